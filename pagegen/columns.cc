@@ -1,0 +1,42 @@
+// Column split and classification of one PCBoard file-list line.
+#include "pagegen/columns.h"
+
+#include <cstddef>
+
+namespace pagegen {
+
+namespace {
+
+// Columns counted from 1, both ends included; 0 for "to the end".
+std::string_view Columns(std::string_view line, std::size_t first,
+                         std::size_t last) {
+  if (line.size() < first) return {};
+  const std::size_t count =
+      last == 0 ? std::string_view::npos : last - first + 1;
+  return line.substr(first - 1, count);
+}
+
+std::string_view WithoutLeadingControls(std::string_view text) {
+  std::size_t skip = 0;
+  while (skip < text.size() && static_cast<unsigned char>(text[skip]) <= 32) {
+    ++skip;
+  }
+  return text.substr(skip);
+}
+
+}  // namespace
+
+LineFields SplitLine(std::string_view line) {
+  LineFields fields;
+  fields.name = line.substr(0, line.find(' '));
+  fields.size = WithoutLeadingControls(Columns(line, 14, 21));
+  fields.date = Columns(line, 24, 31);
+  fields.description = Columns(line, 34, 0);
+  return fields;
+}
+
+bool IsContinuationLine(std::string_view line) {
+  return line.empty() || line.front() == ' ';
+}
+
+}  // namespace pagegen

@@ -1,0 +1,78 @@
+// Description conversion: a 256-entry table from byte to replacement text.
+#include "pagegen/convert.h"
+
+#include <array>
+
+namespace pagegen {
+
+namespace {
+
+struct Replacement {
+  unsigned char code;
+  std::string_view text;
+};
+
+// Code page 437 names; code page 850 has the same character at each code.
+constexpr Replacement kReplacements[] = {
+    {34, "&quot;"},     // quotation mark
+    {38, "&amp;"},      // ampersand
+    {60, "&lt;"},       // less-than sign
+    {62, "&gt;"},       // greater-than sign
+    {129, "&uuml;"},    // u diaeresis
+    {130, "&eacute;"},  // e acute
+    {132, "&auml;"},    // a diaeresis
+    {133, "&agrave;"},  // a grave
+    {135, "&ccedil;"},  // c cedilla
+    {136, "&ecirc;"},   // e circumflex
+    {137, "&euml;"},    // e diaeresis
+    {138, "&egrave;"},  // e grave
+    {140, "&icirc;"},   // i circumflex
+    {147, "&ocirc;"},   // o circumflex
+    {148, "&ouml;"},    // o diaeresis
+    {150, "&ucirc;"},   // u circumflex
+    {160, "&aacute;"},  // a acute
+    {179, "&brvbar;"},  // light vertical
+    {186, "&brvbar;"},  // double vertical
+    {187, "-"},         // double down and left
+    {188, "-"},         // double up and left
+    {191, "-"},         // light down and left
+    {192, "-"},         // light up and right
+    {196, "-"},         // light horizontal
+    {200, "-"},         // double up and right
+    {201, "-"},         // double down and right
+    {205, "-"},         // double horizontal
+    {217, "-"},         // light up and left
+    {218, "-"},         // light down and right
+};
+
+// Empty for a byte that stands for itself.
+constexpr std::array<std::string_view, 256> MakeTable() {
+  std::array<std::string_view, 256> table{};
+  for (const Replacement& r : kReplacements) table[r.code] = r.text;
+  return table;
+}
+
+constexpr std::array<std::string_view, 256> kTable = MakeTable();
+
+}  // namespace
+
+void AppendConverted(std::string& out, std::string_view description) {
+  std::size_t run_start = 0;
+  for (std::size_t i = 0; i < description.size(); ++i) {
+    const std::string_view replacement =
+        kTable[static_cast<unsigned char>(description[i])];
+    if (replacement.empty()) continue;
+    out.append(description.data() + run_start, i - run_start);
+    out.append(replacement);
+    run_start = i + 1;
+  }
+  out.append(description.data() + run_start, description.size() - run_start);
+}
+
+std::string ConvertDescription(std::string_view description) {
+  std::string out;
+  AppendConverted(out, description);
+  return out;
+}
+
+}  // namespace pagegen

@@ -1,0 +1,21 @@
+// Link detection: the first web address of a converted description becomes a
+// link whose target and visible text are both that address.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pagegen {
+
+/// Makes the first "http://" address of `text` a link. The address runs from
+/// "http://" (exact bytes: "HTTP://" and "https://" are not addresses) up to,
+/// not including, the next blank, or to the end of the text; everything in
+/// between belongs to it, commas, tabs and entities included. It is written
+/// as <a href="ADDRESS">ADDRESS</a>; later addresses stay plain text. A text
+/// without "http://" comes back unchanged. The result is never cut.
+std::string InsertFirstLink(std::string_view text);
+
+/// The same, appended to `out`.
+void AppendWithFirstLink(std::string& out, std::string_view text);
+
+}  // namespace pagegen

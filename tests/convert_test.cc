@@ -1,0 +1,89 @@
+// Description conversion: every one of the 29 codes, every other byte kept.
+#include "pagegen/convert.h"
+
+#include <map>
+#include <string>
+
+#include "gtest/gtest.h"
+
+namespace pagegen {
+namespace {
+
+// The conversion table as the board operator knows it, by code page 437.
+const std::map<int, std::string> kExpectedReplacements = {
+    {34, "&quot;"},    {38, "&amp;"},     {60, "&lt;"},      {62, "&gt;"},
+    {129, "&uuml;"},   {130, "&eacute;"}, {132, "&auml;"},   {133, "&agrave;"},
+    {135, "&ccedil;"}, {136, "&ecirc;"},  {137, "&euml;"},   {138, "&egrave;"},
+    {140, "&icirc;"},  {147, "&ocirc;"},  {148, "&ouml;"},   {150, "&ucirc;"},
+    {160, "&aacute;"}, {179, "&brvbar;"}, {186, "&brvbar;"}, {187, "-"},
+    {188, "-"},        {191, "-"},        {192, "-"},        {196, "-"},
+    {200, "-"},        {201, "-"},        {205, "-"},        {217, "-"},
+    {218, "-"},
+};
+
+TEST(ConvertDescription, EveryByteValueGivesItsReplacementOrItself) {
+  ASSERT_EQ(kExpectedReplacements.size(), 29u);
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const std::string byte(1, static_cast<char>(code));
+    const auto found = kExpectedReplacements.find(code);
+    const std::string expected =
+        found == kExpectedReplacements.end() ? byte : found->second;
+    EXPECT_EQ(ConvertDescription(byte), expected);
+    // Between other text, the replacement neither eats nor adds neighbours.
+    EXPECT_EQ(ConvertDescription("x" + byte + "y"), "x" + expected + "y");
+  }
+}
+
+struct ConvertCase {
+  const char* name;
+  std::string description;
+  std::string converted;
+};
+
+const ConvertCase kCases[] = {
+    {"empty", "", ""},
+    {"html specials", "a<b&c", "a&lt;b&amp;c"},
+    {"accents around a letter", "\x82t\x82", "&eacute;t&eacute;"},
+    {"typed entity is shown as typed", "&amp;", "&amp;amp;"},
+    {"tab and apostrophe pass", "it's\there", "it's\there"},
+    {"quoted docs", "\"Read <docs> first\"",
+     "&quot;Read &lt;docs&gt; first&quot;"},
+    {"joining box pieces pass", "\xC3\xB4\xC5\xC4", "\xC3\xB4\xC5-"},
+    {"upper-case accents pass", "\x80\x90\x83\x86", "\x80\x90\x83\x86"},
+    {"box frame", "\xC9\xCD\xBB\xBA\xC8\xBC", "---&brvbar;--"},
+    {"NUL byte kept", std::string("a\0b", 3), std::string("a\0b", 3)},
+};
+
+TEST(ConvertDescription, Cases) {
+  for (const ConvertCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ConvertDescription(c.description), c.converted);
+  }
+}
+
+TEST(ConvertDescription, LongResultIsNeverCut) {
+  // 217 letters and five e-acute need 257 characters; all of them are kept.
+  std::string expected(217, 'a');
+  for (int i = 0; i < 5; ++i) expected += "&eacute;";
+  EXPECT_EQ(ConvertDescription(std::string(217, 'a') + std::string(5, '\x82')),
+            expected);
+
+  // The longest description, 222 e-acute, gives 222 whole entities.
+  const std::string longest = ConvertDescription(std::string(222, '\x82'));
+  ASSERT_EQ(longest.size(), 222u * 8u);
+  for (std::size_t i = 0; i < longest.size(); i += 8) {
+    ASSERT_EQ(longest.substr(i, 8), "&eacute;") << "at " << i;
+  }
+}
+
+TEST(AppendConverted, AppendsBehindWhatTheBufferHolds) {
+  std::string out = "<pre>";
+  AppendConverted(out, "R&D");
+  AppendConverted(out, "");
+  AppendConverted(out, " \x81");
+  EXPECT_EQ(out, "<pre>R&amp;D &uuml;");
+}
+
+}  // namespace
+}  // namespace pagegen

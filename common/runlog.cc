@@ -1,0 +1,99 @@
+// Run log, date stamp, banner and existence test.
+#include "common/runlog.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace runlog {
+namespace {
+
+std::string TwoDigits(int value) {
+  std::string text = std::to_string(value);
+  if (text.size() == 1) text.insert(0, "0");
+  return text;
+}
+
+std::string CompilerLine() {
+#if defined(__clang__)
+  return "Compiled with Clang " __clang_version__ " - https://clang.llvm.org/";
+#elif defined(__GNUC__)
+  return "Compiled with GNU C++ " + std::to_string(__GNUC__) + "." +
+         std::to_string(__GNUC_MINOR__) + "." +
+         std::to_string(__GNUC_PATCHLEVEL__) + " - https://gcc.gnu.org/";
+#else
+  return "Compiled with a C++20 compiler";
+#endif
+}
+
+void ClearScreen() {
+  if (::isatty(STDERR_FILENO)) std::fputs("\x1b[H\x1b[2J", stderr);
+}
+
+}  // namespace
+
+DateParts MakeDateParts(int year, int month, int day) {
+  DateParts date{std::to_string(year), TwoDigits(month), TwoDigits(day), ""};
+  date.stamp = date.year + date.month + date.day;
+  return date;
+}
+
+DateParts TodayDateParts() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return MakeDateParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+std::array<std::string, 8> BannerLines(textfile::Dialect program) {
+  const std::string web = "Web   : " + std::string(kWebAddress);
+  if (program == textfile::Dialect::kAreaGen) {
+    return {"CORVINE v1.08 (18th January 2003)",
+            "(c) The QUILLDEX and CORVINE developers",
+            web,
+            "Email : corvine@quilldex.example.org",
+            "Netmail : 2:999/999",
+            "",
+            "dont forget to modify line 6 of each .DAT which were created",
+            ""};
+  }
+  return {"QUILLDEX v1.5 (12th June 2009)",
+          "(c) The QUILLDEX and CORVINE developers",
+          web,
+          "Email : quilldex@quilldex.example.org",
+          CompilerLine(),
+          "",
+          "If you are using this program, let me know by email, thanks.",
+          ""};
+}
+
+void ConsoleLine(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+DateParts StartUp(textfile::Dialect program) {
+  textfile::SetDialect(program);
+  ClearScreen();
+  for (const std::string& line : BannerLines(program)) ConsoleLine(line);
+  return TodayDateParts();
+}
+
+void FailureReport(const DateParts& date, std::string_view console_text,
+                   std::string_view log_text) {
+  ConsoleLine(console_text);
+  // A missing run log is created: losing the line would hide the failure.
+  textfile::TextFile log =
+      textfile::TextFile::OpenForAppending(kRunLogName, true);
+  log.Write(date.stamp);
+  log.Write(log_text);
+  log.WriteLineEnd();
+  log.Close();
+  throw textfile::RunEnd{kFailureExitCode, 0};
+}
+
+bool Exists(std::string_view name) { return textfile::DirectorySearch(name); }
+
+}  // namespace runlog

@@ -1,0 +1,56 @@
+// Run log, date stamp, banner and existence test: how both programs start a
+// run and how they stop one that cannot go on.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "common/textfile.h"
+
+namespace runlog {
+
+/// Exit code of a failure report: the run could not do its job.
+inline constexpr int kFailureExitCode = 1;
+/// The run log, in the current directory.
+inline constexpr std::string_view kRunLogName = "error.txt";
+/// The programs' web page, shown in the banner and in the created-by line.
+inline constexpr std::string_view kWebAddress = "https://quilldex.example.org/";
+
+/// Date of the day the run started: year, two-digit month and day, and their
+/// concatenation YYYYMMDD.
+struct DateParts {
+  std::string year;
+  std::string month;
+  std::string day;
+  std::string stamp;
+};
+
+/// Date parts of a given day; month and day get a leading "0" below 10.
+DateParts MakeDateParts(int year, int month, int day);
+/// Date parts of today's local date.
+DateParts TodayDateParts();
+
+/// The eight banner lines of a program.
+std::array<std::string, 8> BannerLines(textfile::Dialect program);
+
+/// Writes one console line (standard error, ended by "\n").
+void ConsoleLine(std::string_view text);
+
+/// Start-up: sets the run's dialect, clears the screen (only when standard
+/// error is a terminal), prints the banner and takes the date stamp once.
+DateParts StartUp(textfile::Dialect program);
+
+/// Failure report: prints the console text, appends the date stamp and the
+/// log text as one line to the run log (creating it when missing), and ends
+/// the run with kFailureExitCode. A run log that cannot be written ends the
+/// run with the input/output failure report instead.
+[[noreturn]] void FailureReport(const DateParts& date,
+                                std::string_view console_text,
+                                std::string_view log_text);
+
+/// Existence test: true when the name exists as an entry of any kind, or, with
+/// wildcards in its last part, when any entry matches. Never fails.
+bool Exists(std::string_view name);
+
+}  // namespace runlog

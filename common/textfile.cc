@@ -1,0 +1,537 @@
+// Text files: buffered reading and writing with the line, number and
+// end-of-file rules both programs rely on, and the input/output failure report.
+#include "common/textfile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+namespace textfile {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+Dialect g_dialect = Dialect::kPageGen;
+
+bool IsPageGen() { return g_dialect == Dialect::kPageGen; }
+
+std::string Hex8(std::uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
+  return text;
+}
+
+// A stable, address-like number for a place in the source.
+std::uint32_t PlaceOf(const std::source_location& where) {
+  std::uint32_t hash = 2166136261u;
+  for (const char* p = where.file_name(); *p; ++p) {
+    hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
+  }
+  hash = (hash ^ where.line()) * 16777619u;
+  return 0x00400000u + (hash % 0x00100000u);
+}
+
+bool HasOwnMessage(int code) {
+  return (code >= 2 && code <= 6) || code == 15 || (code >= 100 && code <= 106);
+}
+
+bool DirectoryExists(const std::string& dir) {
+  struct stat info;
+  return ::stat(dir.empty() ? "." : dir.c_str(), &info) == 0 &&
+         S_ISDIR(info.st_mode);
+}
+
+std::string DirectoryPart(const std::string& host) {
+  const std::size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return host.substr(0, slash);
+}
+
+// Read-only as on DOS: no write bit for anybody, whoever runs the program.
+bool IsReadOnly(const struct stat& info) { return (info.st_mode & 0222) == 0; }
+
+// Refuses to write into an existing directory or read-only file.
+void CheckWritable(const std::string& host) {
+  struct stat info;
+  if (::stat(host.c_str(), &info) != 0) return;  // missing: the open decides
+  if (S_ISDIR(info.st_mode) || IsReadOnly(info)) FailIo(kAccessDenied);
+}
+
+int OpenOrFail(const std::string& host, std::string_view name, int flags) {
+  int fd;
+  do {
+    fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) FailIo(IoCodeFromErrno(errno, name));
+  return fd;
+}
+
+std::optional<std::uint32_t> DigitValue(char c, unsigned base) {
+  unsigned value;
+  if (c >= '0' && c <= '9') {
+    value = c - '0';
+  } else if (c >= 'a' && c <= 'f') {
+    value = c - 'a' + 10;
+  } else if (c >= 'A' && c <= 'F') {
+    value = c - 'A' + 10;
+  } else {
+    return std::nullopt;
+  }
+  if (value >= base) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+void SetDialect(Dialect dialect) { g_dialect = dialect; }
+Dialect CurrentDialect() { return g_dialect; }
+
+std::string IoMessage(int code) {
+  switch (code) {
+    case kFileNotFound: return "File not found";
+    case kInvalidFilename: return "Invalid filename";
+    case kTooManyOpenFiles: return "Too many open files";
+    case kAccessDenied: return "Access denied";
+    case kInvalidHandle: return "Invalid file handle";
+    case kInvalidDrive: return "Invalid drive specified";
+    case kReadPastEnd: return "Read past end of file";
+    case kDiskFull: return "Disk Full";
+    case kNotAssigned: return "File not assigned";
+    case kNotOpen: return "File not open";
+    case kNotOpenForInput: return "File not open for input";
+    case kNotOpenForOutput: return "File not open for output";
+    case kInvalidInput: return "Invalid input";
+  }
+  char text[48];
+  std::snprintf(text, sizeof text, "Unknown Run-Time error : %3.3d", code);
+  return text;
+}
+
+std::string IoFailureReport(int code, std::uint32_t place) {
+  const bool page = IsPageGen();
+  const std::string address_prefix = page ? "$" : "0x";
+  std::string kind;
+  if (HasOwnMessage(code)) {
+    kind = page ? "EInOutError" : "EINOUTERROR";
+  } else {
+    kind = page ? "Exception" : "EXCEPTION";
+  }
+  std::string report = page ? "An unhandled exception occurred at $"
+                            : "An unhandled exception occurred at 0x";
+  report += Hex8(place) + " :\n";
+  report += kind + " : " + IoMessage(code) + "\n";
+  report += "  " + address_prefix + Hex8(place) + "\n";
+  // The enclosing level: the program's main procedure.
+  report += "  " + address_prefix + Hex8(0x00401000u) + "\n";
+  report += "\n";
+  return report;
+}
+
+void FailIo(int code, std::source_location where) {
+  const std::string report = IoFailureReport(code, PlaceOf(where));
+  std::fwrite(report.data(), 1, report.size(), stdout);
+  std::fflush(stdout);
+  throw RunEnd{kIoFailureExitCode, code};
+}
+
+// errno of the host -> input/output code:
+//   ENOENT -> 2 "File not found", or 3 when the directory part is missing;
+//   ENOTDIR, ENAMETOOLONG, ELOOP -> 3; EMFILE, ENFILE -> 4;
+//   EACCES, EPERM, EISDIR, EEXIST, ETXTBSY, EBUSY -> 5; EBADF -> 6;
+//   ENOSPC, EDQUOT, EFBIG -> 101 "Disk Full"; EROFS -> 150 (write-protected);
+//   ENXIO, ENODEV -> 152 (not ready); EIO -> 162 (hardware failure);
+//   anything else keeps its errno value, or 1000 + errno where that value is
+//   one of the codes above.
+int IoCodeFromErrno(int err, std::string_view name) {
+  switch (err) {
+    case ENOENT:
+      return DirectoryExists(DirectoryPart(HostName(name))) ? kFileNotFound
+                                                            : kInvalidFilename;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kInvalidFilename;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EEXIST:
+    case ETXTBSY:
+    case EBUSY:
+      return kAccessDenied;
+    case EBADF:
+      return kInvalidHandle;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskFull;
+    case EROFS:
+      return kWriteProtected;
+    case ENXIO:
+    case ENODEV:
+      return kDriveNotReady;
+    case EIO:
+      return kHardwareFailure;
+  }
+  if (HasOwnMessage(err) || err == kWriteProtected || err == kDriveNotReady ||
+      err == kHardwareFailure) {
+    return 1000 + err;
+  }
+  return err;
+}
+
+std::string HostName(std::string_view name) {
+  std::string host(name);
+  std::replace(host.begin(), host.end(), '\\', '/');
+  return host;
+}
+
+bool IsLater(const FileTime& a, const FileTime& b) {
+  if (a.when.tv_sec != b.when.tv_sec) return a.when.tv_sec > b.when.tv_sec;
+  return a.when.tv_nsec > b.when.tv_nsec;
+}
+
+std::optional<std::uint32_t> ParseNumberText(std::string_view text,
+                                             Dialect dialect) {
+  std::size_t i = 0;
+  if (i < text.size() && text[i] == '+') ++i;
+  unsigned base = 10;
+  if (i < text.size()) {
+    const char c = text[i];
+    if (c == '$') {
+      base = 16, ++i;
+    } else if (c == '%') {
+      base = 2, ++i;
+    } else if (c == '&') {
+      base = 8, ++i;
+    } else if (dialect == Dialect::kPageGen) {
+      if (c == 'x' || c == 'X') {
+        base = 16, ++i;
+      } else if (c == '0' && i + 1 < text.size() &&
+                 (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16, i += 2;
+      }
+    }
+  }
+  if (i == text.size()) return std::nullopt;  // no digits
+  std::uint64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const auto digit = DigitValue(text[i], base);
+    if (!digit) return std::nullopt;
+    value = value * base + *digit;
+    if (value > 0xFFFFFFFFu) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+// ---------------------------------------------------------------- TextFile
+
+TextFile::TextFile(int fd, Mode mode)
+    : fd_(fd), mode_(mode), stop_at_mark_(IsPageGen()) {
+  buffer_.resize(kBufferSize);
+}
+
+TextFile::TextFile(TextFile&& other) noexcept { *this = std::move(other); }
+
+TextFile& TextFile::operator=(TextFile&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fd_ = std::exchange(other.fd_, -1);
+    mode_ = std::exchange(other.mode_, Mode::kClosed);
+    stop_at_mark_ = other.stop_at_mark_;
+    buffer_ = std::move(other.buffer_);
+    pos_ = std::exchange(other.pos_, 0);
+    end_ = std::exchange(other.end_, 0);
+    eof_ = std::exchange(other.eof_, false);
+  }
+  return *this;
+}
+
+TextFile::~TextFile() { Release(); }
+
+void TextFile::Release() noexcept {
+  if (fd_ < 0) return;
+  if (mode_ == Mode::kWrite) FlushQuietly();
+  ::close(fd_);
+  fd_ = -1;
+  mode_ = Mode::kClosed;
+}
+
+TextFile TextFile::OpenForReading(std::string_view name) {
+  const std::string host = HostName(name);
+  const int fd = OpenOrFail(host, name, O_RDONLY);
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    FailIo(kAccessDenied);
+  }
+  return TextFile(fd, Mode::kRead);
+}
+
+TextFile TextFile::Create(std::string_view name) {
+  const std::string host = HostName(name);
+  CheckWritable(host);
+  return TextFile(OpenOrFail(host, name, O_WRONLY | O_CREAT | O_TRUNC),
+                  Mode::kWrite);
+}
+
+TextFile TextFile::OpenForAppending(std::string_view name,
+                                    bool create_missing) {
+  const std::string host = HostName(name);
+  CheckWritable(host);
+  const int flags = O_WRONLY | O_APPEND | (create_missing ? O_CREAT : 0);
+  return TextFile(OpenOrFail(host, name, flags), Mode::kWrite);
+}
+
+void TextFile::RequireReading() {
+  if (mode_ == Mode::kClosed) FailIo(kNotOpen);
+  if (mode_ != Mode::kRead) FailIo(kNotOpenForInput);
+}
+
+void TextFile::RequireWriting() {
+  if (mode_ == Mode::kClosed) FailIo(kNotOpen);
+  if (mode_ != Mode::kWrite) FailIo(kNotOpenForOutput);
+}
+
+bool TextFile::Fill() {
+  if (eof_) return false;
+  ssize_t got;
+  do {
+    got = ::read(fd_, buffer_.data(), buffer_.size());
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) FailIo(IoCodeFromErrno(errno, ""));
+  pos_ = 0;
+  end_ = static_cast<std::size_t>(got);
+  if (got == 0) eof_ = true;
+  return got > 0;
+}
+
+int TextFile::Peek() {
+  if (pos_ == end_ && !Fill()) return -1;
+  const char c = buffer_[pos_];
+  // In the page generator the data ends in front of the end-of-file mark.
+  if (stop_at_mark_ && c == kEndOfFileMark) return -1;
+  return static_cast<unsigned char>(c);
+}
+
+void TextFile::SkipRestOfLine() {
+  for (;;) {
+    const int c = Peek();
+    if (c < 0) return;
+    ++pos_;
+    if (c == '\n') return;
+    if (c == '\r') {
+      if (Peek() == '\n') ++pos_;
+      return;
+    }
+  }
+}
+
+void TextFile::ReadLine(std::string& line) {
+  RequireReading();
+  line.clear();
+  for (;;) {
+    if (pos_ == end_ && !Fill()) return;
+    const char* begin = buffer_.data() + pos_;
+    const std::size_t scan = std::min(end_ - pos_, kMaxLine - line.size());
+    std::size_t n = 0;
+    while (n < scan) {
+      const char c = begin[n];
+      if (c == '\n' || c == '\r' || (c == kEndOfFileMark && stop_at_mark_)) {
+        break;
+      }
+      ++n;
+    }
+    line.append(begin, n);
+    pos_ += n;
+    if (n < scan || line.size() == kMaxLine) break;
+  }
+  SkipRestOfLine();
+}
+
+std::string TextFile::ReadLine() {
+  std::string line;
+  ReadLine(line);
+  return line;
+}
+
+std::uint32_t TextFile::ReadNumberLine() {
+  RequireReading();
+  const bool page = stop_at_mark_;
+  const auto is_blank = [page](int c) {
+    return page ? c <= 32 : (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+  };
+  int c = Peek();
+  if (c < 0) {
+    if (!page) FailIo(kInvalidInput);
+    return 0;
+  }
+  while (c >= 0 && is_blank(c)) {
+    ++pos_;
+    c = Peek();
+  }
+  if (c < 0) return 0;
+  std::string text;
+  while (c >= 0 && !is_blank(c) && text.size() < kMaxLine) {
+    text.push_back(static_cast<char>(c));
+    ++pos_;
+    c = Peek();
+  }
+  const auto value =
+      ParseNumberText(text, page ? Dialect::kPageGen : Dialect::kAreaGen);
+  if (!value) FailIo(kInvalidInput);
+  SkipRestOfLine();
+  return *value;
+}
+
+bool TextFile::AtEnd() {
+  RequireReading();
+  return Peek() < 0;
+}
+
+void TextFile::Write(std::string_view text) {
+  RequireWriting();
+  while (!text.empty()) {
+    if (end_ == buffer_.size()) Flush();
+    const std::size_t n = std::min(text.size(), buffer_.size() - end_);
+    std::memcpy(buffer_.data() + end_, text.data(), n);
+    end_ += n;
+    text.remove_prefix(n);
+  }
+}
+
+void TextFile::Write(long long number) {
+  char text[24];
+  const int n = std::snprintf(text, sizeof text, "%lld", number);
+  Write(std::string_view(text, static_cast<std::size_t>(n)));
+}
+
+void TextFile::WriteChar(char c) { Write(std::string_view(&c, 1)); }
+
+void TextFile::WriteLineEnd() { Write("\r\n"); }
+
+void TextFile::Flush() {
+  std::size_t done = 0;
+  while (done < end_) {
+    const ssize_t put = ::write(fd_, buffer_.data() + done, end_ - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) FailIo(IoCodeFromErrno(errno, ""));
+    if (put == 0) FailIo(kDiskFull);
+    done += static_cast<std::size_t>(put);
+  }
+  end_ = 0;
+}
+
+void TextFile::FlushQuietly() noexcept {
+  std::size_t done = 0;
+  while (done < end_) {
+    const ssize_t put = ::write(fd_, buffer_.data() + done, end_ - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<std::size_t>(put);
+  }
+  end_ = 0;
+}
+
+void TextFile::Close() {
+  if (mode_ == Mode::kClosed) FailIo(kNotOpen);
+  if (mode_ == Mode::kWrite) Flush();
+  const int fd = std::exchange(fd_, -1);
+  mode_ = Mode::kClosed;
+  if (::close(fd) != 0 && errno != EINTR) FailIo(IoCodeFromErrno(errno, ""));
+}
+
+FileTime TextFile::GetTime() {
+  FileTime time;
+  struct stat info;
+  if (fd_ >= 0 && ::fstat(fd_, &info) == 0) {
+    time.when = info.st_mtim;
+    time.known = true;
+  }
+  return time;
+}
+
+void TextFile::SetTime(std::time_t when) {
+  if (fd_ < 0) return;
+  if (mode_ == Mode::kWrite) FlushQuietly();  // a later write would move it
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+  (void)::futimens(fd_, times);
+}
+
+// ------------------------------------------------------- names and entries
+
+void RenameFile(std::string_view from, std::string_view to) {
+  const std::string old_host = HostName(from);
+  const std::string new_host = HostName(to);
+  // Never replaces an existing file, unlike a plain rename().
+  if (::renameat2(AT_FDCWD, old_host.c_str(), AT_FDCWD, new_host.c_str(),
+                  RENAME_NOREPLACE) == 0) {
+    return;
+  }
+  if (errno != EINVAL && errno != ENOSYS) {
+    FailIo(IoCodeFromErrno(errno, errno == EEXIST ? to : from));
+  }
+  // File systems without the no-replace rename: link() refuses an existing
+  // target just as well.
+  if (::link(old_host.c_str(), new_host.c_str()) != 0) {
+    FailIo(IoCodeFromErrno(errno, from));
+  }
+  if (::unlink(old_host.c_str()) != 0) FailIo(IoCodeFromErrno(errno, from));
+}
+
+bool MatchesWildcard(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0;
+  std::size_t star = std::string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p, ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool DirectorySearch(std::string_view name) {
+  const std::string host = HostName(name);
+  const std::size_t slash = host.rfind('/');
+  const std::string last =
+      slash == std::string::npos ? host : host.substr(slash + 1);
+  if (last.find_first_of("*?") == std::string::npos) {
+    struct stat info;
+    return !host.empty() && ::lstat(host.c_str(), &info) == 0;
+  }
+  DIR* dir = ::opendir(DirectoryPart(host).c_str());
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view entry_name = entry->d_name;
+    if (entry_name == "." || entry_name == "..") continue;
+    if (MatchesWildcard(last, entry_name)) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+}  // namespace textfile

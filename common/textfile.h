@@ -1,0 +1,191 @@
+// Text files: the one layer through which both programs open, read, write,
+// rename and time-stamp files. Every failure ends the run at once with the
+// input/output failure report; no operation returns an error to its caller.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace textfile {
+
+/// The two programs read a few things differently and word the input/output
+/// failure report differently. The dialect is a run-wide value set once by
+/// main(); it defaults to the page generator's.
+enum class Dialect { kPageGen, kAreaGen };
+void SetDialect(Dialect dialect);
+Dialect CurrentDialect();
+
+/// Longest line the layer ever gives: longer lines are cut, the rest of the
+/// line is dropped together with its line end.
+inline constexpr std::size_t kMaxLine = 255;
+/// Ctrl-Z ends the readable data of a file in the page generator.
+inline constexpr char kEndOfFileMark = 26;
+
+/// Input/output error codes of the failure report.
+enum IoCode : int {
+  kFileNotFound = 2,
+  kInvalidFilename = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kInvalidDrive = 15,
+  kReadPastEnd = 100,
+  kDiskFull = 101,
+  kNotAssigned = 102,
+  kNotOpen = 103,
+  kNotOpenForInput = 104,
+  kNotOpenForOutput = 105,
+  kInvalidInput = 106,
+  kWriteProtected = 150,
+  kDriveNotReady = 152,
+  kHardwareFailure = 162,
+};
+
+/// Ends the run: thrown by the failure reports, caught by main() alone, which
+/// returns exit_code. io_code is the input/output error code, 0 otherwise.
+struct RunEnd {
+  int exit_code;
+  int io_code;
+};
+
+inline constexpr int kIoFailureExitCode = 217;
+
+/// The message of an input/output error code ("File not found", or
+/// "Unknown Run-Time error : 150" for codes without a message of their own).
+std::string IoMessage(int code);
+
+/// The whole input/output failure report of the current dialect, each line
+/// ended by "\n". place names where the failure happened.
+std::string IoFailureReport(int code, std::uint32_t place);
+
+/// Writes the input/output failure report to standard output and ends the run
+/// with exit code 217. The place in the report is derived from the caller.
+[[noreturn]] void FailIo(
+    int code, std::source_location where = std::source_location::current());
+
+/// Maps an errno value of a failed call on `name` to an input/output code.
+int IoCodeFromErrno(int err, std::string_view name);
+
+/// The name as the host wants it: "\" separates directories as "/" does.
+std::string HostName(std::string_view name);
+
+/// Converts the text of a number line: optional "+", optional base prefix,
+/// digits of that base, at most 4294967295; nothing when it is no number.
+std::optional<std::uint32_t> ParseNumberText(std::string_view text,
+                                             Dialect dialect);
+
+/// A modification time at the file system's full precision.
+struct FileTime {
+  std::timespec when{};
+  bool known = false;  // false when the time could not be read
+};
+/// Chronological comparison of two known times.
+bool IsLater(const FileTime& a, const FileTime& b);
+
+/// An open text file. Reading and writing are buffered; a file still open
+/// when it is destroyed (also when the run ends early) is flushed and closed
+/// without any check, so what was written so far is kept.
+class TextFile {
+ public:
+  /// Opens an existing file for reading only, so read-only files can be read.
+  /// A directory is "Access denied".
+  static TextFile OpenForReading(std::string_view name);
+  /// Creates a missing file or empties an existing one. A read-only file (no
+  /// write bit for anybody, whoever runs the program) or a directory of that
+  /// name is "Access denied".
+  static TextFile Create(std::string_view name);
+  /// Opens an existing file for writing at its end. A missing file is "File
+  /// not found" and is not created, unless create_missing is set.
+  static TextFile OpenForAppending(std::string_view name,
+                                   bool create_missing = false);
+
+  TextFile() = default;
+  TextFile(TextFile&& other) noexcept;
+  TextFile& operator=(TextFile&& other) noexcept;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();
+
+  /// Reads one line into `line` (at most 255 characters):
+  ///  1. characters are taken up to the next CR or LF, or in the page
+  ///     generator the end-of-file mark, or until 255 are held;
+  ///  2. the rest of the line is skipped up to and including its line end:
+  ///     LF, CR, or CR LF (LF CR is two line ends);
+  ///  3. the end-of-file mark is never passed;
+  ///  4. at the end of the data the line is empty, without failure.
+  void ReadLine(std::string& line);
+  std::string ReadLine();
+
+  /// Reads an unsigned 32-bit number and skips the rest of its line:
+  ///  1. blanks are skipped across lines: codes 0 to 32 in the page
+  ///     generator, blank, tab, CR and LF in the area generator;
+  ///  2. nothing left gives 0, except in the area generator when nothing at
+  ///     all was left to skip ("Invalid input");
+  ///  3. the number is an optional "+", an optional base prefix ("$" 16,
+  ///     "%" 2, "&" 8; the page generator also takes "x", "X", "0x", "0X")
+  ///     and at least one digit, at most 4294967295; anything else is
+  ///     "Invalid input".
+  std::uint32_t ReadNumberLine();
+
+  /// True when nothing is left to read, or (page generator) the next
+  /// character is the end-of-file mark. Consumes nothing.
+  bool AtEnd();
+
+  void Write(std::string_view text);
+  void Write(long long number);
+  void Write(int number) { Write(static_cast<long long>(number)); }
+  void Write(unsigned number) { Write(static_cast<long long>(number)); }
+  void WriteChar(char c);
+  /// Always CR LF.
+  void WriteLineEnd();
+
+  /// Flushes what is buffered and closes; closing a closed file is "File not
+  /// open".
+  void Close();
+
+  /// Modification time of the open file; unknown when it cannot be read.
+  FileTime GetTime();
+  /// Sets the modification time of the open file; a failure passes silently.
+  void SetTime(std::time_t when);
+
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  enum class Mode { kClosed, kRead, kWrite };
+  TextFile(int fd, Mode mode);
+  bool Fill();               // false at the end of the data
+  int Peek();                // next byte or -1 at the end of the readable data
+  void SkipRestOfLine();
+  void Flush();              // fails the run when the host takes fewer bytes
+  void FlushQuietly() noexcept;
+  void Release() noexcept;
+  void RequireReading();
+  void RequireWriting();
+
+  int fd_ = -1;
+  Mode mode_ = Mode::kClosed;
+  bool stop_at_mark_ = true;  // the page generator's end-of-file mark
+  std::string buffer_;        // read-ahead or pending output
+  std::size_t pos_ = 0;       // next unread byte of buffer_
+  std::size_t end_ = 0;       // bytes of buffer_ in use
+  bool eof_ = false;          // the host has no more bytes
+};
+
+/// Gives the closed file `from` the name `to`. A missing `from` is "File not
+/// found"; an existing `to` is "Access denied" and is never replaced.
+void RenameFile(std::string_view from, std::string_view to);
+
+/// True when the name exists as an entry of any kind (file, directory,
+/// other). With "*" or "?" in its last part, true when any entry of that
+/// directory other than "." and ".." matches. Every error means false.
+bool DirectorySearch(std::string_view name);
+
+/// DOS-style match of a name against a pattern where "*" stands for any run
+/// of characters and "?" for exactly one; nothing else is special.
+bool MatchesWildcard(std::string_view pattern, std::string_view name);
+
+}  // namespace textfile

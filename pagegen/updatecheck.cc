@@ -1,0 +1,36 @@
+// Update check and stamping.
+#include "pagegen/updatecheck.h"
+
+#include <string>
+
+#include "common/runlog.h"
+
+namespace pagegen {
+
+bool IsFileListNewer(const textfile::FileTime& area_time,
+                     const textfile::FileTime& list_time) {
+  if (!area_time.known || !list_time.known) return true;
+  return textfile::IsLater(list_time, area_time);
+}
+
+void SkipUnchangedArea(std::string_view file_list_path,
+                       textfile::TextFile& file_list) {
+  runlog::ConsoleLine("No update on " + std::string(file_list_path) +
+                      ", I dont create a HTML page");
+  file_list.Close();
+  throw textfile::RunEnd{0, 0};
+}
+
+std::time_t StampTime(std::time_t now) {
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return now - (local.tm_sec % 2);
+}
+
+void StampAreaDescription(std::string_view area_file) {
+  textfile::TextFile file = textfile::TextFile::OpenForReading(area_file);
+  file.SetTime(StampTime(std::time(nullptr)));
+  file.Close();
+}
+
+}  // namespace pagegen

@@ -1,0 +1,31 @@
+// Update check and stamping: the area description file's modification time
+// records the last complete run, and `noforce` makes a page only for a file
+// list changed since then.
+#pragma once
+
+#include <ctime>
+#include <string_view>
+
+#include "common/textfile.h"
+
+namespace pagegen {
+
+/// True when the file list is strictly newer than the area description file.
+/// A time that could not be read counts as changed, so the page is made.
+bool IsFileListNewer(const textfile::FileTime& area_time,
+                     const textfile::FileTime& list_time);
+
+/// The no-update line: prints it, closes the file list and ends the run with
+/// exit code 0.
+[[noreturn]] void SkipUnchangedArea(std::string_view file_list_path,
+                                    textfile::TextFile& file_list);
+
+/// The stamp for an instant: its local time with the seconds made even (an
+/// odd second becomes the even second before it).
+std::time_t StampTime(std::time_t now);
+
+/// Sets the modification time of the area description file to the stamp of
+/// the current time. A time that cannot be set passes without a message.
+void StampAreaDescription(std::string_view area_file);
+
+}  // namespace pagegen

@@ -1,0 +1,81 @@
+// Area description file: the nine lines as the page generator reads them,
+// and the round trip from the writer to the reader.
+#include "common/areadesc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e_util.h"
+
+namespace areadesc {
+namespace {
+
+AreaDesc ReadBytes(const e2e::TempDir& dir, const std::string& bytes) {
+  e2e::WriteFile(dir.File("a.dat"), bytes);
+  textfile::TextFile file = textfile::TextFile::OpenForReading(dir.File("a.dat"));
+  AreaDesc desc = Read(file);
+  file.Close();
+  return desc;
+}
+
+TEST(AreaDescRead, NineLinesWithNumbersModulo256) {
+  e2e::TempDir dir;
+  const std::string long_title(300, 't');
+  const AreaDesc desc = ReadBytes(
+      dir, "C:\\PCB\\DIR1\n" + long_title + "\r\nNOBACK\r300\r\n3.htm\n"
+           "http://files/\nBack home\nindex.htm\n3 header lines\nextra\n");
+  EXPECT_EQ(desc.file_list_path, "C:\\PCB\\DIR1");
+  EXPECT_EQ(desc.page_title, std::string(255, 't'));
+  EXPECT_EQ(desc.background, "NOBACK");
+  EXPECT_EQ(desc.reserved, 44);
+  EXPECT_EQ(desc.page_file_name, "3.htm");
+  EXPECT_EQ(desc.download_prefix, "http://files/");
+  EXPECT_EQ(desc.back_link_text, "Back home");
+  EXPECT_EQ(desc.back_link_address, "index.htm");
+  EXPECT_EQ(desc.header_line_count, 3);
+}
+
+TEST(AreaDescRead, MissingLinesReadEmptyAndZero) {
+  e2e::TempDir dir;
+  const AreaDesc desc = ReadBytes(dir, "list.txt\r\nTitle\r\n");
+  EXPECT_EQ(desc.file_list_path, "list.txt");
+  EXPECT_EQ(desc.background, "");
+  EXPECT_EQ(desc.reserved, 0);
+  EXPECT_EQ(desc.page_file_name, "");
+  EXPECT_EQ(desc.header_line_count, 0);
+}
+
+TEST(AreaDescRoundTrip, WrittenValuesReadBackUnchanged) {
+  e2e::TempDir dir;
+  AreaDesc out;
+  out.file_list_path = "C:\\PCB\\DIR7";
+  out.page_title = "  Games \x82t\x82  ";
+  out.background = "bg.gif";
+  out.reserved = 255;
+  out.page_file_name = "7.htm";
+  out.download_prefix = " ftp://x/ ";
+  out.back_link_text = "";
+  out.back_link_address = "../index.htm";
+  out.header_line_count = 4;
+  textfile::TextFile file = textfile::TextFile::Create(dir.File("7.dat"));
+  Write(file, out);
+  file.Close();
+  EXPECT_EQ(e2e::ReadFile(dir.File("7.dat")),
+            e2e::CrLfLines({out.file_list_path, out.page_title, "bg.gif",
+                            "255", "7.htm", out.download_prefix, "",
+                            "../index.htm", "4"}));
+  const AreaDesc in = ReadBytes(dir, e2e::ReadFile(dir.File("7.dat")));
+  EXPECT_EQ(in.file_list_path, out.file_list_path);
+  EXPECT_EQ(in.page_title, out.page_title);
+  EXPECT_EQ(in.background, out.background);
+  EXPECT_EQ(in.reserved, out.reserved);
+  EXPECT_EQ(in.page_file_name, out.page_file_name);
+  EXPECT_EQ(in.download_prefix, out.download_prefix);
+  EXPECT_EQ(in.back_link_text, out.back_link_text);
+  EXPECT_EQ(in.back_link_address, out.back_link_address);
+  EXPECT_EQ(in.header_line_count, out.header_line_count);
+}
+
+}  // namespace
+}  // namespace areadesc

@@ -1,0 +1,127 @@
+// Page frame: the page template and footer include, and every line of the
+// page outside the table rows.
+#include "pagegen/pageframe.h"
+
+#include "pagegen/background.h"
+
+namespace pagegen {
+
+namespace {
+
+void WriteLine(textfile::TextFile& page, std::string_view text) {
+  page.Write(text);
+  page.WriteLineEnd();
+}
+
+// Copies every remaining line of `from` into the page, each as one line.
+void CopyRemainingLines(textfile::TextFile& from, textfile::TextFile& page) {
+  std::string line;
+  while (!from.AtEnd()) {
+    from.ReadLine(line);
+    WriteLine(page, line);
+  }
+}
+
+std::string MissingFileText(std::string_view name) {
+  return std::string(name) + " doesnt exist, get it from QUILLDEX.ZIP";
+}
+
+[[noreturn]] void MissingFileReport(const runlog::DateParts& date,
+                                    std::string_view name) {
+  const std::string console_text = MissingFileText(name);
+  runlog::FailureReport(date, console_text, " - " + console_text);
+}
+
+}  // namespace
+
+void MoveLegacyTemplate() {
+  if (!runlog::Exists(kLegacyTemplateName)) return;
+  textfile::RenameFile(kLegacyTemplateName, kTemplateName);
+  runlog::ConsoleLine(
+      "HEADER.DAT has been renamed to QUILLDEX.CFG, see HISTORY.TXT");
+}
+
+textfile::TextFile OpenPageTemplate(const runlog::DateParts& date,
+                                    textfile::TextFile& file_list) {
+  if (!runlog::Exists(kTemplateName)) {
+    file_list.Close();
+    MissingFileReport(date, kTemplateName);
+  }
+  return textfile::TextFile::OpenForReading(kTemplateName);
+}
+
+textfile::TextFile CreatePage(textfile::TextFile& page_template,
+                              const areadesc::AreaDesc& area,
+                              const runlog::DateParts& date,
+                              bool* upper_case_links) {
+  textfile::TextFile page = textfile::TextFile::Create(area.page_file_name);
+  WriteLine(
+      page,
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
+  WriteLine(page, "<html lang=\"en\">");
+  WriteLine(page, "<head>");
+
+  *upper_case_links = page_template.ReadNumberLine() % 256 != 0;
+  const std::string body_line = page_template.ReadLine();
+  CopyRemainingLines(page_template, page);
+  page_template.Close();
+
+  WriteLine(page, DateModifiedLine(date));
+  WriteLine(page,
+            "<meta name=\"description\" content=\"" + area.page_title + "\">");
+  WriteLine(page, "<title>" + area.page_title + "</title>");
+  WriteLine(page, "</head>");
+  WriteLine(page, "");
+  WriteLine(page, InsertBackground(body_line, area.background));
+  WriteLine(page, "<h1>" + area.page_title + "</h1>");
+  WriteLine(page, UpdateLine(date));
+  WriteLine(page, "<div id=\"archives\">");
+  WriteLine(
+      page,
+      "<table border=\"1\" cellpadding=\"5\" summary=\"List of files with "
+      "name, size, date and description\">");
+  WriteLine(page,
+            "<tr><th>Name</th><th>Size</th><th>Date</th><th>Description</th>"
+            "</tr>");
+  WriteLine(page, "");
+  return page;
+}
+
+void WritePageFooter(textfile::TextFile& page, const areadesc::AreaDesc& area,
+                     const runlog::DateParts& date) {
+  WriteLine(page, "</table>");
+  WriteLine(page, "</div>");
+  WriteLine(page, BackLinkLine(area));
+  if (!runlog::Exists(kFooterIncludeName)) {
+    MissingFileReport(date, kFooterIncludeName);
+  }
+  textfile::TextFile include =
+      textfile::TextFile::OpenForReading(kFooterIncludeName);
+  CopyRemainingLines(include, page);
+  include.Close();
+  WriteLine(page, CreatedByLine());
+  WriteLine(page, "</body>");
+  WriteLine(page, "</html>");
+}
+
+std::string DateModifiedLine(const runlog::DateParts& date) {
+  return "<meta name=\"DC.Date.modified\" scheme=\"W3CDTF\" content=\"" +
+         date.year + "-" + date.month + "-" + date.day + "\">";
+}
+
+std::string UpdateLine(const runlog::DateParts& date) {
+  return "<p class=\"center\">last update on " + date.day + "th " + date.month +
+         " " + date.year + "</p>";
+}
+
+std::string BackLinkLine(const areadesc::AreaDesc& area) {
+  return "<br><p>Go back to <a href=\"" + area.back_link_address + "\">" +
+         area.back_link_text + "</a></p>";
+}
+
+std::string CreatedByLine() {
+  return "<p>HTML page created by <a href=\"" +
+         std::string(runlog::kWebAddress) + "\">QUILLDEX v1.5</a></p>";
+}
+
+}  // namespace pagegen

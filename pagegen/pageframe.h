@@ -1,0 +1,57 @@
+// Page frame: the page template and footer include, and every line of the
+// page outside the table rows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/areadesc.h"
+#include "common/runlog.h"
+#include "common/textfile.h"
+
+namespace pagegen {
+
+inline constexpr std::string_view kTemplateName = "quilldex.cfg";
+inline constexpr std::string_view kLegacyTemplateName = "header.dat";
+inline constexpr std::string_view kFooterIncludeName = "include.cfg";
+
+/// Gives a page template still named header.dat its current name and says
+/// so on the console. An existing quilldex.cfg is never replaced: with both
+/// present the run ends with the input/output failure report ("Access
+/// denied") and both files stay as they are.
+void MoveLegacyTemplate();
+
+/// Opens quilldex.cfg. When it is missing, the file list is closed and the
+/// run ends with the failure report for a missing page template.
+textfile::TextFile OpenPageTemplate(const runlog::DateParts& date,
+                                    textfile::TextFile& file_list);
+
+/// Creates the page file named by the area description file and writes the
+/// page up to the table head and the empty line after it. Reads the whole
+/// template on the way: line 1 is the link case flag (a number line, value
+/// modulo 256; not 0 means upper-case download links), line 2 the body line
+/// that receives the background, lines 3 onwards go into the head as they
+/// stand. Closes the template.
+textfile::TextFile CreatePage(textfile::TextFile& page_template,
+                              const areadesc::AreaDesc& area,
+                              const runlog::DateParts& date,
+                              bool* upper_case_links);
+
+/// Writes the foot of the page behind the closed last row: table and frame
+/// ends, the back link, the lines of include.cfg as they stand, the
+/// created-by line and the document end. A missing include.cfg ends the run
+/// with its failure report, the page left as far as written.
+void WritePageFooter(textfile::TextFile& page, const areadesc::AreaDesc& area,
+                     const runlog::DateParts& date);
+
+/// The head's modification date: content="YYYY-MM-DD".
+std::string DateModifiedLine(const runlog::DateParts& date);
+/// "last update on DDth MM YYYY": always "th", whatever the day.
+std::string UpdateLine(const runlog::DateParts& date);
+/// The back link to the address given per area; text and address are the
+/// operator's own HTML and stand as they are.
+std::string BackLinkLine(const areadesc::AreaDesc& area);
+/// The link to the program's web page.
+std::string CreatedByLine();
+
+}  // namespace pagegen

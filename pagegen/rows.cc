@@ -1,0 +1,93 @@
+// Table rows: every entry line of the file list becomes one row of the page,
+// its continuation lines further lines of the row's preformatted block.
+#include "pagegen/rows.h"
+
+#include "pagegen/names.h"
+#include "pagegen/sqlexport.h"
+
+namespace pagegen {
+
+namespace {
+
+constexpr std::string_view kRowEnd = "</pre></td></tr>";
+// Opens a row for text that comes before the first entry.
+constexpr std::string_view kTextOnlyRowStart =
+    "<tr><td></td><td></td><td></td><td>";
+constexpr std::string_view kBlockStart = "<pre>";
+
+}  // namespace
+
+void AppendRowStart(std::string& out, std::string_view download_prefix,
+                    bool upper_case_links, const LineFields& fields) {
+  out.append("<tr><td><a href=\"");
+  out.append(download_prefix);
+  if (upper_case_links) {
+    AppendUpperCaseName(out, fields.name);
+  } else {
+    AppendLowerCaseName(out, fields.name);
+  }
+  out.append("\">");
+  AppendLowerCaseName(out, fields.name);
+  out.append("</a></td><td>");
+  AppendEscapedHtml(out, fields.size);
+  out.append("</td><td>");
+  AppendEscapedHtml(out, fields.date);
+  out.append("</td><td>");
+}
+
+std::string RowStart(std::string_view download_prefix, bool upper_case_links,
+                     const LineFields& fields) {
+  std::string out;
+  AppendRowStart(out, download_prefix, upper_case_links, fields);
+  return out;
+}
+
+TableRows::TableRows(textfile::TextFile& page, std::string_view download_prefix,
+                     bool upper_case_links, sqlexport::SqlExport* sql)
+    : page_(page),
+      download_prefix_(download_prefix),
+      upper_case_links_(upper_case_links),
+      sql_(sql) {}
+
+void TableRows::WriteLine(std::string_view text) {
+  page_.Write(text);
+  page_.WriteLineEnd();
+}
+
+void TableRows::CloseRow() {
+  if (sql_ != nullptr) sql_->WritePending();
+  WriteLine(kRowEnd);
+}
+
+void TableRows::Entry(const LineFields& fields, std::string_view converted,
+                      std::int64_t line_counter) {
+  if (line_counter > 1) {
+    CloseRow();
+    WriteLine("");
+  }
+  text_.clear();
+  AppendRowStart(text_, download_prefix_, upper_case_links_, fields);
+  WriteLine(text_);
+  page_.Write(kBlockStart);
+  WriteLine(converted);
+  if (sql_ != nullptr) {
+    sql_->TakeEntry(fields.name, fields.size, fields.date, converted);
+  }
+}
+
+void TableRows::Continuation(std::string_view description,
+                             std::string_view converted,
+                             std::int64_t line_counter) {
+  if (line_counter == 1) {
+    WriteLine(kTextOnlyRowStart);
+    WriteLine(kBlockStart);
+  }
+  WriteLine(description.empty() ? std::string_view() : converted);
+  if (sql_ != nullptr) sql_->AddContinuation(description.empty(), converted);
+}
+
+void TableRows::End(std::int64_t line_counter) {
+  if (line_counter >= 1) CloseRow();
+}
+
+}  // namespace pagegen

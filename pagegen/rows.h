@@ -1,0 +1,63 @@
+// Table rows: every entry line of the file list becomes one row of the page,
+// its continuation lines further lines of the row's preformatted block.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/textfile.h"
+#include "pagegen/columns.h"
+
+namespace sqlexport {
+struct SqlExport;
+}
+
+namespace pagegen {
+
+/// The first line of an entry's row, without line end:
+/// <tr><td><a href="PREFIX LINK">shown</a></td><td>SIZE</td><td>DATE</td><td>
+/// The link name is the upper-case name when `upper_case_links` is set, else
+/// the lower-case name; the shown name is always the lower-case name. Names,
+/// size and date are HTML-escaped; the download prefix is the operator's own
+/// text and stands as it is.
+std::string RowStart(std::string_view download_prefix, bool upper_case_links,
+                     const LineFields& fields);
+void AppendRowStart(std::string& out, std::string_view download_prefix,
+                    bool upper_case_links, const LineFields& fields);
+
+/// Writes the rows of one page in file-list order. Whether a row is to be
+/// closed is decided by the line counter alone (1 for the first line after
+/// the header lines). With `sql` set, each finished entry also goes to the
+/// SQL export: its statement before the row is closed, a new entry after its
+/// row is opened, each continuation line after its text.
+class TableRows {
+ public:
+  TableRows(textfile::TextFile& page, std::string_view download_prefix,
+            bool upper_case_links, sqlexport::SqlExport* sql);
+
+  /// An entry line: closes the open row unless this is the first line, then
+  /// writes the new row's first line and "<pre>" with its description.
+  void Entry(const LineFields& fields, std::string_view converted,
+             std::int64_t line_counter);
+  /// A continuation line: one text line in the open row, an empty one when
+  /// the line has no description. Text in front of the first entry gets a
+  /// row of its own with empty name, size and date cells, so that it never
+  /// stands loose in the table.
+  void Continuation(std::string_view description, std::string_view converted,
+                    std::int64_t line_counter);
+  /// After the last line: closes the last row, when there was any line.
+  void End(std::int64_t line_counter);
+
+ private:
+  void WriteLine(std::string_view text);
+  void CloseRow();
+
+  textfile::TextFile& page_;
+  std::string_view download_prefix_;
+  bool upper_case_links_;
+  sqlexport::SqlExport* sql_;
+  std::string text_;  // reused for every row start
+};
+
+}  // namespace pagegen

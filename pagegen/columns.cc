@@ -28,7 +28,11 @@ std::string_view WithoutLeadingControls(std::string_view text) {
 
 LineFields SplitLine(std::string_view line) {
   LineFields fields;
-  fields.name = line.substr(0, line.find(' '));
+  // The blank is near the front of almost every line: a plain loop is
+  // cheaper than a library search here.
+  std::size_t blank = 0;
+  while (blank < line.size() && line[blank] != ' ') ++blank;
+  fields.name = line.substr(0, blank);
   fields.size = WithoutLeadingControls(Columns(line, 14, 21));
   fields.date = Columns(line, 24, 31);
   fields.description = Columns(line, 34, 0);

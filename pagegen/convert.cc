@@ -1,7 +1,7 @@
-// Description conversion: a 256-entry table from byte to replacement text.
+// Description conversion: a 256-entry table from byte to output text.
 #include "pagegen/convert.h"
 
-#include <array>
+#include "pagegen/bytemap.h"
 
 namespace pagegen {
 
@@ -45,28 +45,21 @@ constexpr Replacement kReplacements[] = {
     {218, "-"},         // light down and right
 };
 
-// Empty for a byte that stands for itself.
-constexpr std::array<std::string_view, 256> MakeTable() {
-  std::array<std::string_view, 256> table{};
-  for (const Replacement& r : kReplacements) table[r.code] = r.text;
+constexpr bytemap::Table MakeTable() {
+  bytemap::Table table = bytemap::IdentityTable();
+  for (const Replacement& r : kReplacements) {
+    bytemap::Set(table, r.code, r.text);
+  }
   return table;
 }
 
-constexpr std::array<std::string_view, 256> kTable = MakeTable();
+constexpr bytemap::Table kTable = MakeTable();
 
 }  // namespace
 
 void AppendConverted(std::string& out, std::string_view description) {
-  std::size_t run_start = 0;
-  for (std::size_t i = 0; i < description.size(); ++i) {
-    const std::string_view replacement =
-        kTable[static_cast<unsigned char>(description[i])];
-    if (replacement.empty()) continue;
-    out.append(description.data() + run_start, i - run_start);
-    out.append(replacement);
-    run_start = i + 1;
-  }
-  out.append(description.data() + run_start, description.size() - run_start);
+  // Bytes below 128 other than " & < > stand for themselves.
+  bytemap::AppendMapped<bytemap::SameLetters>(out, description, kTable);
 }
 
 std::string ConvertDescription(std::string_view description) {

@@ -7,11 +7,24 @@ namespace pagegen {
 namespace {
 
 constexpr std::string_view kScheme = "http://";
+constexpr std::size_t kColonOffset = 4;  // "http" in front of "://"
+
+// Position of the first "http://", or npos. Every occurrence holds exactly
+// one colon, so looking at the colons in order finds the first one; a colon
+// is far rarer in descriptions than the letter h.
+std::size_t FindScheme(std::string_view text) {
+  for (std::size_t colon = text.find(':', kColonOffset);
+       colon != std::string_view::npos; colon = text.find(':', colon + 1)) {
+    const std::size_t start = colon - kColonOffset;
+    if (text.compare(start, kScheme.size(), kScheme) == 0) return start;
+  }
+  return std::string_view::npos;
+}
 
 }  // namespace
 
 void AppendWithFirstLink(std::string& out, std::string_view text) {
-  const std::size_t start = text.find(kScheme);
+  const std::size_t start = FindScheme(text);
   if (start == std::string_view::npos) {
     out.append(text);
     return;

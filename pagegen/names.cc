@@ -1,29 +1,15 @@
 // The file name, size and date of a table row in their HTML forms.
 #include "pagegen/names.h"
 
+#include "pagegen/bytemap.h"
+
 namespace pagegen {
 
 namespace {
 
 enum class LetterCase { kKeep, kLower, kUpper };
 
-// The entity of an HTML-special byte, empty for any other byte.
-std::string_view EntityOf(char c) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    default:
-      return {};
-  }
-}
-
-char ChangeCase(char c, LetterCase letter_case) {
+constexpr char ChangeCase(char c, LetterCase letter_case) {
   if (letter_case == LetterCase::kLower && c >= 'A' && c <= 'Z') {
     return static_cast<char>(c - 'A' + 'a');
   }
@@ -33,49 +19,56 @@ char ChangeCase(char c, LetterCase letter_case) {
   return c;
 }
 
-// The case change comes first, so an entity added here is never changed.
-void AppendInCase(std::string& out, std::string_view text,
-                  LetterCase letter_case) {
-  for (char c : text) {
-    const std::string_view entity = EntityOf(c);
-    if (entity.empty()) {
-      out.push_back(ChangeCase(c, letter_case));
-    } else {
-      out.append(entity);
-    }
+// The case change comes first and the entities are set after it, so an
+// entity is never changed: "&amp;" stays lower case in upper-case names.
+constexpr bytemap::Table MakeTable(LetterCase letter_case) {
+  bytemap::Table table{};
+  for (int code = 0; code < 256; ++code) {
+    const char changed = ChangeCase(static_cast<char>(code), letter_case);
+    bytemap::Set(table, static_cast<unsigned char>(code),
+                 std::string_view(&changed, 1));
   }
+  bytemap::Set(table, '&', "&amp;");
+  bytemap::Set(table, '<', "&lt;");
+  bytemap::Set(table, '>', "&gt;");
+  bytemap::Set(table, '"', "&quot;");
+  return table;
 }
 
-std::string InCase(std::string_view text, LetterCase letter_case) {
-  std::string out;
-  AppendInCase(out, text, letter_case);
-  return out;
-}
+constexpr bytemap::Table kKeepTable = MakeTable(LetterCase::kKeep);
+constexpr bytemap::Table kLowerTable = MakeTable(LetterCase::kLower);
+constexpr bytemap::Table kUpperTable = MakeTable(LetterCase::kUpper);
 
 }  // namespace
 
 void AppendEscapedHtml(std::string& out, std::string_view text) {
-  AppendInCase(out, text, LetterCase::kKeep);
+  bytemap::AppendMapped<bytemap::SameLetters>(out, text, kKeepTable);
 }
 
 std::string EscapeHtml(std::string_view text) {
-  return InCase(text, LetterCase::kKeep);
+  std::string out;
+  AppendEscapedHtml(out, text);
+  return out;
 }
 
 void AppendLowerCaseName(std::string& out, std::string_view name) {
-  AppendInCase(out, name, LetterCase::kLower);
+  bytemap::AppendMapped<bytemap::LowerLetters>(out, name, kLowerTable);
 }
 
 std::string LowerCaseName(std::string_view name) {
-  return InCase(name, LetterCase::kLower);
+  std::string out;
+  AppendLowerCaseName(out, name);
+  return out;
 }
 
 void AppendUpperCaseName(std::string& out, std::string_view name) {
-  AppendInCase(out, name, LetterCase::kUpper);
+  bytemap::AppendMapped<bytemap::UpperLetters>(out, name, kUpperTable);
 }
 
 std::string UpperCaseName(std::string_view name) {
-  return InCase(name, LetterCase::kUpper);
+  std::string out;
+  AppendUpperCaseName(out, name);
+  return out;
 }
 
 }  // namespace pagegen

@@ -14,6 +14,9 @@ constexpr std::string_view kRowEnd = "</pre></td></tr>";
 constexpr std::string_view kTextOnlyRowStart =
     "<tr><td></td><td></td><td></td><td>";
 constexpr std::string_view kBlockStart = "<pre>";
+// The text-file layer's line end. An entry's lines go to the page as one
+// piece: one write per row instead of eight keeps long listings fast.
+constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
@@ -61,15 +64,19 @@ void TableRows::CloseRow() {
 
 void TableRows::Entry(const LineFields& fields, std::string_view converted,
                       std::int64_t line_counter) {
-  if (line_counter > 1) {
-    CloseRow();
-    WriteLine("");
-  }
   text_.clear();
+  if (line_counter > 1) {
+    if (sql_ != nullptr) sql_->WritePending();
+    text_.append(kRowEnd);
+    text_.append(kLineEnd);
+    text_.append(kLineEnd);
+  }
   AppendRowStart(text_, download_prefix_, upper_case_links_, fields);
-  WriteLine(text_);
-  page_.Write(kBlockStart);
-  WriteLine(converted);
+  text_.append(kLineEnd);
+  text_.append(kBlockStart);
+  text_.append(converted);
+  text_.append(kLineEnd);
+  page_.Write(text_);
   if (sql_ != nullptr) {
     sql_->TakeEntry(fields.name, fields.size, fields.date, converted);
   }

@@ -57,7 +57,7 @@ class TableRows {
   std::string_view download_prefix_;
   bool upper_case_links_;
   sqlexport::SqlExport* sql_;
-  std::string text_;  // reused for every row start
+  std::string text_;  // reused for every entry row
 };
 
 }  // namespace pagegen

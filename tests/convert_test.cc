@@ -35,6 +35,48 @@ TEST(ConvertDescription, EveryByteValueGivesItsReplacementOrItself) {
   }
 }
 
+// The expected form of one byte, from the table above.
+std::string ExpectedOf(int code) {
+  const auto found = kExpectedReplacements.find(code);
+  return found == kExpectedReplacements.end()
+             ? std::string(1, static_cast<char>(code))
+             : found->second;
+}
+
+TEST(ConvertDescription, EveryByteValueAtEveryPlaceOfALongText) {
+  // Texts of eight bytes and more are copied a word at a time where they
+  // can be: a byte that needs its replacement must be found at any place.
+  for (int code = 0; code < 256; ++code) {
+    for (std::size_t at : {0, 1, 6, 7, 8, 9, 15, 16, 22, 23}) {
+      SCOPED_TRACE(testing::Message() << "code " << code << " at " << at);
+      std::string text(24, 'a');
+      text[at] = static_cast<char>(code);
+      EXPECT_EQ(
+          ConvertDescription(text),
+          std::string(at, 'a') + ExpectedOf(code) + std::string(23 - at, 'a'));
+    }
+  }
+}
+
+TEST(ConvertDescription, LongMixedTextKeepsEveryByteInOrder) {
+  // 222 bytes running through every code, so that ordinary words, words with
+  // replacements and the growing result all meet in one text.
+  std::string text, expected;
+  for (int i = 0; i < 222; ++i) {
+    const int code = (i * 37 + 11) % 256;
+    text.push_back(static_cast<char>(code));
+    expected += ExpectedOf(code);
+  }
+  EXPECT_EQ(ConvertDescription(text), expected);
+  // And ordinary runs between the replacements.
+  std::string spaced, spaced_expected;
+  for (int code = 0; code < 256 && spaced.size() < 200; code += 7) {
+    spaced += "plain text " + std::string(1, static_cast<char>(code));
+    spaced_expected += "plain text " + ExpectedOf(code);
+  }
+  EXPECT_EQ(ConvertDescription(spaced), spaced_expected);
+}
+
 struct ConvertCase {
   const char* name;
   std::string description;

@@ -35,6 +35,59 @@ TEST(NameForms, CaseChangeThenFullEscape) {
   }
 }
 
+// The name forms one byte at a time, as the operator would work them out.
+std::string Expected(std::string_view text, int letter_case) {
+  std::string out;
+  for (char c : text) {
+    if (letter_case < 0 && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (letter_case > 0 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+TEST(NameForms, EveryByteValueAtEveryPlaceOfALongName) {
+  // Long names are worked on a word at a time where they can be.
+  const std::string base = "MixedCase.Name-Of@[`{Zz";
+  ASSERT_EQ(base.size(), 23u);
+  for (int code = 0; code < 256; ++code) {
+    for (std::size_t at : {0, 5, 7, 8, 12, 15, 16, 22}) {
+      SCOPED_TRACE(testing::Message() << "code " << code << " at " << at);
+      std::string name = base;
+      name[at] = static_cast<char>(code);
+      EXPECT_EQ(LowerCaseName(name), Expected(name, -1));
+      EXPECT_EQ(UpperCaseName(name), Expected(name, 1));
+      EXPECT_EQ(EscapeHtml(name), Expected(name, 0));
+    }
+  }
+}
+
+TEST(NameForms, EveryLetterAndItsNeighboursInWords) {
+  std::string all;
+  for (int code = 1; code < 256; ++code) all.push_back(static_cast<char>(code));
+  EXPECT_EQ(LowerCaseName(all), Expected(all, -1));
+  EXPECT_EQ(UpperCaseName(all), Expected(all, 1));
+  EXPECT_EQ(LowerCaseName("ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+            "abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(UpperCaseName("abcdefghijklmnopqrstuvwxyz"),
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+}
+
 TEST(EscapeHtml, EscapesTheFourSpecialsAndKeepsCase) {
   EXPECT_EQ(EscapeHtml("22746"), "22746");
   EXPECT_EQ(EscapeHtml("02-19-92"), "02-19-92");

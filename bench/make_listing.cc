@@ -1,0 +1,122 @@
+// Writes a large synthetic PCBoard file listing for the page generator's
+// benchmark, with the area files a run needs beside it.
+//
+//   make_listing DIR LINES
+//
+// DIR gets listing.lst (LINES lines after 4 header lines, about 75 bytes a
+// line), 1.dat, quilldex.cfg and include.cfg. The same LINES always give the
+// same bytes: entry lines with 0 to 2 continuation lines, accented letters,
+// box drawing, HTML-special characters, names with "&", addresses.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// A small fixed-seed generator, so that runs are comparable.
+class Random {
+ public:
+  std::uint32_t Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return static_cast<std::uint32_t>(state_ >> 32);
+  }
+  std::uint32_t Below(std::uint32_t n) { return Next() % n; }
+
+ private:
+  std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
+};
+
+constexpr std::string_view kWords[] = {
+    "archiver",     "utility",  "for",       "DOS",      "the",
+    "with",         "docs",     "&",         "<docs>",   "\"fast\"",
+    "it's",         "new",      "version",   "shareware", "BBS",
+    "door",         "game",     "r\x82sum\x82", "fran\x87" "ais",
+    "\x82t\x82",    "cr\x8Ame", "br\x96l\x82" "e", "na\x8Bve",
+    "\xC9\xCD\xCD\xBB", "\xB3",  "\xC4\xC4\xC4", "Espa\xA4" "a",
+    "source",       "(C)",      "1993",      "FidoNet",  "mailer",
+    "v2.04g",       "tools",    "graphics",  "Sound",    "Blaster",
+};
+
+void AppendWords(std::string& line, Random& random, std::size_t target) {
+  while (line.size() < target) {
+    if (random.Below(40) == 0) {
+      line += "http://www.example" + std::to_string(random.Below(100)) +
+              ".org/files/f" + std::to_string(random.Below(10000)) + ".zip";
+    } else {
+      line += kWords[random.Below(std::size(kWords))];
+    }
+    line += ' ';
+  }
+  line.pop_back();
+}
+
+std::string EntryLine(Random& random, std::uint32_t number) {
+  std::string name = "F" + std::to_string(number % 1000000);
+  if (random.Below(50) == 0) name += "&X";
+  name += random.Below(3) == 0 ? ".ARJ" : ".ZIP";
+  std::string line = name;
+  line.resize(13, ' ');
+  const std::string size = std::to_string(1000 + random.Below(2000000));
+  line.append(8 - size.size(), ' ');
+  line += size;
+  line += "  ";
+  const std::uint32_t month = 1 + random.Below(12);
+  char date[16];
+  std::snprintf(date, sizeof date, "%2u-%02u-%02u", month,
+                1 + random.Below(28), 85 + random.Below(15));
+  line += date;
+  line += "  ";
+  AppendWords(line, random, 60 + random.Below(25));
+  return line;
+}
+
+std::string ContinuationLine(Random& random) {
+  std::string line(31, ' ');
+  line += "| ";
+  AppendWords(line, random, 60 + random.Below(25));
+  return line;
+}
+
+void WriteText(const std::string& path, std::string_view text) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_listing DIR LINES\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const long lines = std::atol(argv[2]);
+  WriteText(dir + "/1.dat",
+            "listing.lst\r\nBenchmark area\r\nbg.gif\r\n0\r\n1.htm\r\n"
+            "/files/\r\nBack\r\nindex.htm\r\n4\r\n");
+  WriteText(dir + "/quilldex.cfg",
+            "1\r\n<body background=\"\">\r\n<link rel=\"stylesheet\" "
+            "href=\"board.css\">\r\n");
+  WriteText(dir + "/include.cfg", "<hr>\r\n");
+
+  std::ofstream listing(dir + "/listing.lst", std::ios::binary);
+  listing << "Benchmark listing\r\n=================\r\n\r\n"
+          << "Name          Size     Date    Description\r\n";
+  Random random;
+  std::uint32_t number = 0;
+  long written = 0;
+  while (written < lines) {
+    listing << EntryLine(random, number++) << "\r\n";
+    ++written;
+    for (std::uint32_t c = random.Below(3); c > 0 && written < lines; --c) {
+      listing << ContinuationLine(random) << "\r\n";
+      ++written;
+    }
+  }
+  return listing ? 0 : 1;
+}

@@ -400,6 +400,25 @@ bool TextFile::AtEnd() {
   return Peek() < 0;
 }
 
+void TextFile::ReadRecord(char* record, std::size_t size) {
+  RequireReading();
+  std::size_t got = 0;
+  while (got < size) {
+    if (pos_ == end_ && !Fill()) FailIo(kReadPastEnd);
+    const std::size_t n = std::min(size - got, end_ - pos_);
+    std::memcpy(record + got, buffer_.data() + pos_, n);
+    pos_ += n;
+    got += n;
+  }
+}
+
+std::uint64_t TextFile::Size() {
+  if (mode_ == Mode::kClosed) FailIo(kNotOpen);
+  struct stat info;
+  if (::fstat(fd_, &info) != 0) FailIo(IoCodeFromErrno(errno, ""));
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
 void TextFile::Write(std::string_view text) {
   RequireWriting();
   while (!text.empty()) {

@@ -135,6 +135,13 @@ class TextFile {
   /// character is the end-of-file mark. Consumes nothing.
   bool AtEnd();
 
+  /// Reads the next `size` bytes as they stand into `record`, for files of
+  /// fixed-size records: no line ends, no end-of-file mark. Fewer bytes left
+  /// than a whole record is "Read past end of file".
+  void ReadRecord(char* record, std::size_t size);
+  /// Size in bytes of the open file, as the host gives it now.
+  std::uint64_t Size();
+
   void Write(std::string_view text);
   void Write(long long number);
   void Write(int number) { Write(static_cast<long long>(number)); }

@@ -1,0 +1,32 @@
+// CORVINE's configuration file: seven lines, read in order.
+#include "areagen/config.h"
+
+namespace areagen {
+namespace {
+
+std::uint8_t LowByte(std::uint32_t value) {
+  return static_cast<std::uint8_t>(value & 0xFFu);
+}
+
+}  // namespace
+
+Config ReadConfig(textfile::TextFile& file) {
+  Config config;
+  file.ReadLine(config.dir_list_path);
+  file.ReadLine(config.background);
+  config.reserved = LowByte(file.ReadNumberLine());
+  file.ReadLine(config.download_prefix);
+  file.ReadLine(config.back_link_text);
+  file.ReadLine(config.back_link_address);
+  config.header_line_count = LowByte(file.ReadNumberLine());
+  return config;
+}
+
+Config ReadConfigFile(std::string_view name) {
+  textfile::TextFile file = textfile::TextFile::OpenForReading(name);
+  Config config = ReadConfig(file);
+  file.Close();
+  return config;
+}
+
+}  // namespace areagen

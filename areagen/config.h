@@ -1,0 +1,37 @@
+// CORVINE's configuration file: the seven values that every area description
+// file of a run shares, and the path of the directory list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/textfile.h"
+
+namespace areagen {
+
+struct Config {
+  std::string dir_list_path;           // line 1
+  std::string background;              // line 2
+  std::uint8_t reserved = 0;           // line 3, modulo 256
+  std::string download_prefix;         // line 4
+  std::string back_link_text;          // line 5
+  std::string back_link_address;       // line 6
+  std::uint8_t header_line_count = 0;  // line 7, modulo 256
+};
+
+/// Reads the seven values from a file open for reading:
+///  1. lines 1, 2, 4, 5 and 6 are text, taken exactly as they stand (blanks
+///     kept, at most 255 characters, an empty line gives an empty value);
+///  2. lines 3 and 7 are number lines of the area generator: line ends in
+///     front are skipped, so an empty number line takes the next line's
+///     word; a file with nothing left for one is "Invalid input";
+///  3. only the low 8 bits of a number are kept (300 gives 44);
+///  4. whatever follows line 7 is never read.
+Config ReadConfig(textfile::TextFile& file);
+
+/// Opens the named file for reading only, reads the seven values and closes
+/// it. A directory of that name is "Access denied".
+Config ReadConfigFile(std::string_view name);
+
+}  // namespace areagen

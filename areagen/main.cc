@@ -1,0 +1,56 @@
+// CORVINE: turns PCBoard's directory list into one area description file per
+// file area (1.dat, 2.dat, ...), for the page generator to read. One straight
+// run: start-up, the checks, the configuration, the records.
+#include <string>
+#include <string_view>
+
+#include "areagen/config.h"
+#include "areagen/dirlist.h"
+#include "common/runlog.h"
+#include "common/textfile.h"
+
+namespace {
+
+void Run(std::string_view config_name) {
+  // 1. Start-up: screen, banner with the reminder about line 6, date stamp.
+  const runlog::DateParts date = runlog::StartUp(textfile::Dialect::kAreaGen);
+
+  // 2. The one argument; an empty one counts as missing.
+  if (config_name.empty()) {
+    runlog::FailureReport(date, "No parameter on command line, need a CFG file",
+                          " - no parameter on command line for CORVINE");
+  }
+
+  // 3. The configuration file must be there before it is opened.
+  if (!runlog::Exists(config_name)) {
+    const std::string text =
+        std::string(config_name) + " doesnt exist, check your command line";
+    runlog::FailureReport(date, text, " - " + text);
+  }
+
+  // 4. The seven values.
+  const areagen::Config config = areagen::ReadConfigFile(config_name);
+
+  // 5. The directory list named in line 1.
+  if (!runlog::Exists(config.dir_list_path)) {
+    const std::string text = config.dir_list_path + " doesnt exist, check " +
+                             std::string(config_name);
+    runlog::FailureReport(date, text, " - " + text);
+  }
+
+  // 6. One area description file per record.
+  areagen::WriteAreaDescriptions(config.dir_list_path, config);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Arguments after the first are never looked at.
+  const std::string_view config_name = argc > 1 ? argv[1] : "";
+  try {
+    Run(config_name);
+  } catch (const textfile::RunEnd& end) {
+    return end.exit_code;
+  }
+  return 0;  // 7.
+}

@@ -19,8 +19,8 @@ void SkipHeaderLines(textfile::TextFile& file_list, int count) {
 void WriteFileListRows(textfile::TextFile& file_list, int header_line_count,
                        TableRows& rows) {
   SkipHeaderLines(file_list, header_line_count);
-  // The three buffers live for the whole pass, so no line allocates.
-  std::string line, converted, linked;
+  // The buffers live for the whole pass, so no line allocates.
+  std::string line, converted;
   std::int64_t line_counter = 0;
   while (!file_list.AtEnd()) {
     ++line_counter;
@@ -28,12 +28,11 @@ void WriteFileListRows(textfile::TextFile& file_list, int header_line_count,
     const LineFields fields = SplitLine(line);
     converted.clear();
     AppendConverted(converted, fields.description);
-    linked.clear();
-    AppendWithFirstLink(linked, converted);
+    LinkFirstAddress(converted);
     if (IsContinuationLine(line)) {
-      rows.Continuation(fields.description, linked, line_counter);
+      rows.Continuation(fields.description, converted, line_counter);
     } else {
-      rows.Entry(fields, linked, line_counter);
+      rows.Entry(fields, converted, line_counter);
     }
   }
   file_list.Close();

@@ -2,6 +2,8 @@
 // address.
 #include "pagegen/link.h"
 
+#include <algorithm>
+
 namespace pagegen {
 
 namespace {
@@ -21,29 +23,42 @@ std::size_t FindScheme(std::string_view text) {
   return std::string_view::npos;
 }
 
+// Links the first address in text[from...].
+void LinkFirstAddressFrom(std::string& text, std::size_t from) {
+  std::size_t start = FindScheme(std::string_view(text).substr(from));
+  if (start == std::string::npos) return;
+  start += from;
+  std::size_t end = text.find(' ', start + kScheme.size());
+  if (end == std::string::npos) end = text.size();
+  const std::size_t length = end - start;
+  constexpr std::string_view kOpen = "<a href=\"";
+  constexpr std::string_view kOpenEnd = "\">";
+  // The address stays where it is: the end tag goes behind it, the anchor
+  // opening in front, and room for the link target is filled from the
+  // address, which by then lies wholly behind that room.
+  text.insert(end, "</a>");
+  text.insert(start, kOpenEnd);
+  text.insert(start, length, ' ');
+  text.insert(start, kOpen);
+  const std::size_t target = start + kOpen.size();
+  std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(target + length +
+                                                         kOpenEnd.size()),
+              length, text.begin() + static_cast<std::ptrdiff_t>(target));
+}
+
 }  // namespace
 
+void LinkFirstAddress(std::string& text) { LinkFirstAddressFrom(text, 0); }
+
 void AppendWithFirstLink(std::string& out, std::string_view text) {
-  const std::size_t start = FindScheme(text);
-  if (start == std::string_view::npos) {
-    out.append(text);
-    return;
-  }
-  std::size_t end = text.find(' ', start + kScheme.size());
-  if (end == std::string_view::npos) end = text.size();
-  const std::string_view address = text.substr(start, end - start);
-  out.append(text.substr(0, start));
-  out.append("<a href=\"");
-  out.append(address);
-  out.append("\">");
-  out.append(address);
-  out.append("</a>");
-  out.append(text.substr(end));
+  const std::size_t from = out.size();
+  out.append(text);
+  LinkFirstAddressFrom(out, from);
 }
 
 std::string InsertFirstLink(std::string_view text) {
-  std::string out;
-  AppendWithFirstLink(out, text);
+  std::string out(text);
+  LinkFirstAddress(out);
   return out;
 }
 

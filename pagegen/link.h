@@ -18,4 +18,8 @@ std::string InsertFirstLink(std::string_view text);
 /// The same, appended to `out`.
 void AppendWithFirstLink(std::string& out, std::string_view text);
 
+/// The same, in place: a text without an address is left as it is, without
+/// any copy.
+void LinkFirstAddress(std::string& text);
+
 }  // namespace pagegen

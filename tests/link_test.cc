@@ -60,10 +60,21 @@ TEST(InsertFirstLink, LongResultKeepsTheLinkClosed) {
 }
 
 TEST(AppendWithFirstLink, AppendsBehindWhatTheBufferHolds) {
-  std::string out = "<pre>";
+  // An address already in the buffer is no part of the appended text.
+  std::string out = "<a>http://old ";
   AppendWithFirstLink(out, "x http://a y");
   AppendWithFirstLink(out, "|plain");
-  EXPECT_EQ(out, "<pre>x <a href=\"http://a\">http://a</a> y|plain");
+  EXPECT_EQ(out, "<a>http://old x <a href=\"http://a\">http://a</a> y|plain");
+}
+
+TEST(LinkFirstAddress, WorksInPlaceAndAgreesWithTheCases) {
+  std::string text;
+  for (const LinkCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    text = c.text;
+    LinkFirstAddress(text);
+    EXPECT_EQ(text, c.linked);
+  }
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 //
 // DIR gets listing.lst (LINES lines after 4 header lines, about 75 bytes a
 // line), 1.dat, quilldex.cfg and include.cfg. The same LINES always give the
-// same bytes: entry lines with 0 to 2 continuation lines, accented letters,
-// box drawing, HTML-special characters, names with "&", addresses.
+// same bytes: entry lines with 0 to 2 continuation lines; one word in six
+// holds accented letters, box drawing or HTML-special characters, one in
+// forty is an address; one name in fifty holds "&".
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,15 +32,35 @@ class Random {
   std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
 };
 
-constexpr std::string_view kWords[] = {
-    "archiver",     "utility",  "for",       "DOS",      "the",
-    "with",         "docs",     "&",         "<docs>",   "\"fast\"",
-    "it's",         "new",      "version",   "shareware", "BBS",
-    "door",         "game",     "r\x82sum\x82", "fran\x87" "ais",
-    "\x82t\x82",    "cr\x8Ame", "br\x96l\x82" "e", "na\x8Bve",
-    "\xC9\xCD\xCD\xBB", "\xB3",  "\xC4\xC4\xC4", "Espa\xA4" "a",
-    "source",       "(C)",      "1993",      "FidoNet",  "mailer",
-    "v2.04g",       "tools",    "graphics",  "Sound",    "Blaster",
+// Ordinary words, and words that the page generator must convert: accented
+// letters and box drawing of code page 437, HTML-special characters.
+constexpr std::string_view kPlainWords[] = {
+    "archiver", "utility", "for",     "DOS",       "the",   "with",
+    "docs",     "new",     "version", "shareware", "BBS",   "door",
+    "game",     "it's",    "source",  "(C)",       "1993",  "FidoNet",
+    "mailer",   "v2.04g",  "tools",   "graphics",  "Sound", "Blaster",
+    "files",    "menu",    "editor",  "fast",      "small", "support",
+};
+constexpr std::string_view kSpecialWords[] = {
+    "&",
+    "<docs>",
+    "\"fast\"",
+    "r\x82sum\x82",
+    "fran\x87"
+    "ais",
+    "\x82t\x82",
+    "cr\x8Ame",
+    "br\x96l\x82"
+    "e",
+    "na\x8Bve",
+    "\xC9\xCD\xCD\xBB",
+    "\xB3",
+    "\xC4\xC4\xC4",
+    "Espa\xA4"
+    "a",
+    "R&D",
+    "<3>",
+    "M\x81nchen",
 };
 
 void AppendWords(std::string& line, Random& random, std::size_t target) {
@@ -47,8 +68,10 @@ void AppendWords(std::string& line, Random& random, std::size_t target) {
     if (random.Below(40) == 0) {
       line += "http://www.example" + std::to_string(random.Below(100)) +
               ".org/files/f" + std::to_string(random.Below(10000)) + ".zip";
+    } else if (random.Below(6) == 0) {
+      line += kSpecialWords[random.Below(std::size(kSpecialWords))];
     } else {
-      line += kWords[random.Below(std::size(kWords))];
+      line += kPlainWords[random.Below(std::size(kPlainWords))];
     }
     line += ' ';
   }
@@ -67,8 +90,8 @@ std::string EntryLine(Random& random, std::uint32_t number) {
   line += "  ";
   const std::uint32_t month = 1 + random.Below(12);
   char date[16];
-  std::snprintf(date, sizeof date, "%2u-%02u-%02u", month,
-                1 + random.Below(28), 85 + random.Below(15));
+  std::snprintf(date, sizeof date, "%2u-%02u-%02u", month, 1 + random.Below(28),
+                85 + random.Below(15));
   line += date;
   line += "  ";
   AppendWords(line, random, 60 + random.Below(25));

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -338,6 +339,42 @@ void TextFile::SkipRestOfLine() {
   }
 }
 
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "the line scan reads the first byte as the lowest of a word");
+
+// Length of the run of bytes in front of the first line end (or, in the page
+// generator, end-of-file mark) among the first `scan` bytes of `text`. Line
+// ends and the mark are all below 32, so eight bytes at a time are first
+// tested for any byte below 32; only such a byte is looked at on its own.
+std::size_t LineRunLength(const char* text, std::size_t scan,
+                          bool stop_at_mark) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t n = 0;
+  while (n < scan) {
+    if (scan - n >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text + n, 8);
+      // High bit set in each byte below 32, exact up to the first one; the
+      // first byte of the text is the lowest of the word.
+      const std::uint64_t low = (word - kOnes * 32) & ~word & kHighBits;
+      if (low == 0) {
+        n += 8;
+        continue;
+      }
+      n += static_cast<std::size_t>(std::countr_zero(low)) / 8;
+    }
+    const char c = text[n];
+    if (c == '\n' || c == '\r' || (c == kEndOfFileMark && stop_at_mark)) break;
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
 void TextFile::ReadLine(std::string& line) {
   RequireReading();
   line.clear();
@@ -345,14 +382,7 @@ void TextFile::ReadLine(std::string& line) {
     if (pos_ == end_ && !Fill()) return;
     const char* begin = buffer_.data() + pos_;
     const std::size_t scan = std::min(end_ - pos_, kMaxLine - line.size());
-    std::size_t n = 0;
-    while (n < scan) {
-      const char c = begin[n];
-      if (c == '\n' || c == '\r' || (c == kEndOfFileMark && stop_at_mark_)) {
-        break;
-      }
-      ++n;
-    }
+    const std::size_t n = LineRunLength(begin, scan, stop_at_mark_);
     line.append(begin, n);
     pos_ += n;
     if (n < scan || line.size() == kMaxLine) break;

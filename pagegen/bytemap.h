@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -38,8 +40,9 @@ constexpr void Set(Table& table, unsigned char byte, std::string_view text) {
   table[byte].length = static_cast<unsigned char>(text.size());
 }
 
-// Words of eight bytes. Every operation works on each byte on its own,
-// whatever the byte order of the machine.
+// Words of eight bytes, the first byte of the text in the lowest bits.
+static_assert(std::endian::native == std::endian::little,
+              "the word-at-a-time paths read the first byte as the lowest");
 inline constexpr std::size_t kWordSize = 8;
 inline constexpr std::uint64_t kOnes = 0x0101010101010101u;
 inline constexpr std::uint64_t kHighBits = 0x8080808080808080u;
@@ -49,13 +52,13 @@ inline std::uint64_t ZeroBytes(std::uint64_t word) {
   return (word - kOnes) & ~word & kHighBits;
 }
 
-/// True when some byte has a code of 128 or more or is one of the four
-/// HTML-special characters " & < >: such a word goes through the table. One
-/// test without branches, as most words of a listing are ordinary.
-inline bool HasHighOrHtmlSpecial(std::uint64_t word) {
-  return ((word & kHighBits) | ZeroBytes(word ^ (kOnes * '"')) |
-          ZeroBytes(word ^ (kOnes * '&')) | ZeroBytes(word ^ (kOnes * '<')) |
-          ZeroBytes(word ^ (kOnes * '>'))) != 0;
+/// High bit set in each byte that has a code of 128 or more or is one of the
+/// four HTML-special characters " & < >: such bytes go through the table.
+/// Exact up to the first such byte, which is all that is used of it.
+inline std::uint64_t HighOrHtmlSpecial(std::uint64_t word) {
+  return (word & kHighBits) | ZeroBytes(word ^ (kOnes * '"')) |
+         ZeroBytes(word ^ (kOnes * '&')) | ZeroBytes(word ^ (kOnes * '<')) |
+         ZeroBytes(word ^ (kOnes * '>'));
 }
 
 /// High bit of each byte that lies in first..last (first at least 1), for
@@ -79,53 +82,54 @@ inline std::uint64_t UpperLetters(std::uint64_t word) {
 
 inline std::uint64_t SameLetters(std::uint64_t word) { return word; }
 
-/// Appends `text` mapped through `table`. A word of eight bytes none of which
-/// is high or HTML-special is copied at once, changed by `word_map`, which
-/// must agree with the table on such bytes.
+/// Appends `text` mapped through `table`. Ordinary bytes (neither high nor
+/// HTML-special) are copied eight at a time, changed by `word_map`, which must
+/// agree with the table on them; only the other bytes are looked up one by
+/// one.
 template <std::uint64_t (*word_map)(std::uint64_t)>
 void AppendMapped(std::string& out, std::string_view text, const Table& table) {
   const char* in = text.data();
   const char* const end = in + text.size();
-  // The room behind `next` stays at no less than the input left plus one
-  // whole table entry (kLongestOutput): an ordinary word keeps it so, and
-  // before a word goes through the table the room is made large enough for
-  // every byte of it to become a whole entry.
-  // One word's worth of whole entries on top, so that short texts (names,
-  // sizes, dates) never need to grow.
+  // The room behind `next` is kept at no less than the input left plus
+  // kSlack: enough for one word or one whole table entry to be written in
+  // full. Only a looked-up byte can use up room faster than input, so the
+  // room is checked there and grown when short.
+  constexpr std::size_t kSlack = kWordSize + kLongestOutput;
   std::size_t used = out.size();
-  out.resize(used + text.size() + kWordSize * kLongestOutput);
+  out.resize(used + text.size() + 4 * kSlack);
   char* next = out.data() + used;
   char* limit = out.data() + out.size();
-  while (in != end) {
-    const std::size_t left = static_cast<std::size_t>(end - in);
-    std::size_t table_bytes = left;
-    if (left >= kWordSize) {
-      std::uint64_t word;
-      std::memcpy(&word, in, kWordSize);
-      if (!HasHighOrHtmlSpecial(word)) {
-        word = word_map(word);
-        std::memcpy(next, &word, kWordSize);
-        next += kWordSize;
-        in += kWordSize;
-        continue;
-      }
-      table_bytes = kWordSize;
-    }
+  const auto look_up = [&](unsigned char byte) {
     const std::size_t needed =
-        left + (kLongestOutput - 1) * table_bytes + kLongestOutput;
+        static_cast<std::size_t>(end - in) + kSlack + kLongestOutput;
     if (static_cast<std::size_t>(limit - next) < needed) {
       used = static_cast<std::size_t>(next - out.data());
-      out.resize(used + needed + 32 * kLongestOutput);
+      out.resize(used + 2 * needed + 4 * kSlack);
       next = out.data() + used;
       limit = out.data() + out.size();
     }
-    for (const char* const table_end = in + table_bytes; in != table_end;
-         ++in) {
-      const Output& output = table[static_cast<unsigned char>(*in)];
-      std::memcpy(next, output.text, kLongestOutput);
-      next += output.length;
-    }
+    const Output& output = table[byte];
+    std::memcpy(next, output.text, kLongestOutput);
+    next += output.length;
+  };
+  while (end - in >= static_cast<std::ptrdiff_t>(kWordSize)) {
+    std::uint64_t word;
+    std::memcpy(&word, in, kWordSize);
+    const std::uint64_t special = HighOrHtmlSpecial(word);
+    // The bytes in front of the first special one are ordinary. word_map
+    // only carries towards later bytes, so they come out right even when a
+    // later byte is high.
+    const std::size_t ordinary =
+        special == 0 ? kWordSize
+                     : static_cast<std::size_t>(std::countr_zero(special)) / 8;
+    word = word_map(word);
+    std::memcpy(next, &word, kWordSize);
+    next += ordinary;
+    in += ordinary;
+    if (ordinary == kWordSize) continue;
+    look_up(static_cast<unsigned char>(*in++));
   }
+  while (in != end) look_up(static_cast<unsigned char>(*in++));
   out.resize(static_cast<std::size_t>(next - out.data()));
 }
 

@@ -1,0 +1,48 @@
+// Description conversion and link detection on any bytes (a description is
+// at most 222 bytes in a listing; longer inputs are tried too, the functions
+// take any text). Checks: both give exactly what the conversion table and the
+// first-address rule give; the appending forms agree with the plain ones;
+// the result holds one link when the converted text has "http://" and none
+// otherwise, each "<a href=\"" closed by "\">" and "</a>"; and no "<", ">",
+// "&" or double quote of the input survives outside an entity and the
+// inserted anchor.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_check.h"
+#include "fuzz/html_check.h"
+#include "fuzz/reference_page.h"
+#include "pagegen/convert.h"
+#include "pagegen/link.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  const std::string_view description(reinterpret_cast<const char*>(data), size);
+  const std::string converted = pagegen::ConvertDescription(description);
+  FUZZ_CHECK_EQ(converted, fuzz::ModelConvert(description));
+  FUZZ_CHECK(converted.find_first_of("<>\"") == std::string::npos);
+
+  std::string appended = "kept";
+  pagegen::AppendConverted(appended, description);
+  FUZZ_CHECK_EQ(appended, "kept" + converted);
+
+  const std::string linked = pagegen::InsertFirstLink(converted);
+  FUZZ_CHECK_EQ(linked, fuzz::ModelInsertLink(converted));
+  appended = "kept";
+  pagegen::AppendWithFirstLink(appended, converted);
+  FUZZ_CHECK_EQ(appended, "kept" + linked);
+
+  // Link detection on any text, entities or not, never loses or adds text
+  // besides the anchor.
+  FUZZ_CHECK_EQ(pagegen::InsertFirstLink(description),
+                fuzz::ModelInsertLink(description));
+
+  static constexpr std::array<std::string_view, 0> kNoTags{};
+  const int links = fuzz::CheckPageText(linked, kNoTags);
+  const bool has_address = converted.find("http://") != std::string::npos;
+  FUZZ_CHECK(links == (has_address ? 1 : 0));
+  return 0;
+}

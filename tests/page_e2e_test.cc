@@ -8,6 +8,7 @@
 #include "common/runlog.h"
 #include "e2e_util.h"
 #include "gtest/gtest.h"
+#include "page_check.h"
 #include "page_run.h"
 
 namespace pagetest {
@@ -64,6 +65,7 @@ TEST(ExamplePage, WholePageMatchesTheExpectedFileByteForByte) {
   if (page != ExpectedPage(data + "3.htm.expected", after)) {
     EXPECT_EQ(page, ExpectedPage(data + "3.htm.expected", before));
   }
+  pagecheck::ExpectValidPage(dir.File("3.htm"));
 }
 
 TEST_F(PageArea, FrameLinesAndTemplateHeadLines) {
@@ -106,6 +108,8 @@ TEST_F(PageArea, FrameLinesAndTemplateHeadLines) {
       "</html>",
   };
   EXPECT_EQ(Page(), CrLf(expected));
+  // Not validated: the template's <style> line has no type attribute, which
+  // HTML 4 requires, and template lines go into the page as they stand.
 }
 
 TEST_F(PageArea, TemplateOfTwoLinesGivesNoHeadLines) {
@@ -117,6 +121,7 @@ TEST_F(PageArea, TemplateOfTwoLinesGivesNoHeadLines) {
   EXPECT_EQ(lines[3].rfind("<meta name=\"DC.Date.modified\"", 0), 0u);
   EXPECT_EQ(lines[7], "");
   EXPECT_EQ(lines[8], "<body>");
+  pagecheck::ExpectValidPage(dir_.File("1.htm"));
 }
 
 TEST_F(PageArea, TemplateLinesKeepTheirFirst255Characters) {
@@ -127,6 +132,7 @@ TEST_F(PageArea, TemplateLinesKeepTheirFirst255Characters) {
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[3], head_line.substr(0, 255));
   EXPECT_EQ(lines[4], "<meta name=\"x\">");
+  // Not validated: the cut leaves the comment open to the end of the page.
 }
 
 TEST_F(PageArea, TemplateWithoutNumberInLineOneEndsTheRun) {
@@ -169,6 +175,10 @@ TEST_F(PageArea, BackgroundInTheBodyLine) {
     EXPECT_EQ(lines[7], "");
     EXPECT_EQ(lines[8], c.page_line);
     EXPECT_EQ(lines[9], "<h1>Area One</h1>");
+    // The body line "<b" with text in front is no tag any more.
+    if (std::string_view(c.body_line) != "<b") {
+      pagecheck::ExpectValidPage(dir_.File("1.htm"));
+    }
   }
 }
 
@@ -180,6 +190,7 @@ TEST_F(PageArea, EmptyFooterIncludePutsTheCreatedByLineAfterTheBackLink) {
   EXPECT_EQ(lines[lines.size() - 4],
             "<br><p>Go back to <a href=\"index.htm\">Back</a></p>");
   EXPECT_EQ(lines[lines.size() - 3].rfind("<p>HTML page created by", 0), 0u);
+  pagecheck::ExpectValidPage(dir_.File("1.htm"));
 }
 
 TEST_F(PageArea, FooterIncludeEndsAtTheEndOfFileMark) {
@@ -191,6 +202,7 @@ TEST_F(PageArea, FooterIncludeEndsAtTheEndOfFileMark) {
       std::string::npos)
       << page;
   EXPECT_EQ(page.find("after the mark"), std::string::npos);
+  pagecheck::ExpectValidPage(dir_.File("1.htm"));
 }
 
 TEST_F(PageArea, MissingFooterIncludeLeavesThePageAsWritten) {
@@ -244,6 +256,7 @@ TEST_F(PageArea, LegacyTemplateIsRenamedAndUsed) {
   EXPECT_FALSE(e2e::FileExists(dir_.File("header.dat")));
   EXPECT_EQ(e2e::ReadFile(dir_.File("quilldex.cfg")), legacy);
   EXPECT_NE(Page().find("\r\n<body class=\"legacy\">\r\n"), std::string::npos);
+  pagecheck::ExpectValidPage(dir_.File("1.htm"));
 }
 
 TEST_F(PageArea, LegacyTemplateNeverReplacesTheCurrentOne) {
@@ -268,6 +281,7 @@ TEST_F(PageArea, CompleteRunStampsTheAreaDescriptionFile) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, Banner());
   EXPECT_GT(Mtime(dir_.File("1.dat")), 1000000000);
+  pagecheck::ExpectValidPage(dir_.File("1.htm"));
 }
 
 }  // namespace

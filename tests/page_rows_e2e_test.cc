@@ -6,6 +6,7 @@
 
 #include "e2e_util.h"
 #include "gtest/gtest.h"
+#include "page_check.h"
 #include "page_run.h"
 
 namespace pagetest {
@@ -118,6 +119,7 @@ TEST_F(PageRows, RowStructure) {
     const e2e::RunResult result = Run();
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_EQ(TableRows(), CrLf(c.rows));
+    pagecheck::ExpectValidPage(dir_.File("1.htm"));
   }
 }
 
@@ -132,6 +134,7 @@ TEST_F(PageRows, LineEndsOfEveryKindAndTheEndOfFileMark) {
                       "GHOST.ZIP after the mark" + end);
     ASSERT_EQ(Run().exit_code, 0);
     EXPECT_EQ(TableRows(), CrLf(rows));
+    pagecheck::ExpectValidPage(dir_.File("1.htm"));
   }
 }
 
@@ -152,6 +155,9 @@ TEST_F(PageRows, EveryConversionCodeAndNothingElse) {
                   "&ecirc;&euml;&egrave;&icirc;&ocirc;&ouml;&ucirc;&aacute;"
                   "&brvbar;&brvbar;----------",
                   kept, "</pre></td></tr>"}));
+  // The kept bytes 0x80-0x9F and 0x01 are copied on purpose and are no SGML
+  // characters: the page is checked for its structure instead.
+  pagecheck::ExpectValidApartFromCopiedBytes(dir_.File("1.htm"));
 }
 
 TEST_F(PageRows, LinksInDescriptions) {
@@ -181,6 +187,7 @@ TEST_F(PageRows, LinksInDescriptions) {
           "http://g.org/?a=1&amp;b=2</a> ok",
           "</pre></td></tr>",
       }));
+  pagecheck::ExpectValidPage(dir_.File("1.htm"));
 }
 
 TEST_F(PageRows, LongDescriptionsAreNeverCut) {
@@ -198,6 +205,7 @@ TEST_F(PageRows, LongDescriptionsAreNeverCut) {
             CrLf({"<tr><td><a href=\"/f/e.zip\">e.zip</a></td><td>1"
                   "</td><td>01-01-99</td><td>",
                   "<pre>" + eacutes, link_line, "</pre></td></tr>"}));
+  pagecheck::ExpectValidPage(dir_.File("1.htm"));
 }
 
 struct LinkCaseFlag {
@@ -229,6 +237,7 @@ TEST_F(PageRows, LinkCaseFlagChoosesTheLinkNameOnly) {
                         "\">r&amp;d&amp;x.zip</a></td><td>20</td><td>"
                         "01-01-99</td><td>",
                     "<pre>", "</pre></td></tr>"}));
+    pagecheck::ExpectValidPage(dir_.File("1.htm"));
   }
 }
 

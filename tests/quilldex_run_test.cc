@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e_util.h"
+#include "page_check.h"
 
 namespace {
 
@@ -184,6 +185,7 @@ TEST_F(QuilldexRun, CompleteRunStampsWithEvenSecondsAndNoforceThenSkips) {
   const std::time_t after = std::time(nullptr);
   EXPECT_EQ(first.exit_code, 0) << first.out;
   EXPECT_EQ(first.err.find("No update"), std::string::npos);
+  pagecheck::ExpectValidPage(dir_.File("3.htm"));
   const struct timespec stamp = Mtime(dir_.File("3.dat"));
   EXPECT_GE(stamp.tv_sec, before - 1);
   EXPECT_LE(stamp.tv_sec, after);
@@ -217,6 +219,7 @@ TEST_F(QuilldexRun, OptionWordsCountWholeInParametersTwoAndThree) {
     const e2e::RunResult result = Run(c.args);
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.err.find("No update on") != std::string::npos, c.skips);
+    if (!c.skips) pagecheck::ExpectValidPage(dir_.File("3.htm"));
   }
 }
 
@@ -225,6 +228,7 @@ TEST_F(QuilldexRun, ParameterOneKeepsItsDirectoryAndCase) {
   fs::rename(dir_.File("3.dat"), dir_.File("Areas/Three.DAT"));
   SetMtime(dir_.File("Areas/Three.DAT"), 1500000000);
   EXPECT_EQ(Run({"Areas\\Three.DAT"}).exit_code, 0);
+  pagecheck::ExpectValidPage(dir_.File("3.htm"));
   EXPECT_NE(Mtime(dir_.File("Areas/Three.DAT")).tv_sec, 1500000000);
   EXPECT_EQ(Run({"areas/three.dat"}).exit_code, 1);
 }

@@ -11,6 +11,7 @@
 
 #include "tests/db/mariadb_server.h"
 #include "tests/e2e_util.h"
+#include "tests/page_check.h"
 
 namespace {
 
@@ -110,6 +111,10 @@ std::string MakeSqlFile(const e2e::TempDir& dir) {
   const e2e::RunResult run =
       e2e::RunProgram(QUILLDEX_BIN, {"7.dat", "sql"}, dir.path());
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  // The listing holds control characters and code page bytes that are
+  // copied on purpose and are no SGML characters: the page is checked for
+  // its structure instead.
+  pagecheck::ExpectValidApartFromCopiedBytes(dir.File("7.htm"));
   return e2e::ReadFile(dir.File("pcboard.sql"));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/e2e_util.h"
+#include "tests/page_check.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ class SqlRun : public ::testing::Test {
   // file list, template and include) into the test directory.
   void MakeArea(const std::string& listing,
                 std::string_view page_file = "12.htm", int header_lines = 0) {
+    page_file_ = page_file;
     e2e::WriteFile(dir_.File("1.dat"),
                    e2e::CrLfLines({"files.lst", "Area", "NOBACK", "0",
                                    page_file, "http://bbs.example/", "Back",
@@ -59,10 +61,12 @@ class SqlRun : public ::testing::Test {
   void Run(const std::vector<std::string>& args = {"1.dat", "sql"}) {
     const e2e::RunResult run = e2e::RunProgram(QUILLDEX_BIN, args, dir_.path());
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    pagecheck::ExpectValidPage(dir_.File(page_file_));
   }
   std::string Sql() { return e2e::ReadFile(dir_.File("pcboard.sql")); }
 
   e2e::TempDir dir_;
+  std::string page_file_;
 };
 
 TEST_F(SqlRun, EntryWithContinuationLinesIsOneStatement) {

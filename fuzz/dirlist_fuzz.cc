@@ -1,8 +1,8 @@
 // The directory list reader on a DIR.LST of any bytes (at most 16 records
 // are written out per input); the last byte of the input, when not 0, is the
 // most that one read() of the list gives, so records are cut at every place
-// by the refills of the read buffer. Checks: a converted field holds no NUL, does
-// not end in a blank, tab, CR or LF, and is the field up to its first NUL
+// by the refills of the read buffer. Checks: a converted field holds no NUL,
+// does not end in a blank, tab, CR or LF, and is the field up to its first NUL
 // with exactly those trailing bytes removed (so a prefix of the field);
 // reading the list writes 1.dat ... n.dat for its n whole records, each the
 // nine lines of its record and the configuration, an existing 1.dat replaced
@@ -36,6 +36,11 @@ constexpr std::string_view kStale =
 fuzz::MemFile* g_dir_list;
 int g_area_dir = -1;  // where the area description files are written
 int g_fuzzer_dir = -1;
+char g_area_dir_name[] = "/tmp/dirlist-fuzz-XXXXXX";
+
+// Every area description file is removed after its input; only an input
+// that failed leaves some behind.
+void RemoveAreaDir() { rmdir(g_area_dir_name); }
 
 areagen::Config Configuration() {
   areagen::Config config;
@@ -155,8 +160,9 @@ void CheckAreaFiles(std::string_view dir_list, const areagen::Config& config) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::SilenceStandardOutput();
   g_dir_list = new fuzz::MemFile;
-  char dir[] = "/tmp/dirlist-fuzz-XXXXXX";
+  char* const dir = g_area_dir_name;
   if (mkdtemp(dir) == nullptr) std::abort();
+  std::atexit(RemoveAreaDir);
   g_area_dir = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   g_fuzzer_dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (g_area_dir < 0 || g_fuzzer_dir < 0) std::abort();

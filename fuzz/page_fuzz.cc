@@ -54,6 +54,14 @@ Files* g_files;
 // after every page.
 int g_page_dir = -1;
 int g_fuzzer_dir = -1;
+char g_page_dir_name[] = "/tmp/page-fuzz-XXXXXX";
+
+void RemovePageDir() {
+  const std::string include_name =
+      std::string(g_page_dir_name) + "/include.cfg";
+  unlink(include_name.c_str());
+  rmdir(g_page_dir_name);
+}
 std::string* g_frame_head;  // the page of an empty listing, up to the rows
 std::string* g_frame_foot;  // and from "</table>" on
 
@@ -227,8 +235,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::SilenceStandardOutput();
   textfile::SetDialect(textfile::Dialect::kPageGen);
   g_files = new Files;
-  char dir[] = "/tmp/page-fuzz-XXXXXX";
+  char* const dir = g_page_dir_name;
   if (mkdtemp(dir) == nullptr) std::abort();
+  std::atexit(RemovePageDir);
   g_page_dir = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   g_fuzzer_dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (g_page_dir < 0 || g_fuzzer_dir < 0) std::abort();

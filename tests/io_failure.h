@@ -1,0 +1,85 @@
+// Checks shared by the end-to-end tests of failing runs: the banner each
+// program prints and the input/output failure report on standard output.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/runlog.h"
+#include "common/textfile.h"
+#include "e2e_util.h"
+#include "gtest/gtest.h"
+
+namespace iofail {
+
+/// The eight banner lines as the program prints them on standard error.
+inline std::string Banner(textfile::Dialect program) {
+  std::string text;
+  for (const std::string& line : runlog::BannerLines(program)) {
+    text += line + "\n";
+  }
+  return text;
+}
+
+/// Success when `out` is exactly one input/output failure report of the
+/// program's form whose second line names `message`:
+///   An unhandled exception occurred at $XXXXXXXX :
+///   EInOutError : <message>
+///     $XXXXXXXX   (one or more address lines)
+///   <empty line>
+inline ::testing::AssertionResult IsIoReport(std::string_view out,
+                                             textfile::Dialect program,
+                                             std::string_view message) {
+  const bool page = program == textfile::Dialect::kPageGen;
+  const std::string place = page ? "An unhandled exception occurred at $"
+                                 : "An unhandled exception occurred at 0x";
+  const std::string kind = page ? "EInOutError : " : "EINOUTERROR : ";
+  const std::string address = page ? "  $" : "  0x";
+  const auto is_hex8 = [](std::string_view text) {
+    if (text.size() != 8) return false;
+    for (char c : text) {
+      if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+  };
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < out.size();) {
+    const std::size_t end = out.find('\n', start);
+    if (end == std::string_view::npos) {
+      return ::testing::AssertionFailure()
+             << "report does not end with a line end: " << out;
+    }
+    lines.push_back(out.substr(start, end - start));
+    start = end + 1;
+  }
+  if (lines.size() < 4) {
+    return ::testing::AssertionFailure() << "report too short: " << out;
+  }
+  const std::string_view first = lines[0];
+  if (first.substr(0, place.size()) != place ||
+      first.size() != place.size() + 10 ||
+      !is_hex8(first.substr(place.size(), 8)) ||
+      first.substr(place.size() + 8) != " :") {
+    return ::testing::AssertionFailure() << "bad line 1: " << out;
+  }
+  if (lines[1] != kind + std::string(message)) {
+    return ::testing::AssertionFailure()
+           << "line 2 is \"" << lines[1] << "\", want \"" << kind << message
+           << "\"";
+  }
+  for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
+    if (lines[i].substr(0, address.size()) != address ||
+        !is_hex8(lines[i].substr(address.size())) ||
+        lines[i].size() != address.size() + 8) {
+      return ::testing::AssertionFailure()
+             << "bad address line " << i + 1 << ": " << out;
+    }
+  }
+  if (!lines.back().empty()) {
+    return ::testing::AssertionFailure() << "no empty last line: " << out;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace iofail

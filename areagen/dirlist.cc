@@ -20,7 +20,12 @@ bool IsTrailingJunk(char c) {
 }  // namespace
 
 std::string ConvertField(std::string_view field) {
-  field = field.substr(0, field.find('\0'));
+  // A CR or LF left inside the field would end its line of the area
+  // description file early and move every later line down: the page
+  // generator would then take some other text of the record as the page
+  // file name and write its page over that file. So a line end ends the
+  // field as a NUL does.
+  field = field.substr(0, field.find_first_of(std::string_view("\0\r\n", 3)));
   while (!field.empty() && IsTrailingJunk(field.back())) field.remove_suffix(1);
   return std::string(field);
 }

@@ -17,8 +17,8 @@ namespace areagen {
 inline constexpr std::size_t kRecordSize = 96;
 
 /// A field of a record as a line: the bytes up to, not including, the first
-/// NUL (all of them when there is none), then every trailing tab, LF, CR and
-/// blank removed. Leading blanks and all other bytes stay as they are.
+/// NUL, CR or LF (all of them when there is none), then every trailing tab
+/// and blank removed. Leading blanks and all other bytes stay as they are.
 std::string ConvertField(std::string_view field);
 
 /// The area description of record `record` (kRecordSize bytes) with the

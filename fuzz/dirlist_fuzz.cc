@@ -2,11 +2,11 @@
 // are written out per input); the last byte of the input, when not 0, is the
 // most that one read() of the list gives, so records are cut at every place
 // by the refills of the read buffer. Checks: a converted field holds no NUL,
-// does not end in a blank, tab, CR or LF, and is the field up to its first NUL
-// with exactly those trailing bytes removed (so a prefix of the field);
-// reading the list writes 1.dat ... n.dat for its n whole records, each the
-// nine lines of its record and the configuration, an existing 1.dat replaced
-// and nothing written past n.dat; and an n.dat whose fields hold no CR, LF or
+// CR or LF, does not end in a blank or tab, and is the field up to its first
+// NUL, CR or LF with exactly those trailing bytes removed (so a prefix of the
+// field); reading the list writes 1.dat ... n.dat for its n whole records,
+// each the nine lines of its record and the configuration, an existing 1.dat
+// replaced and nothing written past n.dat; and an n.dat whose fields hold no
 // Ctrl-Z reads back in the page generator as the same nine values.
 #include <fcntl.h>
 #include <stdlib.h>
@@ -55,7 +55,8 @@ areagen::Config Configuration() {
 }
 
 std::string ModelField(std::string_view field) {
-  std::string out(field.substr(0, field.find('\0')));
+  std::string out(
+      field.substr(0, field.find_first_of(std::string_view("\0\r\n", 3))));
   while (!out.empty() && (out.back() == ' ' || out.back() == '\t' ||
                           out.back() == '\r' || out.back() == '\n')) {
     out.pop_back();
@@ -65,7 +66,8 @@ std::string ModelField(std::string_view field) {
 
 void CheckField(std::string_view field) {
   const std::string converted = areagen::ConvertField(field);
-  FUZZ_CHECK(converted.find('\0') == std::string::npos);
+  FUZZ_CHECK(converted.find_first_of(std::string_view("\0\r\n", 3)) ==
+             std::string::npos);
   if (!converted.empty()) {
     const char last = converted.back();
     FUZZ_CHECK(last != ' ' && last != '\t' && last != '\r' && last != '\n');
@@ -110,8 +112,10 @@ void WriteWhole(const std::string& name, std::string_view bytes) {
   std::fclose(file);
 }
 
-bool SafeForLines(std::string_view text) {
-  return text.find_first_of("\r\n\x1A") == std::string_view::npos;
+// The page generator's reading ends at Ctrl-Z: what follows it in an area
+// description file is not read.
+bool HoldsNoEndOfFileMark(std::string_view text) {
+  return text.find('\x1A') == std::string_view::npos;
 }
 
 void CheckReadBack(const std::string& name, const areadesc::AreaDesc& want) {
@@ -141,7 +145,8 @@ void CheckAreaFiles(std::string_view dir_list, const areagen::Config& config) {
     FUZZ_CHECK(ReadWhole(name, &bytes));
     FUZZ_CHECK_EQ(bytes, NineLines(record, number, config));
     const areadesc::AreaDesc desc = areagen::AreaDescOf(record, number, config);
-    if (SafeForLines(desc.file_list_path) && SafeForLines(desc.page_title)) {
+    if (HoldsNoEndOfFileMark(desc.file_list_path) &&
+        HoldsNoEndOfFileMark(desc.page_title)) {
       CheckReadBack(name, desc);
     }
     std::remove(name.c_str());

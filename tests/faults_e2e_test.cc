@@ -369,11 +369,19 @@ TEST_F(PageFault, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
   const struct {
     const char* what;
     void (*inject)(const std::string& log);
-    const char* log_left;  // nullptr: the directory is still there
+    const char* message;
+    const char* log_left;  // nullptr: no file stands there
   } kCases[] = {
-      {"run log is a directory", MakeDirectoryInPlaceOf, nullptr},
+      {"run log is a directory", MakeDirectoryInPlaceOf, "Access denied",
+       nullptr},
       {"read-only run log", [](const std::string& log) { MakeReadOnly(log); },
-       kEarlierLog},
+       "Access denied", kEarlierLog},
+      {"run log on a full disk",
+       [](const std::string& log) {
+         fs::remove(log);
+         fs::create_symlink("/dev/full", log);
+       },
+       "Disk Full", nullptr},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -385,15 +393,14 @@ TEST_F(PageFault, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
     c.inject(dir_.File("error.txt"));
     const e2e::RunResult result = Run();
     EXPECT_EQ(result.exit_code, 217);
-    EXPECT_TRUE(
-        iofail::IsIoReport(result.out, Dialect::kPageGen, "Access denied"));
+    EXPECT_TRUE(iofail::IsIoReport(result.out, Dialect::kPageGen, c.message));
     EXPECT_EQ(result.err,
               iofail::Banner(Dialect::kPageGen) +
                   "include.cfg doesnt exist, get it from QUILLDEX.ZIP\n");
     if (c.log_left != nullptr) {
       EXPECT_EQ(e2e::ReadFile(dir_.File("error.txt")), c.log_left);
     } else {
-      EXPECT_TRUE(fs::is_directory(dir_.File("error.txt")));
+      EXPECT_FALSE(IsRegularFile(dir_.File("error.txt")));
     }
     EXPECT_EQ(pagetest::Mtime(dir_.File("1.dat")), kAreaTime);
     ExpectPage(PageLeft::kUpToBackLink);
@@ -638,11 +645,19 @@ TEST_F(AreaFault, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
   const struct {
     const char* what;
     void (*inject)(const std::string& log);
-    const char* log_left;
+    const char* message;
+    const char* log_left;  // nullptr: no file stands there
   } kCases[] = {
-      {"run log is a directory", MakeDirectoryInPlaceOf, nullptr},
+      {"run log is a directory", MakeDirectoryInPlaceOf, "Access denied",
+       nullptr},
       {"read-only run log", [](const std::string& log) { MakeReadOnly(log); },
-       kEarlierLog},
+       "Access denied", kEarlierLog},
+      {"run log on a full disk",
+       [](const std::string& log) {
+         fs::remove(log);
+         fs::create_symlink("/dev/full", log);
+       },
+       "Disk Full", nullptr},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -650,15 +665,14 @@ TEST_F(AreaFault, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
     c.inject(dir_.File("error.txt"));
     const e2e::RunResult result = Run({});
     EXPECT_EQ(result.exit_code, 217);
-    EXPECT_TRUE(
-        iofail::IsIoReport(result.out, Dialect::kAreaGen, "Access denied"));
+    EXPECT_TRUE(iofail::IsIoReport(result.out, Dialect::kAreaGen, c.message));
     EXPECT_EQ(result.err,
               iofail::Banner(Dialect::kAreaGen) +
                   "No parameter on command line, need a CFG file\n");
     if (c.log_left != nullptr) {
       EXPECT_EQ(e2e::ReadFile(dir_.File("error.txt")), c.log_left);
     } else {
-      EXPECT_TRUE(fs::is_directory(dir_.File("error.txt")));
+      EXPECT_FALSE(IsRegularFile(dir_.File("error.txt")));
     }
   }
 }

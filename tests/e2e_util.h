@@ -46,6 +46,14 @@ inline RunResult RunProgram(const std::string& binary,
     return result;
   }
   std::vector<char*> argv;
+  // With E2E_WRAPPER set (a command such as a valgrind wrapper), the two
+  // built programs run under it; other programs run as they are.
+  const std::string name = std::filesystem::path(binary).filename();
+  const char* wrapper = getenv("E2E_WRAPPER");
+  if (wrapper != nullptr && *wrapper != '\0' &&
+      (name == "quilldex" || name == "corvine")) {
+    argv.push_back(const_cast<char*>(wrapper));
+  }
   argv.push_back(const_cast<char*>(binary.c_str()));
   for (const std::string& arg : args)
     argv.push_back(const_cast<char*>(arg.c_str()));
@@ -62,7 +70,7 @@ inline RunResult RunProgram(const std::string& binary,
     close(err_pipe[0]);
     close(err_pipe[1]);
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    execv(binary.c_str(), argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(out_pipe[1]);

@@ -32,15 +32,6 @@ const char kBanner[] =
 
 const char kEarlierLog[] = "20010101 - earlier line\r\n";
 
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y%m%d", &local);
-  return text;
-}
-
 std::string Padded(std::string_view text, std::size_t width) {
   std::string field(text.substr(0, width));
   field.resize(width, ' ');
@@ -192,7 +183,7 @@ TEST_F(CorvineRun, FailureReportsPrintOneLineLogOneAndWriteNoArea) {
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, kBanner + c.console + "\n");
-    EXPECT_EQ(File("error.txt"), kEarlierLog + Today() + c.log + "\r\n");
+    EXPECT_EQ(File("error.txt"), kEarlierLog + e2e::Today() + c.log + "\r\n");
     EXPECT_EQ(DatFiles(), std::vector<std::string>{});
   }
 }
@@ -202,7 +193,7 @@ TEST_F(CorvineRun, MissingRunLogIsCreated) {
   const e2e::RunResult result = Run({});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(File("error.txt"),
-            Today() + " - no parameter on command line for CORVINE\r\n");
+            e2e::Today() + " - no parameter on command line for CORVINE\r\n");
 }
 
 TEST_F(CorvineRun, NumberLinesKeepTheirLowByte) {

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -180,6 +181,16 @@ inline bool FileExists(const std::string& path) {
   std::error_code ignored;
   return std::filesystem::exists(
       std::filesystem::symlink_status(path, ignored));
+}
+
+/// Today's local date as the run log's stamp: YYYYMMDD.
+inline std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y%m%d", &local);
+  return text;
 }
 
 /// Lines joined with CR LF after each, as the programs write them.

@@ -18,15 +18,6 @@ namespace fs = std::filesystem;
 
 const char kBanner[] = "QUILLDEX v1.5 (12th June 2009)\n";
 
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y%m%d", &local);
-  return text;
-}
-
 void SetMtime(const std::string& path, std::time_t when) {
   const struct timespec times[2] = {{when, 0}, {when, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
@@ -96,7 +87,7 @@ TEST_F(QuilldexRun, FailureReportsPrintOneLineAndLogOne) {
     EXPECT_EQ(result.err.substr(0, sizeof kBanner - 1), kBanner);
     EXPECT_TRUE(EndsWith(result.err, "\n\n" + c.console + "\n")) << result.err;
     EXPECT_EQ(LogLines(),
-              "20010101 - earlier line\r\n" + Today() + c.log + "\r\n");
+              "20010101 - earlier line\r\n" + e2e::Today() + c.log + "\r\n");
     EXPECT_FALSE(e2e::FileExists(dir_.File("3.htm")));
   }
 }
@@ -127,7 +118,7 @@ TEST_F(QuilldexRun, MissingRunLogIsCreated) {
   const e2e::RunResult result = Run({"7.dat"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(LogLines(),
-            Today() + " - 7.dat doesnt exist, check your command line\r\n");
+            e2e::Today() + " - 7.dat doesnt exist, check your command line\r\n");
 }
 
 TEST_F(QuilldexRun, RunLogThatCannotBeWrittenEndsWithTheIoReport) {

@@ -12,6 +12,7 @@
 #include "tests/db/mariadb_server.h"
 #include "tests/e2e_util.h"
 #include "tests/page_check.h"
+#include "tests/page_run.h"
 
 namespace {
 
@@ -21,24 +22,8 @@ struct Row {
   std::string area, name, size, date, description;
 };
 
-// A file list line with the fixed columns: name from column 1, size right
-// aligned in columns 14 to 21, date in 24 to 31, description from 34.
-std::string EntryLine(std::string_view name, std::string_view size,
-                      std::string_view date, std::string_view description) {
-  std::string line(name);
-  line.resize(13, ' ');
-  line.append(8 - size.size(), ' ');
-  line.append(size);
-  line.append("  ");
-  line.append(date);
-  line.append("  ");
-  line.append(description);
-  return line;
-}
-
-std::string ContinuationLine(std::string_view description) {
-  return std::string(31, ' ') + "| " + std::string(description);
-}
+using pagetest::Continuation;
+using pagetest::Entry;
 
 // The long description: four continuation lines that take the value far
 // beyond 255 characters, each with a backslash and a quote in it.
@@ -54,22 +39,22 @@ std::string Listing() {
       "Test area files, uploaded by the sysop",
       "=======================================",
       // Text in front of the first entry gets a statement of its own.
-      ContinuationLine("Read this first & enjoy"),
-      EntryLine("O'BRIEN.ZIP", "12345", "01-02-03",
+      Continuation("Read this first & enjoy"),
+      Entry("O'BRIEN.ZIP", "12345", "01-02-03",
                 "It's a \"test\" <demo>: C:\\DOS\\ and \\' ok"),
-      ContinuationLine("see http://bbs.example/get?a=1&b=2, then more"),
+      Continuation("see http://bbs.example/get?a=1&b=2, then more"),
       std::string(31, ' ') + "|",
-      ContinuationLine("ctl \x01 esc \x1b del \x7f tab\tend \\'); DROP "
+      Continuation("ctl \x01 esc \x1b del \x7f tab\tend \\'); DROP "
                        "TABLE pcboard; --"),
-      EntryLine("\x80\xA5\xE1\xFF.AR\\", "999", "12-31-9\\",
+      Entry("\x80\xA5\xE1\xFF.AR\\", "999", "12-31-9\\",
                 "\x82t\x82 \x80\x90\xA4\xE1\xFF \xB3\xBA\xC4\xCD\xC5\xC3 "
                 "\x81\x84\x85\x87\x88\x89\x8A\x8C\x93\x94\x96\xA0"),
   };
   for (const std::string& text : kLongLines) {
-    lines.push_back(ContinuationLine(text));
+    lines.push_back(Continuation(text));
   }
-  lines.push_back(EntryLine("EMPTY.TXT", "0", "02-29-00", ""));
-  lines.push_back(EntryLine("NUL.BIN", "1", "03-04-05", "a\0b"s));
+  lines.push_back(Entry("EMPTY.TXT", "0", "02-29-00", ""));
+  lines.push_back(Entry("NUL.BIN", "1", "03-04-05", "a\0b"s));
   std::string listing;
   for (const std::string& line : lines) listing += line + "\r\n";
   return listing;

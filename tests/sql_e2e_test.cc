@@ -8,36 +8,16 @@
 
 #include "tests/e2e_util.h"
 #include "tests/page_check.h"
+#include "tests/page_run.h"
 
 namespace {
 
-// A file list line with the fixed columns: name from column 1, size right
-// aligned in columns 14 to 21, date in 24 to 31, description from 34.
-std::string Entry(std::string_view name, std::string_view size,
-                  std::string_view date, std::string_view description) {
-  std::string line(name);
-  line.resize(13, ' ');
-  line.append(8 - size.size(), ' ');
-  line.append(size);
-  line.append("  ");
-  line.append(date);
-  line.append("  ");
-  line.append(description);
-  return line;
-}
-
-std::string Continuation(std::string_view description) {
-  return std::string(31, ' ') + "| " + std::string(description);
-}
+using pagetest::Continuation;
+using pagetest::Entry;
 
 // A continuation line with nothing in the description columns.
 const std::string kEmptyContinuation = std::string(31, ' ') + "|";
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 std::string Statement(std::string_view values) {
   return "INSERT INTO `pcboard` VALUES (" + std::string(values) + ");\r\n";
@@ -70,7 +50,7 @@ class SqlRun : public ::testing::Test {
 };
 
 TEST_F(SqlRun, EntryWithContinuationLinesIsOneStatement) {
-  MakeArea(Lines({Entry("ALPHA.ZIP", "12345", "01-02-03", "Alpha"),
+  MakeArea(pagetest::CrLf({Entry("ALPHA.ZIP", "12345", "01-02-03", "Alpha"),
                   Continuation("Beta"), kEmptyContinuation}));
   Run();
   EXPECT_EQ(Sql(), Statement("'12','ALPHA.ZIP','12345','01-02-03',"
@@ -80,7 +60,7 @@ TEST_F(SqlRun, EntryWithContinuationLinesIsOneStatement) {
 TEST_F(SqlRun, StatementsFollowTheListingInOrder) {
   // Names go in as the listing has them: no case change, no "&amp;".
   MakeArea(
-      Lines({Entry("R&D'S.ZIP", "1", "01-01-01", "First & <best>"),
+      pagetest::CrLf({Entry("R&D'S.ZIP", "1", "01-01-01", "First & <best>"),
              Entry("EMPTY.TXT", "22", "02-02-02", ""),
              Entry("third.arj", "333", "03-03-03", "go http://x.example/ now"),
              Continuation("C:\\TEMP\\ it's")}));
@@ -102,7 +82,7 @@ TEST_F(SqlRun, AreaNameIsThePageFileNameInFrontOfItsFirstFullStop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page_file);
     std::remove(dir_.File("pcboard.sql").c_str());
-    MakeArea(Lines({Entry("F.ZIP", "1", "01-01-01", "x")}), c.page_file);
+    MakeArea(pagetest::CrLf({Entry("F.ZIP", "1", "01-01-01", "x")}), c.page_file);
     Run();
     EXPECT_EQ(Sql(),
               Statement("'" + c.area + "','F.ZIP','1','01-01-01','x<br>'"));
@@ -110,7 +90,7 @@ TEST_F(SqlRun, AreaNameIsThePageFileNameInFrontOfItsFirstFullStop) {
 }
 
 TEST_F(SqlRun, SecondRunAppendsToWhatTheFileHolds) {
-  MakeArea(Lines({Entry("F.ZIP", "1", "01-01-01", "x")}));
+  MakeArea(pagetest::CrLf({Entry("F.ZIP", "1", "01-01-01", "x")}));
   e2e::WriteFile(dir_.File("pcboard.sql"), "-- earlier statements\r\n");
   Run();
   Run();
@@ -121,7 +101,7 @@ TEST_F(SqlRun, SecondRunAppendsToWhatTheFileHolds) {
 
 TEST_F(SqlRun, EmptyListingCreatesAnEmptyFile) {
   for (const std::string& listing :
-       {std::string(), Lines({"Header one", "Header two"})}) {
+       {std::string(), pagetest::CrLf({"Header one", "Header two"})}) {
     SCOPED_TRACE(listing);
     std::remove(dir_.File("pcboard.sql").c_str());
     MakeArea(listing, "12.htm", 2);
@@ -132,7 +112,7 @@ TEST_F(SqlRun, EmptyListingCreatesAnEmptyFile) {
 }
 
 TEST_F(SqlRun, OnlyTheOptionWordInParameterTwoOrThreeSwitchesItOn) {
-  MakeArea(Lines({Entry("F.ZIP", "1", "01-01-01", "x")}));
+  MakeArea(pagetest::CrLf({Entry("F.ZIP", "1", "01-01-01", "x")}));
   Run({"1.dat"});
   Run({"1.dat", "sqlx", "-sql"});
   Run({"1.dat", "x", "y", "sql"});
@@ -142,7 +122,7 @@ TEST_F(SqlRun, OnlyTheOptionWordInParameterTwoOrThreeSwitchesItOn) {
 }
 
 TEST_F(SqlRun, ContinuationLinesOnlyGiveOneStatementWithEmptyFields) {
-  MakeArea(Lines({"Header", Continuation("one"), kEmptyContinuation,
+  MakeArea(pagetest::CrLf({"Header", Continuation("one"), kEmptyContinuation,
                   Continuation("two")}),
            "12.htm", 1);
   Run();
@@ -151,7 +131,7 @@ TEST_F(SqlRun, ContinuationLinesOnlyGiveOneStatementWithEmptyFields) {
 
 TEST_F(SqlRun, ContinuationLinesBeforeTheFirstEntryComeFirst) {
   MakeArea(
-      Lines({Continuation("Welcome"), "", Entry("A.ZIP", "10", "01-01-01", "a"),
+      pagetest::CrLf({Continuation("Welcome"), "", Entry("A.ZIP", "10", "01-01-01", "a"),
              Continuation("more a"), Entry("B.ZIP", "20", "02-02-02", "b")}));
   Run();
   // The empty line is a continuation line with an empty description.
@@ -169,14 +149,14 @@ TEST_F(SqlRun, LongDescriptionOfTheLastEntryIsWrittenWhole) {
     lines.push_back(Continuation(text));
     description += text + "<br>";
   }
-  MakeArea(Lines(lines));
+  MakeArea(pagetest::CrLf(lines));
   Run();
   EXPECT_EQ(Sql(),
             Statement("'12','L.ZIP','1','01-01-01','" + description + "'"));
 }
 
 TEST_F(SqlRun, UnwritableSqlOutputEndsTheRunBeforeThePageIsMade) {
-  MakeArea(Lines({Entry("F.ZIP", "1", "01-01-01", "x")}));
+  MakeArea(pagetest::CrLf({Entry("F.ZIP", "1", "01-01-01", "x")}));
   e2e::WriteFile(dir_.File("pcboard.sql"), "kept\r\n");
   ASSERT_EQ(chmod(dir_.File("pcboard.sql").c_str(), 0444), 0);
   const e2e::RunResult run =
@@ -189,7 +169,7 @@ TEST_F(SqlRun, UnwritableSqlOutputEndsTheRunBeforeThePageIsMade) {
 }
 
 TEST_F(SqlRun, StatementsStayWhenTheFooterIncludeIsMissing) {
-  MakeArea(Lines({Entry("A.ZIP", "1", "01-01-01", "a"),
+  MakeArea(pagetest::CrLf({Entry("A.ZIP", "1", "01-01-01", "a"),
                   Entry("B.ZIP", "2", "02-02-02", "b")}));
   std::remove(dir_.File("include.cfg").c_str());
   const e2e::RunResult run =

@@ -98,19 +98,32 @@ Dialect CurrentDialect() { return g_dialect; }
 
 std::string IoMessage(int code) {
   switch (code) {
-    case kFileNotFound: return "File not found";
-    case kInvalidFilename: return "Invalid filename";
-    case kTooManyOpenFiles: return "Too many open files";
-    case kAccessDenied: return "Access denied";
-    case kInvalidHandle: return "Invalid file handle";
-    case kInvalidDrive: return "Invalid drive specified";
-    case kReadPastEnd: return "Read past end of file";
-    case kDiskFull: return "Disk Full";
-    case kNotAssigned: return "File not assigned";
-    case kNotOpen: return "File not open";
-    case kNotOpenForInput: return "File not open for input";
-    case kNotOpenForOutput: return "File not open for output";
-    case kInvalidInput: return "Invalid input";
+    case kFileNotFound:
+      return "File not found";
+    case kInvalidFilename:
+      return "Invalid filename";
+    case kTooManyOpenFiles:
+      return "Too many open files";
+    case kAccessDenied:
+      return "Access denied";
+    case kInvalidHandle:
+      return "Invalid file handle";
+    case kInvalidDrive:
+      return "Invalid drive specified";
+    case kReadPastEnd:
+      return "Read past end of file";
+    case kDiskFull:
+      return "Disk Full";
+    case kNotAssigned:
+      return "File not assigned";
+    case kNotOpen:
+      return "File not open";
+    case kNotOpenForInput:
+      return "File not open for input";
+    case kNotOpenForOutput:
+      return "File not open for output";
+    case kInvalidInput:
+      return "Invalid input";
   }
   char text[48];
   std::snprintf(text, sizeof text, "Unknown Run-Time error : %3.3d", code);

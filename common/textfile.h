@@ -164,10 +164,10 @@ class TextFile {
  private:
   enum class Mode { kClosed, kRead, kWrite };
   TextFile(int fd, Mode mode);
-  bool Fill();               // false at the end of the data
-  int Peek();                // next byte or -1 at the end of the readable data
+  bool Fill();  // false at the end of the data
+  int Peek();   // next byte or -1 at the end of the readable data
   void SkipRestOfLine();
-  void Flush();              // fails the run when the host takes fewer bytes
+  void Flush();  // fails the run when the host takes fewer bytes
   void FlushQuietly() noexcept;
   void Release() noexcept;
   void RequireReading();

@@ -13,7 +13,8 @@ namespace {
 
 AreaDesc ReadBytes(const e2e::TempDir& dir, const std::string& bytes) {
   e2e::WriteFile(dir.File("a.dat"), bytes);
-  textfile::TextFile file = textfile::TextFile::OpenForReading(dir.File("a.dat"));
+  textfile::TextFile file =
+      textfile::TextFile::OpenForReading(dir.File("a.dat"));
   AreaDesc desc = Read(file);
   file.Close();
   return desc;
@@ -23,8 +24,9 @@ TEST(AreaDescRead, NineLinesWithNumbersModulo256) {
   e2e::TempDir dir;
   const std::string long_title(300, 't');
   const AreaDesc desc = ReadBytes(
-      dir, "C:\\PCB\\DIR1\n" + long_title + "\r\nNOBACK\r300\r\n3.htm\n"
-           "http://files/\nBack home\nindex.htm\n3 header lines\nextra\n");
+      dir, "C:\\PCB\\DIR1\n" + long_title +
+               "\r\nNOBACK\r300\r\n3.htm\n"
+               "http://files/\nBack home\nindex.htm\n3 header lines\nextra\n");
   EXPECT_EQ(desc.file_list_path, "C:\\PCB\\DIR1");
   EXPECT_EQ(desc.page_title, std::string(255, 't'));
   EXPECT_EQ(desc.background, "NOBACK");
@@ -61,10 +63,10 @@ TEST(AreaDescRoundTrip, WrittenValuesReadBackUnchanged) {
   textfile::TextFile file = textfile::TextFile::Create(dir.File("7.dat"));
   Write(file, out);
   file.Close();
-  EXPECT_EQ(e2e::ReadFile(dir.File("7.dat")),
-            e2e::CrLfLines({out.file_list_path, out.page_title, "bg.gif",
-                            "255", "7.htm", out.download_prefix, "",
-                            "../index.htm", "4"}));
+  EXPECT_EQ(
+      e2e::ReadFile(dir.File("7.dat")),
+      e2e::CrLfLines({out.file_list_path, out.page_title, "bg.gif", "255",
+                      "7.htm", out.download_prefix, "", "../index.htm", "4"}));
   const AreaDesc in = ReadBytes(dir, e2e::ReadFile(dir.File("7.dat")));
   EXPECT_EQ(in.file_list_path, out.file_list_path);
   EXPECT_EQ(in.page_title, out.page_title);

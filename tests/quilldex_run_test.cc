@@ -1,7 +1,7 @@
 // The page generator's run as a whole: command line, failure reports, run
 // log, update check and stamping, seen from outside the built program.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <ctime>
@@ -39,10 +39,10 @@ struct timespec Mtime(const std::string& path) {
 class QuilldexRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    e2e::WriteFile(dir_.File("3.dat"),
-                   e2e::CrLfLines({"list.txt", "Utilities", "NOBACK", "0",
-                                   "3.htm", "/files/", "Back", "index.htm",
-                                   "0"}));
+    e2e::WriteFile(
+        dir_.File("3.dat"),
+        e2e::CrLfLines({"list.txt", "Utilities", "NOBACK", "0", "3.htm",
+                        "/files/", "Back", "index.htm", "0"}));
     e2e::WriteFile(dir_.File("list.txt"),
                    "PKZ204G.EXE  202574  02-01-93  Archiver\r\n");
     e2e::WriteFile(dir_.File("quilldex.cfg"), "0\r\n<body>\r\n");
@@ -64,16 +64,24 @@ TEST_F(QuilldexRun, FailureReportsPrintOneLineAndLogOne) {
     std::string console;
     std::string log;
   } kCases[] = {
-      {"no parameter", {}, nullptr,
+      {"no parameter",
+       {},
+       nullptr,
        "No parameter on command line, I need a .DAT file",
        " - no parameter on command line for QUILLDEX"},
-      {"empty parameter", {"", "sql"}, nullptr,
+      {"empty parameter",
+       {"", "sql"},
+       nullptr,
        "No parameter on command line, I need a .DAT file",
        " - no parameter on command line for QUILLDEX"},
-      {"missing area description file", {"9.DAT"}, nullptr,
+      {"missing area description file",
+       {"9.DAT"},
+       nullptr,
        "9.DAT doesnt exist, check your command line",
        " - 9.DAT doesnt exist, check your command line"},
-      {"missing file list", {"3.dat"}, "list.txt",
+      {"missing file list",
+       {"3.dat"},
+       "list.txt",
        "list.txt stated in 3.dat doesnt exist",
        " - list.txt stated in 3.dat doesnt exist"},
   };
@@ -117,8 +125,9 @@ TEST_F(QuilldexRun, MissingRunLogIsCreated) {
   fs::remove(dir_.File("error.txt"));
   const e2e::RunResult result = Run({"7.dat"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(LogLines(),
-            e2e::Today() + " - 7.dat doesnt exist, check your command line\r\n");
+  EXPECT_EQ(
+      LogLines(),
+      e2e::Today() + " - 7.dat doesnt exist, check your command line\r\n");
 }
 
 TEST_F(QuilldexRun, RunLogThatCannotBeWrittenEndsWithTheIoReport) {

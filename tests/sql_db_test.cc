@@ -41,14 +41,14 @@ std::string Listing() {
       // Text in front of the first entry gets a statement of its own.
       Continuation("Read this first & enjoy"),
       Entry("O'BRIEN.ZIP", "12345", "01-02-03",
-                "It's a \"test\" <demo>: C:\\DOS\\ and \\' ok"),
+            "It's a \"test\" <demo>: C:\\DOS\\ and \\' ok"),
       Continuation("see http://bbs.example/get?a=1&b=2, then more"),
       std::string(31, ' ') + "|",
       Continuation("ctl \x01 esc \x1b del \x7f tab\tend \\'); DROP "
-                       "TABLE pcboard; --"),
+                   "TABLE pcboard; --"),
       Entry("\x80\xA5\xE1\xFF.AR\\", "999", "12-31-9\\",
-                "\x82t\x82 \x80\x90\xA4\xE1\xFF \xB3\xBA\xC4\xCD\xC5\xC3 "
-                "\x81\x84\x85\x87\x88\x89\x8A\x8C\x93\x94\x96\xA0"),
+            "\x82t\x82 \x80\x90\xA4\xE1\xFF \xB3\xBA\xC4\xCD\xC5\xC3 "
+            "\x81\x84\x85\x87\x88\x89\x8A\x8C\x93\x94\x96\xA0"),
   };
   for (const std::string& text : kLongLines) {
     lines.push_back(Continuation(text));

@@ -18,7 +18,6 @@ using pagetest::Entry;
 // A continuation line with nothing in the description columns.
 const std::string kEmptyContinuation = std::string(31, ' ') + "|";
 
-
 std::string Statement(std::string_view values) {
   return "INSERT INTO `pcboard` VALUES (" + std::string(values) + ");\r\n";
 }
@@ -51,7 +50,7 @@ class SqlRun : public ::testing::Test {
 
 TEST_F(SqlRun, EntryWithContinuationLinesIsOneStatement) {
   MakeArea(pagetest::CrLf({Entry("ALPHA.ZIP", "12345", "01-02-03", "Alpha"),
-                  Continuation("Beta"), kEmptyContinuation}));
+                           Continuation("Beta"), kEmptyContinuation}));
   Run();
   EXPECT_EQ(Sql(), Statement("'12','ALPHA.ZIP','12345','01-02-03',"
                              "'Alpha<br>Beta<br><br><br>'"));
@@ -59,11 +58,11 @@ TEST_F(SqlRun, EntryWithContinuationLinesIsOneStatement) {
 
 TEST_F(SqlRun, StatementsFollowTheListingInOrder) {
   // Names go in as the listing has them: no case change, no "&amp;".
-  MakeArea(
-      pagetest::CrLf({Entry("R&D'S.ZIP", "1", "01-01-01", "First & <best>"),
-             Entry("EMPTY.TXT", "22", "02-02-02", ""),
-             Entry("third.arj", "333", "03-03-03", "go http://x.example/ now"),
-             Continuation("C:\\TEMP\\ it's")}));
+  MakeArea(pagetest::CrLf(
+      {Entry("R&D'S.ZIP", "1", "01-01-01", "First & <best>"),
+       Entry("EMPTY.TXT", "22", "02-02-02", ""),
+       Entry("third.arj", "333", "03-03-03", "go http://x.example/ now"),
+       Continuation("C:\\TEMP\\ it's")}));
   Run();
   EXPECT_EQ(Sql(),
             Statement("'12','R&D''S.ZIP','1','01-01-01',"
@@ -82,7 +81,8 @@ TEST_F(SqlRun, AreaNameIsThePageFileNameInFrontOfItsFirstFullStop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page_file);
     std::remove(dir_.File("pcboard.sql").c_str());
-    MakeArea(pagetest::CrLf({Entry("F.ZIP", "1", "01-01-01", "x")}), c.page_file);
+    MakeArea(pagetest::CrLf({Entry("F.ZIP", "1", "01-01-01", "x")}),
+             c.page_file);
     Run();
     EXPECT_EQ(Sql(),
               Statement("'" + c.area + "','F.ZIP','1','01-01-01','x<br>'"));
@@ -123,16 +123,16 @@ TEST_F(SqlRun, OnlyTheOptionWordInParameterTwoOrThreeSwitchesItOn) {
 
 TEST_F(SqlRun, ContinuationLinesOnlyGiveOneStatementWithEmptyFields) {
   MakeArea(pagetest::CrLf({"Header", Continuation("one"), kEmptyContinuation,
-                  Continuation("two")}),
+                           Continuation("two")}),
            "12.htm", 1);
   Run();
   EXPECT_EQ(Sql(), Statement("'12','','','','one<br><br><br>two<br>'"));
 }
 
 TEST_F(SqlRun, ContinuationLinesBeforeTheFirstEntryComeFirst) {
-  MakeArea(
-      pagetest::CrLf({Continuation("Welcome"), "", Entry("A.ZIP", "10", "01-01-01", "a"),
-             Continuation("more a"), Entry("B.ZIP", "20", "02-02-02", "b")}));
+  MakeArea(pagetest::CrLf(
+      {Continuation("Welcome"), "", Entry("A.ZIP", "10", "01-01-01", "a"),
+       Continuation("more a"), Entry("B.ZIP", "20", "02-02-02", "b")}));
   Run();
   // The empty line is a continuation line with an empty description.
   EXPECT_EQ(Sql(),
@@ -170,7 +170,7 @@ TEST_F(SqlRun, UnwritableSqlOutputEndsTheRunBeforeThePageIsMade) {
 
 TEST_F(SqlRun, StatementsStayWhenTheFooterIncludeIsMissing) {
   MakeArea(pagetest::CrLf({Entry("A.ZIP", "1", "01-01-01", "a"),
-                  Entry("B.ZIP", "2", "02-02-02", "b")}));
+                           Entry("B.ZIP", "2", "02-02-02", "b")}));
   std::remove(dir_.File("include.cfg").c_str());
   const e2e::RunResult run =
       e2e::RunProgram(QUILLDEX_BIN, {"1.dat", "sql"}, dir_.path());

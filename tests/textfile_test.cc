@@ -85,14 +85,18 @@ TEST_F(TextFileTest, LineEndsOfAllKinds) {
       {"LF CR is two line ends", std::string("a\n\rb"), {"a", "", "b"}},
       {"last line without line end", "one\ntwo", {"one", "two"}},
       {"empty lines", "\n\n", {"", ""}},
-      {"long line is cut, rest dropped", long300 + "\r\nnext",
+      {"long line is cut, rest dropped",
+       long300 + "\r\nnext",
        {std::string(255, 'x'), "next"}},
-      {"255 then CR LF gives no empty line", exact255 + "\r\nnext\r\n",
+      {"255 then CR LF gives no empty line",
+       exact255 + "\r\nnext\r\n",
        {exact255, "next"}},
       {"255 then LF", exact255 + "\nnext", {exact255, "next"}},
-      {"rest of a long line ending in CR", long300 + "\rnext",
+      {"rest of a long line ending in CR",
+       long300 + "\rnext",
        {std::string(255, 'x'), "next"}},
-      {"tabs and NUL are ordinary", std::string("a\tb\0c\n", 6),
+      {"tabs and NUL are ordinary",
+       std::string("a\tb\0c\n", 6),
        {std::string("a\tb\0c", 5)}},
       {"empty file", "", {}},
   };
@@ -103,7 +107,9 @@ TEST_F(TextFileTest, LineEndsOfAllKinds) {
 }
 
 TEST_F(TextFileTest, PageGeneratorStopsAtCtrlZForGood) {
-  TextFile file = TextFile::OpenForReading(Put("z.txt", "ab\x1a" "cd\r\n"));
+  TextFile file = TextFile::OpenForReading(Put("z.txt",
+                                               "ab\x1a"
+                                               "cd\r\n"));
   EXPECT_FALSE(file.AtEnd());
   EXPECT_EQ(file.ReadLine(), "ab");
   EXPECT_TRUE(file.AtEnd());
@@ -119,8 +125,12 @@ TEST_F(TextFileTest, CtrlZBeyondTheReadLimitStillStopsTheSkip) {
 
 TEST_F(TextFileTest, AreaGeneratorReadsCtrlZAsACharacter) {
   SetDialect(Dialect::kAreaGen);
-  TextFile file = TextFile::OpenForReading(Put("z.txt", "ab\x1a" "cd\r\n"));
-  EXPECT_EQ(file.ReadLine(), "ab\x1a" "cd");
+  TextFile file = TextFile::OpenForReading(Put("z.txt",
+                                               "ab\x1a"
+                                               "cd\r\n"));
+  EXPECT_EQ(file.ReadLine(),
+            "ab\x1a"
+            "cd");
   EXPECT_EQ(file.ReadLine(), "");
 }
 
@@ -154,9 +164,13 @@ TEST_F(TextFileTest, NumberLinesInBothDialects) {
       {"", 0, kInvalid},
       {"\r\n", 0, 0},
       {"   ", 0, 0},
-      {"\x01" "5\n", 5, kInvalid},
+      {"\x01"
+       "5\n",
+       5, kInvalid},
       {"5\x01\n", 5, kInvalid},
-      {"5\x1a" "9", 5, kInvalid},
+      {"5\x1a"
+       "9",
+       5, kInvalid},
   };
   for (const Dialect dialect : {Dialect::kPageGen, Dialect::kAreaGen}) {
     SetDialect(dialect);
@@ -180,7 +194,8 @@ TEST_F(TextFileTest, NumberLinesInBothDialects) {
 }
 
 TEST_F(TextFileTest, NumberLineSkipsTheRestOfItsLine) {
-  TextFile file = TextFile::OpenForReading(Put("n.txt", "3 header lines\nnext\n"));
+  TextFile file =
+      TextFile::OpenForReading(Put("n.txt", "3 header lines\nnext\n"));
   EXPECT_EQ(file.ReadNumberLine(), 3u);
   EXPECT_EQ(file.ReadLine(), "next");
 }
@@ -285,8 +300,9 @@ TEST_F(TextFileTest, FileLeftOpenKeepsWhatWasWritten) {
 TEST_F(TextFileTest, RenameNeverReplaces) {
   Put("header.dat", "old");
   Put("quilldex.cfg", "new");
-  EXPECT_EQ(IoCodeOf([&] { RenameFile(Path("header.dat"), Path("quilldex.cfg")); }),
-            kAccessDenied);
+  EXPECT_EQ(
+      IoCodeOf([&] { RenameFile(Path("header.dat"), Path("quilldex.cfg")); }),
+      kAccessDenied);
   EXPECT_EQ(Get("header.dat"), "old");
   EXPECT_EQ(Get("quilldex.cfg"), "new");
   fs::remove(Path("quilldex.cfg"));
@@ -317,11 +333,16 @@ TEST_F(TextFileTest, DirectorySearchFindsEveryKindOfEntry) {
     std::string name;
     bool found;
   } kCases[] = {
-      {Path("1.dat"), true},     {Path("dir"), true},
-      {Path("*.dat"), true},     {Path("?.dat"), true},
-      {Path("*.htm"), false},    {Path("2.dat"), false},
-      {Path(".h*"), true},       {Path("nodir/*.dat"), false},
-      {Path("nodir/1.dat"), false}, {"", false},
+      {Path("1.dat"), true},
+      {Path("dir"), true},
+      {Path("*.dat"), true},
+      {Path("?.dat"), true},
+      {Path("*.htm"), false},
+      {Path("2.dat"), false},
+      {Path(".h*"), true},
+      {Path("nodir/*.dat"), false},
+      {Path("nodir/1.dat"), false},
+      {"", false},
       {dir_.string() + "\\1.dat", true},
   };
   for (const auto& c : kCases) {
@@ -338,11 +359,16 @@ TEST(MatchesWildcard, StarAndQuestionMarkOnly) {
     const char* name;
     bool match;
   } kCases[] = {
-      {"*", "anything", true},     {"*.dat", "1.dat", true},
-      {"*.dat", "1.dat.bak", false}, {"?.dat", "10.dat", false},
-      {"1*0.dat", "100.dat", true}, {"[1].dat", "1.dat", false},
-      {"[1].dat", "[1].dat", true}, {"a*b*c", "aXbYbZc", true},
-      {"", "", true},             {"*.DAT", "1.dat", false},
+      {"*", "anything", true},
+      {"*.dat", "1.dat", true},
+      {"*.dat", "1.dat.bak", false},
+      {"?.dat", "10.dat", false},
+      {"1*0.dat", "100.dat", true},
+      {"[1].dat", "1.dat", false},
+      {"[1].dat", "[1].dat", true},
+      {"a*b*c", "aXbYbZc", true},
+      {"", "", true},
+      {"*.DAT", "1.dat", false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.pattern) + " " + c.name);
@@ -368,7 +394,8 @@ TEST(IoFailureReport, BothFormsAndUnknownCodes) {
             "  0xABCDEF01\n"
             "  0x00401000\n"
             "\n");
-  EXPECT_NE(IoFailureReport(7, 0).find("\nEXCEPTION : Unknown Run-Time error : 007\n"),
+  EXPECT_NE(IoFailureReport(7, 0).find(
+                "\nEXCEPTION : Unknown Run-Time error : 007\n"),
             std::string::npos);
   SetDialect(Dialect::kPageGen);
 }

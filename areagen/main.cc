@@ -45,8 +45,10 @@ void Run(std::string_view config_name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Arguments after the first are never looked at.
-  const std::string_view config_name = argc > 1 ? argv[1] : "";
+  // Arguments after the first are never looked at; the first is a line, so
+  // a longer one is cut at 255 characters.
+  const std::string_view config_name =
+      std::string_view(argc > 1 ? argv[1] : "").substr(0, textfile::kMaxLine);
   try {
     Run(config_name);
   } catch (const textfile::RunEnd& end) {

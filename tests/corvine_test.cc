@@ -291,6 +291,15 @@ TEST_F(CorvineRun, ArgumentsAfterTheFirstChangeNothing) {
   EXPECT_EQ(File("3.dat"), DatWith("DIR3", "Area 3", 3, "0", "2"));
 }
 
+TEST_F(CorvineRun, ArgumentIsCutAt255Characters) {
+  const std::string name(255, 'c');
+  fs::rename(dir_.File("board.cfg"), dir_.File(name));
+  const e2e::RunResult result = Run({name + ".cfg"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, kBanner);
+  EXPECT_EQ(File("3.dat"), DatWith("DIR3", "Area 3", 3, "0", "2"));
+}
+
 TEST_F(CorvineRun, FieldsAreCutAtNulAndLoseTrailingBlanks) {
   const struct {
     const char* what;

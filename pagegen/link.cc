@@ -2,8 +2,6 @@
 // address.
 #include "pagegen/link.h"
 
-#include <algorithm>
-
 namespace pagegen {
 
 namespace {
@@ -30,20 +28,9 @@ void LinkFirstAddressFrom(std::string& text, std::size_t from) {
   start += from;
   std::size_t end = text.find(' ', start + kScheme.size());
   if (end == std::string::npos) end = text.size();
-  const std::size_t length = end - start;
-  constexpr std::string_view kOpen = "<a href=\"";
-  constexpr std::string_view kOpenEnd = "\">";
-  // The address stays where it is: the end tag goes behind it, the anchor
-  // opening in front, and room for the link target is filled from the
-  // address, which by then lies wholly behind that room.
+  const std::string address = text.substr(start, end - start);
   text.insert(end, "</a>");
-  text.insert(start, kOpenEnd);
-  text.insert(start, length, ' ');
-  text.insert(start, kOpen);
-  const std::size_t target = start + kOpen.size();
-  std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(target + length +
-                                                         kOpenEnd.size()),
-              length, text.begin() + static_cast<std::ptrdiff_t>(target));
+  text.insert(start, "<a href=\"" + address + "\">");
 }
 
 }  // namespace

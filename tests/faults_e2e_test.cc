@@ -363,27 +363,30 @@ TEST_F(PageFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
   }
 }
 
+// A run log that a failure report cannot write, for both programs.
+struct RunLogFault {
+  const char* what;
+  void (*inject)(const std::string& log);
+  const char* message;
+  const char* log_left;  // nullptr: no file stands there
+};
+const RunLogFault kRunLogFaults[] = {
+    {"run log is a directory", MakeDirectoryInPlaceOf, "Access denied",
+     nullptr},
+    {"read-only run log", [](const std::string& log) { MakeReadOnly(log); },
+     "Access denied", kEarlierLog},
+    {"run log on a full disk",
+     [](const std::string& log) {
+       fs::remove(log);
+       fs::create_symlink("/dev/full", log);
+     },
+     "Disk Full", nullptr},
+};
+
 TEST_F(PageFault, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
   // The footer include is missing, so the run ends with a failure report;
   // its run-log line cannot be written.
-  const struct {
-    const char* what;
-    void (*inject)(const std::string& log);
-    const char* message;
-    const char* log_left;  // nullptr: no file stands there
-  } kCases[] = {
-      {"run log is a directory", MakeDirectoryInPlaceOf, "Access denied",
-       nullptr},
-      {"read-only run log", [](const std::string& log) { MakeReadOnly(log); },
-       "Access denied", kEarlierLog},
-      {"run log on a full disk",
-       [](const std::string& log) {
-         fs::remove(log);
-         fs::create_symlink("/dev/full", log);
-       },
-       "Disk Full", nullptr},
-  };
-  for (const auto& c : kCases) {
+  for (const RunLogFault& c : kRunLogFaults) {
     SCOPED_TRACE(c.what);
     TearDown();
     fs::remove_all(dir_.path());
@@ -642,24 +645,7 @@ TEST_F(AreaFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
 }
 
 TEST_F(AreaFault, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
-  const struct {
-    const char* what;
-    void (*inject)(const std::string& log);
-    const char* message;
-    const char* log_left;  // nullptr: no file stands there
-  } kCases[] = {
-      {"run log is a directory", MakeDirectoryInPlaceOf, "Access denied",
-       nullptr},
-      {"read-only run log", [](const std::string& log) { MakeReadOnly(log); },
-       "Access denied", kEarlierLog},
-      {"run log on a full disk",
-       [](const std::string& log) {
-         fs::remove(log);
-         fs::create_symlink("/dev/full", log);
-       },
-       "Disk Full", nullptr},
-  };
-  for (const auto& c : kCases) {
+  for (const RunLogFault& c : kRunLogFaults) {
     SCOPED_TRACE(c.what);
     Reset();
     c.inject(dir_.File("error.txt"));

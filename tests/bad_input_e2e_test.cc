@@ -83,6 +83,28 @@ bool OnlyCrLfLineEnds(std::string_view text) {
 // ------------------------------------------------------------------ listings
 
 // Area 1 with two header lines, SQL export on, a footer include of one line.
+// Checks how a run ended: exit code 1 with the failure report whose console
+// text is `report`, 217 with the input/output failure report naming
+// `report`, or 0 with the banner alone. Gives the run log it must leave.
+std::string ExpectOutcome(const e2e::RunResult& result, Dialect dialect,
+                          int exit_code, const std::string& report) {
+  EXPECT_EQ(result.exit_code, exit_code) << result.out;
+  const std::string banner = iofail::Banner(dialect);
+  std::string log = kEarlierLog;
+  if (exit_code == 1) {
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, banner + report + "\n");
+    log += runlog::TodayDateParts().stamp + " - " + report + "\r\n";
+  } else if (exit_code == 217) {
+    EXPECT_TRUE(iofail::IsIoReport(result.out, dialect, report));
+    EXPECT_EQ(result.err, banner);
+  } else {
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, banner);
+  }
+  return log;
+}
+
 class ListingSweep : public pagetest::PageArea {
  protected:
   void SetUp() override {
@@ -310,19 +332,9 @@ TEST(AreaFileSweep, BadLinesEndWithTheirDefinedOutcome) {
     e2e::WriteFile(dir.File("error.txt"), kEarlierLog);
     const e2e::RunResult result =
         e2e::RunProgram(QUILLDEX_BIN, {"1.dat"}, dir.path());
-    EXPECT_EQ(result.exit_code, c.exit_code) << result.out;
-    const std::string banner = iofail::Banner(Dialect::kPageGen);
-    std::string log = kEarlierLog;
-    if (c.exit_code == 1) {
-      EXPECT_EQ(result.out, "");
-      EXPECT_EQ(result.err, banner + c.report + "\n");
-      log += runlog::TodayDateParts().stamp + " - " + c.report + "\r\n";
-    } else if (c.exit_code == 217) {
-      EXPECT_TRUE(iofail::IsIoReport(result.out, Dialect::kPageGen, c.report));
-      EXPECT_EQ(result.err, banner);
-    } else {
-      EXPECT_EQ(result.out, "");
-      EXPECT_EQ(result.err, banner);
+    const std::string log =
+        ExpectOutcome(result, Dialect::kPageGen, c.exit_code, c.report);
+    if (c.exit_code == 0) {
       const std::string page = e2e::ReadFile(dir.File("1.htm"));
       EXPECT_NE(page.find(c.in_page), std::string::npos);
       EXPECT_EQ(page.substr(page.size() - 9), "</html>\r\n");
@@ -396,19 +408,9 @@ TEST(ConfigSweep, BadLinesEndWithTheirDefinedOutcome) {
     e2e::WriteFile(dir.File("error.txt"), kEarlierLog);
     const e2e::RunResult result =
         e2e::RunProgram(CORVINE_BIN, {"board.cfg"}, dir.path());
-    EXPECT_EQ(result.exit_code, c.exit_code) << result.out;
-    const std::string banner = iofail::Banner(Dialect::kAreaGen);
-    std::string log = kEarlierLog;
-    if (c.exit_code == 1) {
-      EXPECT_EQ(result.out, "");
-      EXPECT_EQ(result.err, banner + c.report + "\n");
-      log += runlog::TodayDateParts().stamp + " - " + c.report + "\r\n";
-    } else if (c.exit_code == 217) {
-      EXPECT_TRUE(iofail::IsIoReport(result.out, Dialect::kAreaGen, c.report));
-      EXPECT_EQ(result.err, banner);
-    } else {
-      EXPECT_EQ(result.out, "");
-      EXPECT_EQ(result.err, banner);
+    const std::string log =
+        ExpectOutcome(result, Dialect::kAreaGen, c.exit_code, c.report);
+    if (c.exit_code == 0) {
       const std::vector<std::string> lines =
           pagetest::PageLines(e2e::ReadFile(dir.File("1.dat")));
       ASSERT_EQ(lines.size(), 9u);

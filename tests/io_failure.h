@@ -2,6 +2,7 @@
 // program prints and the input/output failure report on standard output.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,24 @@ inline ::testing::AssertionResult IsIoReport(std::string_view out,
     return ::testing::AssertionFailure() << "no empty last line: " << out;
   }
   return ::testing::AssertionSuccess();
+}
+
+/// Runs fn inside the test, where it must end the run with the input/output
+/// failure report (caught as textfile::RunEnd, exit code 217), and gives the
+/// report's code; 0 and a test failure when the run went on.
+inline int IoCodeOf(const std::function<void()>& fn) {
+  testing::internal::CaptureStdout();
+  try {
+    fn();
+  } catch (const textfile::RunEnd& end) {
+    const std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(end.exit_code, textfile::kIoFailureExitCode);
+    EXPECT_NE(report.find(textfile::IoMessage(end.io_code)), std::string::npos);
+    return end.io_code;
+  }
+  testing::internal::GetCapturedStdout();
+  ADD_FAILURE() << "the run went on";
+  return 0;
 }
 
 }  // namespace iofail

@@ -4,28 +4,13 @@
 #include <string>
 
 #include "common/textfile.h"
+#include "io_failure.h"
 #include "e2e_util.h"
 
 namespace textfile {
 namespace {
 
-// Runs fn, which must end the run with the input/output failure report, and
-// gives the report's code.
-template <typename Fn>
-int IoCodeOf(Fn fn) {
-  testing::internal::CaptureStdout();
-  try {
-    fn();
-  } catch (const RunEnd& end) {
-    const std::string report = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(end.exit_code, 217);
-    EXPECT_NE(report.find(IoMessage(end.io_code)), std::string::npos);
-    return end.io_code;
-  }
-  testing::internal::GetCapturedStdout();
-  ADD_FAILURE() << "the run went on";
-  return 0;
-}
+using iofail::IoCodeOf;
 
 TEST(ReadRecord, GivesBytesAsTheyStandInBothDialects) {
   // Line ends, NUL and Ctrl-Z are plain bytes of a record, also in the page

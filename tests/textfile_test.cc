@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "io_failure.h"
+
 namespace textfile {
 namespace {
 
@@ -53,21 +55,7 @@ class TextFileTest : public ::testing::Test {
   fs::path dir_;
 };
 
-// Runs fn, which must end the run with the input/output failure report.
-int IoCodeOf(const std::function<void()>& fn) {
-  testing::internal::CaptureStdout();
-  try {
-    fn();
-  } catch (const RunEnd& end) {
-    const std::string report = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(end.exit_code, 217);
-    EXPECT_NE(report.find(IoMessage(end.io_code)), std::string::npos);
-    return end.io_code;
-  }
-  testing::internal::GetCapturedStdout();
-  ADD_FAILURE() << "the run went on";
-  return 0;
-}
+using iofail::IoCodeOf;
 
 using Lines = std::vector<std::string>;
 

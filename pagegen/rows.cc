@@ -26,11 +26,16 @@ void AppendRowStart(std::string& out, std::string_view download_prefix,
   out.append(download_prefix);
   if (upper_case_links) {
     AppendUpperCaseName(out, fields.name);
-  } else {
+    out.append("\">");
     AppendLowerCaseName(out, fields.name);
+  } else {
+    // The link name and the shown name are the same: made once, copied.
+    const std::size_t link_name = out.size();
+    AppendLowerCaseName(out, fields.name);
+    const std::size_t length = out.size() - link_name;
+    out.append("\">");
+    out.append(out, link_name, length);
   }
-  out.append("\">");
-  AppendLowerCaseName(out, fields.name);
   out.append("</a></td><td>");
   AppendEscapedHtml(out, fields.size);
   out.append("</td><td>");

@@ -4,6 +4,7 @@
 // for the HTML forms of names, sizes and dates.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -88,49 +89,42 @@ inline std::uint64_t SameLetters(std::uint64_t word) { return word; }
 /// one.
 template <std::uint64_t (*word_map)(std::uint64_t)>
 void AppendMapped(std::string& out, std::string_view text, const Table& table) {
-  const char* in = text.data();
-  const char* const end = in + text.size();
-  // The room behind `next` is kept at no less than the input left plus
-  // kSlack: enough for one word or one whole table entry to be written in
-  // full. Only a looked-up byte can use up room faster than input, so the
-  // room is checked there and grown when short.
-  constexpr std::size_t kSlack = kWordSize + kLongestOutput;
-  std::size_t used = out.size();
-  out.resize(used + text.size() + 4 * kSlack);
-  char* next = out.data() + used;
-  char* limit = out.data() + out.size();
-  const auto look_up = [&](unsigned char byte) {
-    const std::size_t needed =
-        static_cast<std::size_t>(end - in) + kSlack + kLongestOutput;
-    if (static_cast<std::size_t>(limit - next) < needed) {
-      used = static_cast<std::size_t>(next - out.data());
-      out.resize(used + 2 * needed + 4 * kSlack);
-      next = out.data() + used;
-      limit = out.data() + out.size();
+  // The text is mapped in chunks into a buffer that holds a chunk's worst
+  // case, every byte a whole entry, and then appended: no room checks and no
+  // zero-filling inside the loop. Every write of a word or an entry stays
+  // within eight bytes per byte mapped so far, plus one entry.
+  constexpr std::size_t kChunk = 64;
+  char buffer[kChunk * kLongestOutput + kWordSize];
+  while (!text.empty()) {
+    const char* in = text.data();
+    const char* const end = in + std::min(text.size(), kChunk);
+    text.remove_prefix(static_cast<std::size_t>(end - in));
+    char* next = buffer;
+    const auto look_up = [&next, &table](unsigned char byte) {
+      const Output& output = table[byte];
+      std::memcpy(next, output.text, kLongestOutput);
+      next += output.length;
+    };
+    while (end - in >= static_cast<std::ptrdiff_t>(kWordSize)) {
+      std::uint64_t word;
+      std::memcpy(&word, in, kWordSize);
+      const std::uint64_t special = HighOrHtmlSpecial(word);
+      // The bytes in front of the first special one are ordinary. word_map
+      // only carries towards later bytes, so they come out right even when
+      // a later byte is high.
+      const std::size_t ordinary =
+          special == 0
+              ? kWordSize
+              : static_cast<std::size_t>(std::countr_zero(special)) / 8;
+      word = word_map(word);
+      std::memcpy(next, &word, kWordSize);
+      next += ordinary;
+      in += ordinary;
+      if (ordinary < kWordSize) look_up(static_cast<unsigned char>(*in++));
     }
-    const Output& output = table[byte];
-    std::memcpy(next, output.text, kLongestOutput);
-    next += output.length;
-  };
-  while (end - in >= static_cast<std::ptrdiff_t>(kWordSize)) {
-    std::uint64_t word;
-    std::memcpy(&word, in, kWordSize);
-    const std::uint64_t special = HighOrHtmlSpecial(word);
-    // The bytes in front of the first special one are ordinary. word_map
-    // only carries towards later bytes, so they come out right even when a
-    // later byte is high.
-    const std::size_t ordinary =
-        special == 0 ? kWordSize
-                     : static_cast<std::size_t>(std::countr_zero(special)) / 8;
-    word = word_map(word);
-    std::memcpy(next, &word, kWordSize);
-    next += ordinary;
-    in += ordinary;
-    if (ordinary == kWordSize) continue;
-    look_up(static_cast<unsigned char>(*in++));
+    while (in != end) look_up(static_cast<unsigned char>(*in++));
+    out.append(buffer, static_cast<std::size_t>(next - buffer));
   }
-  while (in != end) look_up(static_cast<unsigned char>(*in++));
-  out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
 }  // namespace pagegen::bytemap

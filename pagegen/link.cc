@@ -28,9 +28,15 @@ void LinkFirstAddressFrom(std::string& text, std::size_t from) {
   start += from;
   std::size_t end = text.find(' ', start + kScheme.size());
   if (end == std::string::npos) end = text.size();
-  const std::string address = text.substr(start, end - start);
+  // In place, so that a reused text never allocates: the end tag behind the
+  // address, then in front of it the tag's end, a copy of the address taken
+  // from behind that, and the tag's start.
+  const std::size_t length = end - start;
+  constexpr std::string_view kTagEnd = "\">";
   text.insert(end, "</a>");
-  text.insert(start, "<a href=\"" + address + "\">");
+  text.insert(start, kTagEnd);
+  text.insert(start, text, start + kTagEnd.size(), length);
+  text.insert(start, "<a href=\"");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SQL export: escaping, the statement text and the pending entry.
 #include "pagegen/sqlexport.h"
 
 #include "common/runlog.h"

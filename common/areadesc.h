@@ -20,6 +20,8 @@ struct AreaDesc {
   std::string back_link_text;          // line 7
   std::string back_link_address;       // line 8
   std::uint8_t header_line_count = 0;  // line 9
+
+  bool operator==(const AreaDesc&) const = default;
 };
 
 /// Reads the nine lines from an open file: text lines cut at 255 characters,

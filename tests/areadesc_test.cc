@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "area_fixtures.h"
 #include "e2e_util.h"
 
 namespace areadesc {
@@ -67,16 +68,7 @@ TEST(AreaDescRoundTrip, WrittenValuesReadBackUnchanged) {
       e2e::ReadFile(dir.File("7.dat")),
       e2e::CrLfLines({out.file_list_path, out.page_title, "bg.gif", "255",
                       "7.htm", out.download_prefix, "", "../index.htm", "4"}));
-  const AreaDesc in = ReadBytes(dir, e2e::ReadFile(dir.File("7.dat")));
-  EXPECT_EQ(in.file_list_path, out.file_list_path);
-  EXPECT_EQ(in.page_title, out.page_title);
-  EXPECT_EQ(in.background, out.background);
-  EXPECT_EQ(in.reserved, out.reserved);
-  EXPECT_EQ(in.page_file_name, out.page_file_name);
-  EXPECT_EQ(in.download_prefix, out.download_prefix);
-  EXPECT_EQ(in.back_link_text, out.back_link_text);
-  EXPECT_EQ(in.back_link_address, out.back_link_address);
-  EXPECT_EQ(in.header_line_count, out.header_line_count);
+  EXPECT_EQ(ReadBytes(dir, e2e::ReadFile(dir.File("7.dat"))), out);
 }
 
 }  // namespace

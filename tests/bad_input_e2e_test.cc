@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "area_fixtures.h"
 #include "common/areadesc.h"
 #include "common/runlog.h"
 #include "common/textfile.h"
@@ -348,13 +349,7 @@ TEST(AreaFileSweep, BadLinesEndWithTheirDefinedOutcome) {
 
 // ------------------------------------------------ configuration of CORVINE
 
-std::string Record(std::string_view path, std::string_view title) {
-  std::string record(path);
-  record.resize(60, ' ');
-  record += title;
-  record.resize(96, ' ');
-  return record;
-}
+using areatest::DirListRecord;
 
 std::string Config(const std::vector<std::string_view>& lines) {
   return e2e::CrLfLines(lines);
@@ -404,7 +399,7 @@ TEST(ConfigSweep, BadLinesEndWithTheirDefinedOutcome) {
     SCOPED_TRACE(c.what);
     e2e::TempDir dir;
     e2e::WriteFile(dir.File("board.cfg"), c.config);
-    e2e::WriteFile(dir.File("DIR.LST"), Record("DIR1", "Area 1"));
+    e2e::WriteFile(dir.File("DIR.LST"), DirListRecord("DIR1", "Area 1"));
     e2e::WriteFile(dir.File("error.txt"), kEarlierLog);
     const e2e::RunResult result =
         e2e::RunProgram(CORVINE_BIN, {"board.cfg"}, dir.path());
@@ -510,9 +505,10 @@ TEST_F(DirListSweep, LineEndsInAFieldCannotRenameThePage) {
   // A path field that holds line ends: were they written into 1.dat as they
   // stand, the page generator would read "error.txt" as the page file name
   // and make its page over the run log.
-  e2e::WriteFile(dir_.File("DIR.LST"),
-                 Record("list.txt\rT\rN\r0\rerror.txt\r/", "Area 1") +
-                     Record("list2.txt\nT\nN\n0\nerror.txt\n/", "Area 2"));
+  e2e::WriteFile(
+      dir_.File("DIR.LST"),
+      DirListRecord("list.txt\rT\rN\r0\rerror.txt\r/", "Area 1") +
+          DirListRecord("list2.txt\nT\nN\n0\nerror.txt\n/", "Area 2"));
   ASSERT_EQ(Run().exit_code, 0);
   for (const char* area : {"1.dat", "2.dat"}) {
     SCOPED_TRACE(area);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "area_fixtures.h"
 #include "common/areadesc.h"
 #include "common/textfile.h"
 #include "e2e_util.h"
@@ -441,17 +442,18 @@ TEST_F(CorvineRun, AreaFilesReachThePageGeneratorUnchanged) {
 
   textfile::TextFile file =
       textfile::TextFile::OpenForReading(dir_.File("1.dat"));
-  const areadesc::AreaDesc area = areadesc::Read(file);
+  areadesc::AreaDesc want;
+  want.file_list_path = "list1.txt";
+  want.page_title = "Communications and Internet";
+  want.background = " tile.gif ";
+  want.reserved = 44;
+  want.page_file_name = "1.htm";
+  want.download_prefix = "/files/area/";
+  want.back_link_text = "Back to the areas";
+  want.back_link_address = "../index.htm";
+  want.header_line_count = 1;
+  EXPECT_EQ(areadesc::Read(file), want);
   file.Close();
-  EXPECT_EQ(area.file_list_path, "list1.txt");
-  EXPECT_EQ(area.page_title, "Communications and Internet");
-  EXPECT_EQ(area.background, " tile.gif ");
-  EXPECT_EQ(area.reserved, 44);
-  EXPECT_EQ(area.page_file_name, "1.htm");
-  EXPECT_EQ(area.download_prefix, "/files/area/");
-  EXPECT_EQ(area.back_link_text, "Back to the areas");
-  EXPECT_EQ(area.back_link_address, "../index.htm");
-  EXPECT_EQ(area.header_line_count, 1);
 
   e2e::WriteFile(dir_.File("list1.txt"),
                  "        HEADER OF THE LISTING\r\n"

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "area_fixtures.h"
+
 namespace areagen {
 namespace {
 
@@ -54,16 +56,17 @@ TEST(AreaDescOf, FieldsFromTheirBytesNumberAndSharedValues) {
   config.back_link_address = "index.htm";
   config.header_line_count = 3;
 
-  const areadesc::AreaDesc desc = AreaDescOf(record, 256, config);
-  EXPECT_EQ(desc.file_list_path, "DIR7");
-  EXPECT_EQ(desc.page_title, "  Games \x82t\x82");
-  EXPECT_EQ(desc.background, "NOBACK");
-  EXPECT_EQ(desc.reserved, 44);
-  EXPECT_EQ(desc.page_file_name, "256.htm");
-  EXPECT_EQ(desc.download_prefix, "/files/");
-  EXPECT_EQ(desc.back_link_text, "Back");
-  EXPECT_EQ(desc.back_link_address, "index.htm");
-  EXPECT_EQ(desc.header_line_count, 3);
+  areadesc::AreaDesc want;
+  want.file_list_path = "DIR7";
+  want.page_title = "  Games \x82t\x82";
+  want.background = "NOBACK";
+  want.reserved = 44;
+  want.page_file_name = "256.htm";
+  want.download_prefix = "/files/";
+  want.back_link_text = "Back";
+  want.back_link_address = "index.htm";
+  want.header_line_count = 3;
+  EXPECT_EQ(AreaDescOf(record, 256, config), want);
 }
 
 TEST(AreaDescOf, DescriptionEndsAtByte94) {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "area_fixtures.h"
 #include "e2e_util.h"
 #include "gtest/gtest.h"
 #include "io_failure.h"
@@ -512,14 +513,7 @@ TEST_F(PageFault, AreaDescriptionFileRemovedBeforeTheStampEndsWithItsReport) {
 const char kConfig[] =
     "DIR.LST\r\nNOBACK\r\n0\r\n/files/\r\nBack\r\nindex.htm\r\n2\r\n";
 
-// A directory list record: both fields padded with blanks.
-std::string Record(std::string_view path, std::string_view title) {
-  std::string record(path);
-  record.resize(60, ' ');
-  record += title;
-  record.resize(96, ' ');
-  return record;
-}
+using areatest::DirListRecord;
 
 std::string AreaFile(int n) {
   const std::string number = std::to_string(n);
@@ -532,9 +526,9 @@ class AreaFault : public ::testing::Test {
  protected:
   void SetUp() override {
     e2e::WriteFile(dir_.File("board.cfg"), kConfig);
-    e2e::WriteFile(dir_.File("DIR.LST"), Record("DIR1", "Area 1") +
-                                             Record("DIR2", "Area 2") +
-                                             Record("DIR3", "Area 3"));
+    e2e::WriteFile(dir_.File("DIR.LST"), DirListRecord("DIR1", "Area 1") +
+                                             DirListRecord("DIR2", "Area 2") +
+                                             DirListRecord("DIR3", "Area 3"));
     e2e::WriteFile(dir_.File("error.txt"), kEarlierLog);
   }
   void TearDown() override {

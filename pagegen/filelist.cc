@@ -30,7 +30,7 @@ void WriteFileListRows(textfile::TextFile& file_list, int header_line_count,
     AppendConverted(converted, fields.description);
     LinkFirstAddress(converted);
     if (IsContinuationLine(line)) {
-      rows.Continuation(fields.description, converted, line_counter);
+      rows.Continuation(converted, line_counter);
     } else {
       rows.Entry(fields, converted, line_counter);
     }

@@ -87,15 +87,14 @@ void TableRows::Entry(const LineFields& fields, std::string_view converted,
   }
 }
 
-void TableRows::Continuation(std::string_view description,
-                             std::string_view converted,
+void TableRows::Continuation(std::string_view converted,
                              std::int64_t line_counter) {
   if (line_counter == 1) {
     WriteLine(kTextOnlyRowStart);
     WriteLine(kBlockStart);
   }
-  WriteLine(description.empty() ? std::string_view() : converted);
-  if (sql_ != nullptr) sql_->AddContinuation(description.empty(), converted);
+  WriteLine(converted);
+  if (sql_ != nullptr) sql_->AddContinuation(converted);
 }
 
 void TableRows::End(std::int64_t line_counter) {

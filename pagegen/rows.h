@@ -44,8 +44,7 @@ class TableRows {
   /// the line has no description. Text in front of the first entry gets a
   /// row of its own with empty name, size and date cells, so that it never
   /// stands loose in the table.
-  void Continuation(std::string_view description, std::string_view converted,
-                    std::int64_t line_counter);
+  void Continuation(std::string_view converted, std::int64_t line_counter);
   /// After the last line: closes the last row, when there was any line.
   void End(std::int64_t line_counter);
 

@@ -91,9 +91,8 @@ void SqlExport::TakeEntry(std::string_view entry_name,
   description.append(kLineBreak);
 }
 
-void SqlExport::AddContinuation(bool raw_description_empty,
-                                std::string_view converted_description) {
-  if (raw_description_empty) {
+void SqlExport::AddContinuation(std::string_view converted_description) {
+  if (converted_description.empty()) {
     description.append(kLineBreak);
   } else {
     description.append(converted_description);

@@ -58,9 +58,9 @@ struct SqlExport {
                  std::string_view entry_date,
                  std::string_view converted_description);
   /// Adds a continuation line: its converted description and "<br>", or two
-  /// "<br>" when the line's description (before conversion) is empty.
-  void AddContinuation(bool raw_description_empty,
-                       std::string_view converted_description);
+  /// "<br>" when the line has no description (the conversion never empties
+  /// a description that has text).
+  void AddContinuation(std::string_view converted_description);
   /// Writes the pending entry's statement and a line end, then empties the
   /// description.
   void WritePending();

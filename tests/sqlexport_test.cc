@@ -141,8 +141,8 @@ class SqlExportTest : public ::testing::Test {
 
 TEST_F(SqlExportTest, EntryWithContinuationLines) {
   exp_.TakeEntry("ALPHA.ZIP", "12345", "01-02-03", "Alpha");
-  exp_.AddContinuation(false, "Beta");
-  exp_.AddContinuation(true, "");
+  exp_.AddContinuation("Beta");
+  exp_.AddContinuation("");
   EXPECT_EQ(exp_.description, "Alpha<br>Beta<br><br><br>");
   exp_.WritePending();
   EXPECT_EQ(exp_.description, "");
@@ -154,7 +154,7 @@ TEST_F(SqlExportTest, EntryWithContinuationLines) {
 
 TEST_F(SqlExportTest, NextEntryReplacesPendingOneAndItsDescription) {
   exp_.TakeEntry("A.ZIP", "1", "d1", "first");
-  exp_.AddContinuation(false, "more");
+  exp_.AddContinuation("more");
   exp_.WritePending();
   exp_.TakeEntry("B.ZIP", "", "", "");
   exp_.WritePending();
@@ -165,8 +165,8 @@ TEST_F(SqlExportTest, NextEntryReplacesPendingOneAndItsDescription) {
 }
 
 TEST_F(SqlExportTest, ContinuationLinesBeforeAnyEntryHaveEmptyFields) {
-  exp_.AddContinuation(false, "header text");
-  exp_.AddContinuation(true, "");
+  exp_.AddContinuation("header text");
+  exp_.AddContinuation("");
   exp_.WritePending();
   exp_.TakeEntry("C.ZIP", "3", "d3", "c");
   exp_.WritePending();
@@ -180,7 +180,7 @@ TEST_F(SqlExportTest, ContinuationLinesBeforeAnyEntryHaveEmptyFields) {
 TEST_F(SqlExportTest, DescriptionGrowsWithoutLimit) {
   exp_.TakeEntry("L.ZIP", "1", "2", std::string(222, 'x'));
   for (int i = 0; i < 100; ++i)
-    exp_.AddContinuation(false, std::string(200, 'y'));
+    exp_.AddContinuation(std::string(200, 'y'));
   const std::string expected_description = std::string(222, 'x') + "<br>" + [] {
     std::string rest;
     for (int i = 0; i < 100; ++i) rest += std::string(200, 'y') + "<br>";

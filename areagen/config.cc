@@ -1,6 +1,8 @@
 // CORVINE's configuration file: seven lines, read in order.
 #include "areagen/config.h"
 
+#include "areagen/dialect.h"
+
 namespace areagen {
 namespace {
 
@@ -23,7 +25,7 @@ Config ReadConfig(textfile::TextFile& file) {
 }
 
 Config ReadConfigFile(std::string_view name) {
-  textfile::TextFile file = textfile::TextFile::OpenForReading(name);
+  textfile::TextFile file = textfile::TextFile::OpenForReading(name, kDialect);
   Config config = ReadConfig(file);
   file.Close();
   return config;

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "areagen/dialect.h"
 #include "common/textfile.h"
 
 namespace areagen {
@@ -53,12 +54,13 @@ areadesc::AreaDesc AreaDescOf(std::string_view record, std::uint64_t number,
 void WriteAreaDescriptions(std::string_view dir_list_path,
                            const Config& config) {
   textfile::TextFile dir_list =
-      textfile::TextFile::OpenForReading(dir_list_path);
+      textfile::TextFile::OpenForReading(dir_list_path, kDialect);
   const std::uint64_t record_count = dir_list.Size() / kRecordSize;
   std::array<char, kRecordSize> record;
   for (std::uint64_t number = 1; number <= record_count; ++number) {
     dir_list.ReadRecord(record.data(), record.size());
-    textfile::TextFile area = textfile::TextFile::Create(AreaFileName(number));
+    textfile::TextFile area =
+        textfile::TextFile::Create(AreaFileName(number), kDialect);
     areadesc::Write(
         area, AreaDescOf(std::string_view(record.data(), record.size()), number,
                          config));

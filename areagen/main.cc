@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "areagen/config.h"
+#include "areagen/dialect.h"
 #include "areagen/dirlist.h"
 #include "common/runlog.h"
 #include "common/textfile.h"
@@ -13,30 +14,26 @@ namespace {
 
 void Run(std::string_view config_name) {
   // 1. Start-up: screen, banner with the reminder about line 6, date stamp.
-  const runlog::DateParts date = runlog::StartUp(textfile::Dialect::kAreaGen);
+  const runlog::Run run = runlog::StartUp(areagen::kDialect);
 
   // 2. The one argument; an empty one counts as missing.
   if (config_name.empty()) {
-    runlog::FailureReport(date, "No parameter on command line, need a CFG file",
+    runlog::FailureReport(run, "No parameter on command line, need a CFG file",
                           " - no parameter on command line for CORVINE");
   }
 
   // 3. The configuration file must be there before it is opened.
-  if (!runlog::Exists(config_name)) {
-    const std::string text =
-        std::string(config_name) + " doesnt exist, check your command line";
-    runlog::FailureReport(date, text, " - " + text);
-  }
+  runlog::RequireInput(
+      run, config_name,
+      std::string(config_name) + " doesnt exist, check your command line");
 
   // 4. The seven values.
   const areagen::Config config = areagen::ReadConfigFile(config_name);
 
   // 5. The directory list named in line 1.
-  if (!runlog::Exists(config.dir_list_path)) {
-    const std::string text = config.dir_list_path + " doesnt exist, check " +
-                             std::string(config_name);
-    runlog::FailureReport(date, text, " - " + text);
-  }
+  runlog::RequireInput(run, config.dir_list_path,
+                       config.dir_list_path + " doesnt exist, check " +
+                           std::string(config_name));
 
   // 6. One area description file per record.
   areagen::WriteAreaDescriptions(config.dir_list_path, config);

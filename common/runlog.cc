@@ -74,24 +74,32 @@ void ConsoleLine(std::string_view text) {
   std::fflush(stderr);
 }
 
-DateParts StartUp(textfile::Dialect program) {
-  textfile::SetDialect(program);
+Run StartUp(textfile::Dialect program) {
   ClearScreen();
   for (const std::string& line : BannerLines(program)) ConsoleLine(line);
-  return TodayDateParts();
+  return Run{program, TodayDateParts()};
 }
 
-void FailureReport(const DateParts& date, std::string_view console_text,
+void FailureReport(const Run& run, std::string_view console_text,
                    std::string_view log_text) {
   ConsoleLine(console_text);
   // A missing run log is created: losing the line would hide the failure.
   textfile::TextFile log =
-      textfile::TextFile::OpenForAppending(kRunLogName, true);
-  log.Write(date.stamp);
+      textfile::TextFile::OpenForAppending(kRunLogName, run.program, true);
+  log.Write(run.date.stamp);
   log.Write(log_text);
   log.WriteLineEnd();
   log.Close();
   throw textfile::RunEnd{kFailureExitCode, 0};
+}
+
+void MissingInputReport(const Run& run, std::string_view text) {
+  FailureReport(run, text, " - " + std::string(text));
+}
+
+void RequireInput(const Run& run, std::string_view name,
+                  std::string_view text) {
+  if (!Exists(name)) MissingInputReport(run, text);
 }
 
 bool Exists(std::string_view name) { return textfile::DirectorySearch(name); }

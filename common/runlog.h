@@ -37,17 +37,30 @@ std::array<std::string, 8> BannerLines(textfile::Dialect program);
 /// Writes one console line (standard error, ended by "\n").
 void ConsoleLine(std::string_view text);
 
-/// Start-up: sets the run's dialect, clears the screen (only when standard
-/// error is a terminal), prints the banner and takes the date stamp once.
-DateParts StartUp(textfile::Dialect program);
+/// What start-up gives a run and what its failure reports need: the program
+/// that runs (its dialect) and the date taken once at start-up.
+struct Run {
+  textfile::Dialect program;
+  DateParts date;
+};
+
+/// Start-up: clears the screen (only when standard error is a terminal),
+/// prints the banner and takes the date stamp once.
+Run StartUp(textfile::Dialect program);
 
 /// Failure report: prints the console text, appends the date stamp and the
 /// log text as one line to the run log (creating it when missing), and ends
 /// the run with kFailureExitCode. A run log that cannot be written ends the
 /// run with the input/output failure report instead.
-[[noreturn]] void FailureReport(const DateParts& date,
-                                std::string_view console_text,
+[[noreturn]] void FailureReport(const Run& run, std::string_view console_text,
                                 std::string_view log_text);
+
+/// The failure report of a missing input: `text` on the console, and " - "
+/// and `text` in the run log.
+[[noreturn]] void MissingInputReport(const Run& run, std::string_view text);
+
+/// Ends the run with MissingInputReport(text) unless `name` exists.
+void RequireInput(const Run& run, std::string_view name, std::string_view text);
 
 /// Existence test: true when the name exists as an entry of any kind, or, with
 /// wildcards in its last part, when any entry matches. Never fails.

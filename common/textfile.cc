@@ -20,10 +20,6 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-Dialect g_dialect = Dialect::kPageGen;
-
-bool IsPageGen() { return g_dialect == Dialect::kPageGen; }
-
 std::string Hex8(std::uint32_t value) {
   char text[9];
   std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
@@ -61,18 +57,21 @@ std::string DirectoryPart(const std::string& host) {
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & 0222) == 0; }
 
 // Refuses to write into an existing directory or read-only file.
-void CheckWritable(const std::string& host) {
+void CheckWritable(const std::string& host, Dialect dialect) {
   struct stat info;
   if (::stat(host.c_str(), &info) != 0) return;  // missing: the open decides
-  if (S_ISDIR(info.st_mode) || IsReadOnly(info)) FailIo(kAccessDenied);
+  if (S_ISDIR(info.st_mode) || IsReadOnly(info)) {
+    FailIo(kAccessDenied, dialect);
+  }
 }
 
-int OpenOrFail(const std::string& host, std::string_view name, int flags) {
+int OpenOrFail(const std::string& host, std::string_view name, int flags,
+               Dialect dialect) {
   int fd;
   do {
     fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) FailIo(IoCodeFromErrno(errno, name));
+  if (fd < 0) FailIo(IoCodeFromErrno(errno, name), dialect);
   return fd;
 }
 
@@ -92,9 +91,6 @@ std::optional<std::uint32_t> DigitValue(char c, unsigned base) {
 }
 
 }  // namespace
-
-void SetDialect(Dialect dialect) { g_dialect = dialect; }
-Dialect CurrentDialect() { return g_dialect; }
 
 std::string IoMessage(int code) {
   switch (code) {
@@ -130,8 +126,8 @@ std::string IoMessage(int code) {
   return text;
 }
 
-std::string IoFailureReport(int code, std::uint32_t place) {
-  const bool page = IsPageGen();
+std::string IoFailureReport(int code, std::uint32_t place, Dialect program) {
+  const bool page = program == Dialect::kPageGen;
   const std::string address_prefix = page ? "$" : "0x";
   std::string kind;
   if (HasOwnMessage(code)) {
@@ -150,8 +146,8 @@ std::string IoFailureReport(int code, std::uint32_t place) {
   return report;
 }
 
-void FailIo(int code, std::source_location where) {
-  const std::string report = IoFailureReport(code, PlaceOf(where));
+void FailIo(int code, Dialect program, std::source_location where) {
+  const std::string report = IoFailureReport(code, PlaceOf(where), program);
   std::fwrite(report.data(), 1, report.size(), stdout);
   std::fflush(stdout);
   throw RunEnd{kIoFailureExitCode, code};
@@ -251,9 +247,13 @@ std::optional<std::uint32_t> ParseNumberText(std::string_view text,
 
 // ---------------------------------------------------------------- TextFile
 
-TextFile::TextFile(int fd, Mode mode)
-    : fd_(fd), mode_(mode), stop_at_mark_(IsPageGen()) {
+TextFile::TextFile(int fd, Mode mode, Dialect dialect)
+    : fd_(fd), mode_(mode), dialect_(dialect) {
   buffer_.resize(kBufferSize);
+}
+
+void TextFile::Fail(int code, std::source_location where) {
+  FailIo(code, dialect_, where);
 }
 
 TextFile::TextFile(TextFile&& other) noexcept { *this = std::move(other); }
@@ -263,7 +263,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     Release();
     fd_ = std::exchange(other.fd_, -1);
     mode_ = std::exchange(other.mode_, Mode::kClosed);
-    stop_at_mark_ = other.stop_at_mark_;
+    dialect_ = other.dialect_;
     buffer_ = std::move(other.buffer_);
     pos_ = std::exchange(other.pos_, 0);
     end_ = std::exchange(other.end_, 0);
@@ -282,41 +282,44 @@ void TextFile::Release() noexcept {
   mode_ = Mode::kClosed;
 }
 
-TextFile TextFile::OpenForReading(std::string_view name) {
+TextFile TextFile::OpenForReading(std::string_view name, Dialect dialect) {
   const std::string host = HostName(name);
-  const int fd = OpenOrFail(host, name, O_RDONLY);
+  const int fd = OpenOrFail(host, name, O_RDONLY, dialect);
   struct stat info;
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd);
-    FailIo(kAccessDenied);
+    FailIo(kAccessDenied, dialect);
   }
-  return TextFile(fd, Mode::kRead);
+  return TextFile(fd, Mode::kRead, dialect);
 }
 
-TextFile TextFile::Create(std::string_view name) {
+TextFile TextFile::Create(std::string_view name, Dialect dialect) {
   const std::string host = HostName(name);
-  CheckWritable(host);
-  return TextFile(OpenOrFail(host, name, O_WRONLY | O_CREAT | O_TRUNC),
-                  Mode::kWrite);
+  CheckWritable(host, dialect);
+  return TextFile(OpenOrFail(host, name, O_WRONLY | O_CREAT | O_TRUNC, dialect),
+                  Mode::kWrite, dialect);
 }
 
-TextFile TextFile::OpenForAppending(std::string_view name,
+TextFile TextFile::OpenForAppending(std::string_view name, Dialect dialect,
                                     bool create_missing) {
   const std::string host = HostName(name);
-  CheckWritable(host);
+  CheckWritable(host, dialect);
   const int flags = O_WRONLY | O_APPEND | (create_missing ? O_CREAT : 0);
-  return TextFile(OpenOrFail(host, name, flags), Mode::kWrite);
+  return TextFile(OpenOrFail(host, name, flags, dialect), Mode::kWrite,
+                  dialect);
 }
 
 void TextFile::RequireReading() {
-  if (mode_ == Mode::kClosed) FailIo(kNotOpen);
-  if (mode_ != Mode::kRead) FailIo(kNotOpenForInput);
+  if (mode_ == Mode::kClosed) Fail(kNotOpen);
+  if (mode_ != Mode::kRead) Fail(kNotOpenForInput);
 }
 
 void TextFile::RequireWriting() {
-  if (mode_ == Mode::kClosed) FailIo(kNotOpen);
-  if (mode_ != Mode::kWrite) FailIo(kNotOpenForOutput);
+  if (mode_ == Mode::kClosed) Fail(kNotOpen);
+  if (mode_ != Mode::kWrite) Fail(kNotOpenForOutput);
 }
+
+bool TextFile::StopsAtMark() const { return dialect_ == Dialect::kPageGen; }
 
 bool TextFile::Fill() {
   if (eof_) return false;
@@ -324,7 +327,7 @@ bool TextFile::Fill() {
   do {
     got = ::read(fd_, buffer_.data(), buffer_.size());
   } while (got < 0 && errno == EINTR);
-  if (got < 0) FailIo(IoCodeFromErrno(errno, ""));
+  if (got < 0) Fail(IoCodeFromErrno(errno, ""));
   pos_ = 0;
   end_ = static_cast<std::size_t>(got);
   if (got == 0) eof_ = true;
@@ -335,7 +338,7 @@ int TextFile::Peek() {
   if (pos_ == end_ && !Fill()) return -1;
   const char c = buffer_[pos_];
   // In the page generator the data ends in front of the end-of-file mark.
-  if (stop_at_mark_ && c == kEndOfFileMark) return -1;
+  if (StopsAtMark() && c == kEndOfFileMark) return -1;
   return static_cast<unsigned char>(c);
 }
 
@@ -395,7 +398,7 @@ void TextFile::ReadLine(std::string& line) {
     if (pos_ == end_ && !Fill()) return;
     const char* begin = buffer_.data() + pos_;
     const std::size_t scan = std::min(end_ - pos_, kMaxLine - line.size());
-    const std::size_t n = LineRunLength(begin, scan, stop_at_mark_);
+    const std::size_t n = LineRunLength(begin, scan, StopsAtMark());
     line.append(begin, n);
     pos_ += n;
     if (n < scan || line.size() == kMaxLine) break;
@@ -411,13 +414,13 @@ std::string TextFile::ReadLine() {
 
 std::uint32_t TextFile::ReadNumberLine() {
   RequireReading();
-  const bool page = stop_at_mark_;
+  const bool page = dialect_ == Dialect::kPageGen;
   const auto is_blank = [page](int c) {
     return page ? c <= 32 : (c == ' ' || c == '\t' || c == '\r' || c == '\n');
   };
   int c = Peek();
   if (c < 0) {
-    if (!page) FailIo(kInvalidInput);
+    if (!page) Fail(kInvalidInput);
     return 0;
   }
   while (c >= 0 && is_blank(c)) {
@@ -431,9 +434,8 @@ std::uint32_t TextFile::ReadNumberLine() {
     ++pos_;
     c = Peek();
   }
-  const auto value =
-      ParseNumberText(text, page ? Dialect::kPageGen : Dialect::kAreaGen);
-  if (!value) FailIo(kInvalidInput);
+  const auto value = ParseNumberText(text, dialect_);
+  if (!value) Fail(kInvalidInput);
   SkipRestOfLine();
   return *value;
 }
@@ -447,7 +449,7 @@ void TextFile::ReadRecord(char* record, std::size_t size) {
   RequireReading();
   std::size_t got = 0;
   while (got < size) {
-    if (pos_ == end_ && !Fill()) FailIo(kReadPastEnd);
+    if (pos_ == end_ && !Fill()) Fail(kReadPastEnd);
     const std::size_t n = std::min(size - got, end_ - pos_);
     std::memcpy(record + got, buffer_.data() + pos_, n);
     pos_ += n;
@@ -456,9 +458,9 @@ void TextFile::ReadRecord(char* record, std::size_t size) {
 }
 
 std::uint64_t TextFile::Size() {
-  if (mode_ == Mode::kClosed) FailIo(kNotOpen);
+  if (mode_ == Mode::kClosed) Fail(kNotOpen);
   struct stat info;
-  if (::fstat(fd_, &info) != 0) FailIo(IoCodeFromErrno(errno, ""));
+  if (::fstat(fd_, &info) != 0) Fail(IoCodeFromErrno(errno, ""));
   return static_cast<std::uint64_t>(info.st_size);
 }
 
@@ -488,8 +490,8 @@ void TextFile::Flush() {
   while (done < end_) {
     const ssize_t put = ::write(fd_, buffer_.data() + done, end_ - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0) FailIo(IoCodeFromErrno(errno, ""));
-    if (put == 0) FailIo(kDiskFull);
+    if (put < 0) Fail(IoCodeFromErrno(errno, ""));
+    if (put == 0) Fail(kDiskFull);
     done += static_cast<std::size_t>(put);
   }
   end_ = 0;
@@ -507,11 +509,11 @@ void TextFile::FlushQuietly() noexcept {
 }
 
 void TextFile::Close() {
-  if (mode_ == Mode::kClosed) FailIo(kNotOpen);
+  if (mode_ == Mode::kClosed) Fail(kNotOpen);
   if (mode_ == Mode::kWrite) Flush();
   const int fd = std::exchange(fd_, -1);
   mode_ = Mode::kClosed;
-  if (::close(fd) != 0 && errno != EINTR) FailIo(IoCodeFromErrno(errno, ""));
+  if (::close(fd) != 0 && errno != EINTR) Fail(IoCodeFromErrno(errno, ""));
 }
 
 FileTime TextFile::GetTime() {
@@ -533,7 +535,7 @@ void TextFile::SetTime(std::time_t when) {
 
 // ------------------------------------------------------- names and entries
 
-void RenameFile(std::string_view from, std::string_view to) {
+void RenameFile(std::string_view from, std::string_view to, Dialect program) {
   const std::string old_host = HostName(from);
   const std::string new_host = HostName(to);
   // Never replaces an existing file, unlike a plain rename().
@@ -542,14 +544,16 @@ void RenameFile(std::string_view from, std::string_view to) {
     return;
   }
   if (errno != EINVAL && errno != ENOSYS) {
-    FailIo(IoCodeFromErrno(errno, errno == EEXIST ? to : from));
+    FailIo(IoCodeFromErrno(errno, errno == EEXIST ? to : from), program);
   }
   // File systems without the no-replace rename: link() refuses an existing
   // target just as well.
   if (::link(old_host.c_str(), new_host.c_str()) != 0) {
-    FailIo(IoCodeFromErrno(errno, from));
+    FailIo(IoCodeFromErrno(errno, from), program);
   }
-  if (::unlink(old_host.c_str()) != 0) FailIo(IoCodeFromErrno(errno, from));
+  if (::unlink(old_host.c_str()) != 0) {
+    FailIo(IoCodeFromErrno(errno, from), program);
+  }
 }
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {

@@ -13,11 +13,9 @@
 namespace textfile {
 
 /// The two programs read a few things differently and word the input/output
-/// failure report differently. The dialect is a run-wide value set once by
-/// main(); it defaults to the page generator's.
+/// failure report differently. Each file is opened in the dialect of the
+/// program that opens it, and every failure report names its dialect.
 enum class Dialect { kPageGen, kAreaGen };
-void SetDialect(Dialect dialect);
-Dialect CurrentDialect();
 
 /// Longest line the layer ever gives: longer lines are cut, the rest of the
 /// line is dropped together with its line end.
@@ -58,14 +56,15 @@ inline constexpr int kIoFailureExitCode = 217;
 /// "Unknown Run-Time error : 150" for codes without a message of their own).
 std::string IoMessage(int code);
 
-/// The whole input/output failure report of the current dialect, each line
-/// ended by "\n". place names where the failure happened.
-std::string IoFailureReport(int code, std::uint32_t place);
+/// The whole input/output failure report of a program, each line ended by
+/// "\n". place names where the failure happened.
+std::string IoFailureReport(int code, std::uint32_t place, Dialect program);
 
 /// Writes the input/output failure report to standard output and ends the run
 /// with exit code 217. The place in the report is derived from the caller.
 [[noreturn]] void FailIo(
-    int code, std::source_location where = std::source_location::current());
+    int code, Dialect program,
+    std::source_location where = std::source_location::current());
 
 /// Maps an errno value of a failed call on `name` to an input/output code.
 int IoCodeFromErrno(int err, std::string_view name);
@@ -93,14 +92,14 @@ class TextFile {
  public:
   /// Opens an existing file for reading only, so read-only files can be read.
   /// A directory is "Access denied".
-  static TextFile OpenForReading(std::string_view name);
+  static TextFile OpenForReading(std::string_view name, Dialect dialect);
   /// Creates a missing file or empties an existing one. A read-only file (no
   /// write bit for anybody, whoever runs the program) or a directory of that
   /// name is "Access denied".
-  static TextFile Create(std::string_view name);
+  static TextFile Create(std::string_view name, Dialect dialect);
   /// Opens an existing file for writing at its end. A missing file is "File
   /// not found" and is not created, unless create_missing is set.
-  static TextFile OpenForAppending(std::string_view name,
+  static TextFile OpenForAppending(std::string_view name, Dialect dialect,
                                    bool create_missing = false);
 
   TextFile() = default;
@@ -160,12 +159,16 @@ class TextFile {
   void SetTime(std::time_t when);
 
   bool IsOpen() const { return fd_ >= 0; }
+  Dialect dialect() const { return dialect_; }
 
  private:
   enum class Mode { kClosed, kRead, kWrite };
-  TextFile(int fd, Mode mode);
-  bool Fill();  // false at the end of the data
-  int Peek();   // next byte or -1 at the end of the readable data
+  TextFile(int fd, Mode mode, Dialect dialect);
+  [[noreturn]] void Fail(
+      int code, std::source_location where = std::source_location::current());
+  bool StopsAtMark() const;  // the page generator's end-of-file mark
+  bool Fill();               // false at the end of the data
+  int Peek();                // next byte or -1 at the end of the readable data
   void SkipRestOfLine();
   void Flush();  // fails the run when the host takes fewer bytes
   void FlushQuietly() noexcept;
@@ -175,16 +178,16 @@ class TextFile {
 
   int fd_ = -1;
   Mode mode_ = Mode::kClosed;
-  bool stop_at_mark_ = true;  // the page generator's end-of-file mark
-  std::string buffer_;        // read-ahead or pending output
-  std::size_t pos_ = 0;       // next unread byte of buffer_
-  std::size_t end_ = 0;       // bytes of buffer_ in use
-  bool eof_ = false;          // the host has no more bytes
+  Dialect dialect_ = Dialect::kPageGen;
+  std::string buffer_;   // read-ahead or pending output
+  std::size_t pos_ = 0;  // next unread byte of buffer_
+  std::size_t end_ = 0;  // bytes of buffer_ in use
+  bool eof_ = false;     // the host has no more bytes
 };
 
 /// Gives the closed file `from` the name `to`. A missing `from` is "File not
 /// found"; an existing `to` is "Access denied" and is never replaced.
-void RenameFile(std::string_view from, std::string_view to);
+void RenameFile(std::string_view from, std::string_view to, Dialect program);
 
 /// True when the name exists as an entry of any kind (file, directory,
 /// other). With "*" or "?" in its last part, true when any entry of that

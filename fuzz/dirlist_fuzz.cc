@@ -119,8 +119,8 @@ bool HoldsNoEndOfFileMark(std::string_view text) {
 }
 
 void CheckReadBack(const std::string& name, const areadesc::AreaDesc& want) {
-  textfile::SetDialect(textfile::Dialect::kPageGen);
-  textfile::TextFile file = textfile::TextFile::OpenForReading(name);
+  textfile::TextFile file =
+      textfile::TextFile::OpenForReading(name, textfile::Dialect::kPageGen);
   const areadesc::AreaDesc got = areadesc::Read(file);
   file.Close();
   FUZZ_CHECK_EQ(got.file_list_path, want.file_list_path);
@@ -193,7 +193,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const areagen::Config config = Configuration();
   if (fchdir(g_area_dir) != 0) std::abort();
   WriteWhole("1.dat", kStale);
-  textfile::SetDialect(textfile::Dialect::kAreaGen);
   areagen::WriteAreaDescriptions(config.dir_list_path, config);
   CheckAreaFiles(dir_list, config);
   if (fchdir(g_fuzzer_dir) != 0) std::abort();

@@ -35,9 +35,8 @@
 #include "fuzz/reference_reader.h"
 #include "fuzz/short_reads.h"
 #include "fuzz/sql_literal.h"
-#include "pagegen/filelist.h"
-#include "pagegen/pageframe.h"
-#include "pagegen/rows.h"
+#include "pagegen/dialect.h"
+#include "pagegen/pagewriter.h"
 #include "pagegen/sqlexport.h"
 
 namespace {
@@ -77,9 +76,10 @@ areadesc::AreaDesc Area() {
   return area;
 }
 
-const runlog::DateParts& Date() {
-  static const runlog::DateParts date = runlog::MakeDateParts(2024, 3, 9);
-  return date;
+const runlog::Run& Run() {
+  static const runlog::Run run{pagegen::kDialect,
+                               runlog::MakeDateParts(2024, 3, 9)};
+  return run;
 }
 
 struct Statement {
@@ -142,28 +142,19 @@ Expected ModelRows(std::string_view listing, int header_lines, bool upper) {
   return expected;
 }
 
-// Runs the page generator's stages 9 to 13 as its driver does; the page and
+// Makes the page as the page generator's driver does; the page and
 // pcboard.sql are left in their memory files.
 void MakePageHere(std::string_view area_name, int header_lines, bool sql_on) {
-  const areadesc::AreaDesc area = Area();
+  areadesc::AreaDesc area = Area();
+  area.header_line_count = static_cast<std::uint8_t>(header_lines);
+  textfile::TextFile file_list = textfile::TextFile::OpenForReading(
+      area.file_list_path, pagegen::kDialect);
+  textfile::TextFile page_template = textfile::TextFile::OpenForReading(
+      g_files->page_template.path(), pagegen::kDialect);
   sqlexport::SqlExport sql;
-  if (sql_on) {
-    sql.area = std::string(area_name);
-    sql.file = textfile::TextFile::Create(g_files->sql.path());
-  }
-  textfile::TextFile page_template =
-      textfile::TextFile::OpenForReading(g_files->page_template.path());
-  bool upper_case_links = false;
-  textfile::TextFile page =
-      pagegen::CreatePage(page_template, area, Date(), &upper_case_links);
-  textfile::TextFile file_list =
-      textfile::TextFile::OpenForReading(area.file_list_path);
-  pagegen::TableRows rows(page, area.download_prefix, upper_case_links,
-                          sql_on ? &sql : nullptr);
-  pagegen::WriteFileListRows(file_list, header_lines, rows);
-  pagegen::WritePageFooter(page, area, Date());
-  page.Close();
-  if (sql_on) sql.Close();
+  if (sql_on) sql.Open(g_files->sql.path(), area_name);
+  pagegen::WritePage(page_template, file_list, area, Run(),
+                     sql_on ? &sql : nullptr);
 }
 
 void MakePage(std::string_view area_name, int header_lines, bool sql_on) {
@@ -233,7 +224,6 @@ void CheckStatements(std::string_view sql, std::string_view area,
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::SilenceStandardOutput();
-  textfile::SetDialect(textfile::Dialect::kPageGen);
   g_files = new Files;
   char* const dir = g_page_dir_name;
   if (mkdtemp(dir) == nullptr) std::abort();

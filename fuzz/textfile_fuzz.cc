@@ -47,9 +47,9 @@ void CheckLine(const std::string& line, bool page) {
 }
 
 void ReadAll(std::string_view bytes, std::uint8_t ops, bool page) {
-  textfile::SetDialect(page ? textfile::Dialect::kPageGen
-                            : textfile::Dialect::kAreaGen);
-  textfile::TextFile file = textfile::TextFile::OpenForReading(g_file->path());
+  textfile::TextFile file = textfile::TextFile::OpenForReading(
+      g_file->path(),
+      page ? textfile::Dialect::kPageGen : textfile::Dialect::kAreaGen);
   fuzz::ModelReader model(bytes, page);
   // Each read that is not at the end takes at least one byte.
   const std::size_t step_limit = bytes.size() + 1;

@@ -1,8 +1,8 @@
 // File list reader: one pass over the area's PCBoard listing, every line
-// after the header lines split, converted and handed to the table rows.
+// after the header lines split, converted and handed to the table rows and
+// the SQL export.
 #include "pagegen/filelist.h"
 
-#include <cstdint>
 #include <string>
 
 #include "pagegen/columns.h"
@@ -16,8 +16,9 @@ void SkipHeaderLines(textfile::TextFile& file_list, int count) {
   for (int i = 0; i < count; ++i) file_list.ReadLine(ignored);
 }
 
-void WriteFileListRows(textfile::TextFile& file_list, int header_line_count,
-                       TableRows& rows) {
+std::int64_t WriteFileListRows(textfile::TextFile& file_list,
+                               int header_line_count, TableRows& rows,
+                               sqlexport::SqlExport* sql) {
   SkipHeaderLines(file_list, header_line_count);
   // The buffers live for the whole pass, so no line allocates.
   std::string line, converted;
@@ -31,11 +32,22 @@ void WriteFileListRows(textfile::TextFile& file_list, int header_line_count,
     LinkFirstAddress(converted);
     if (IsContinuationLine(line)) {
       rows.Continuation(converted, line_counter);
+      if (sql != nullptr) sql->AddContinuation(converted);
     } else {
+      if (sql != nullptr && line_counter > 1) sql->WritePending();
       rows.Entry(fields, converted, line_counter);
+      if (sql != nullptr) {
+        sql->TakeEntry(fields.name, fields.size, fields.date, converted);
+      }
     }
   }
-  file_list.Close();
+  return line_counter;
+}
+
+void FinishRows(std::int64_t line_counter, TableRows& rows,
+                sqlexport::SqlExport* sql) {
+  if (line_counter < 1) return;
+  if (sql != nullptr) sql->WritePending();
   rows.End(line_counter);
 }
 

@@ -4,36 +4,35 @@
 
 #include <string>
 
+#include "pagegen/dialect.h"
+
 namespace pagegen {
 
-areadesc::AreaDesc ReadAreaDescription(const runlog::DateParts& date,
-                                       std::string_view area_file,
-                                       textfile::FileTime* area_time) {
-  if (!runlog::Exists(area_file)) {
-    const std::string text =
-        std::string(area_file) + " doesnt exist, check your command line";
-    runlog::FailureReport(date, text, " - " + text);
-  }
-  textfile::TextFile file = textfile::TextFile::OpenForReading(area_file);
-  *area_time = file.GetTime();
-  areadesc::AreaDesc area = areadesc::Read(file);
+AreaInput ReadAreaDescription(const runlog::Run& run,
+                              std::string_view area_file) {
+  runlog::RequireInput(
+      run, area_file,
+      std::string(area_file) + " doesnt exist, check your command line");
+  textfile::TextFile file =
+      textfile::TextFile::OpenForReading(area_file, kDialect);
+  AreaInput input;
+  input.time = file.GetTime();
+  input.area = areadesc::Read(file);
   file.Close();
-  return area;
+  return input;
 }
 
-textfile::TextFile OpenFileList(const runlog::DateParts& date,
-                                const areadesc::AreaDesc& area,
-                                std::string_view area_file,
-                                textfile::FileTime* list_time) {
-  if (!runlog::Exists(area.file_list_path)) {
-    const std::string text = area.file_list_path + " stated in " +
-                             std::string(area_file) + " doesnt exist";
-    runlog::FailureReport(date, text, " - " + text);
-  }
-  textfile::TextFile list =
-      textfile::TextFile::OpenForReading(area.file_list_path);
-  *list_time = list.GetTime();
-  return list;
+FileListInput OpenFileList(const runlog::Run& run,
+                           const areadesc::AreaDesc& area,
+                           std::string_view area_file) {
+  runlog::RequireInput(run, area.file_list_path,
+                       area.file_list_path + " stated in " +
+                           std::string(area_file) + " doesnt exist");
+  FileListInput input;
+  input.file =
+      textfile::TextFile::OpenForReading(area.file_list_path, kDialect);
+  input.time = input.file.GetTime();
+  return input;
 }
 
 }  // namespace pagegen

@@ -7,11 +7,11 @@
 #include "common/areadesc.h"
 #include "common/runlog.h"
 #include "common/textfile.h"
-#include "pagegen/filelist.h"
+#include "pagegen/dialect.h"
 #include "pagegen/inputs.h"
 #include "pagegen/options.h"
 #include "pagegen/pageframe.h"
-#include "pagegen/rows.h"
+#include "pagegen/pagewriter.h"
 #include "pagegen/sqlexport.h"
 #include "pagegen/updatecheck.h"
 
@@ -19,60 +19,55 @@ namespace {
 
 void Run(const std::vector<std::string_view>& params) {
   // 1. Start-up: screen, banner, date stamp.
-  const runlog::DateParts date = runlog::StartUp(textfile::Dialect::kPageGen);
+  const runlog::Run run = runlog::StartUp(pagegen::kDialect);
 
   // 2. Command line.
   const pagegen::Options options = pagegen::ParseOptions(params);
 
   // 3. Parameter 1 is required.
   if (options.area_file.empty()) {
-    runlog::FailureReport(date,
+    runlog::FailureReport(run,
                           "No parameter on command line, I need a .DAT file",
                           " - no parameter on command line for QUILLDEX");
   }
 
   // 4. The area description file, and its time before this run.
-  textfile::FileTime area_time;
-  const areadesc::AreaDesc area =
-      pagegen::ReadAreaDescription(date, options.area_file, &area_time);
+  const pagegen::AreaInput area_input =
+      pagegen::ReadAreaDescription(run, options.area_file);
+  const areadesc::AreaDesc& area = area_input.area;
 
   // 5. The file list and the update check.
-  textfile::FileTime list_time;
-  textfile::TextFile file_list =
-      pagegen::OpenFileList(date, area, options.area_file, &list_time);
-  if (options.noforce && !pagegen::IsFileListNewer(area_time, list_time)) {
-    pagegen::SkipUnchangedArea(area.file_list_path, file_list);
+  pagegen::FileListInput file_list =
+      pagegen::OpenFileList(run, area, options.area_file);
+  if (options.noforce &&
+      !pagegen::IsFileListNewer(area_input.time, file_list.time)) {
+    pagegen::ReportNoUpdate(area.file_list_path);
+    file_list.file.Close();
+    return;
   }
 
   // 6. A template under its legacy name gets the current one.
   pagegen::MoveLegacyTemplate();
 
-  // 7. The page template; without it the file list is closed on the way out.
-  textfile::TextFile page_template = pagegen::OpenPageTemplate(date, file_list);
+  // 7. The page template; without it the file list is closed first.
+  std::optional<textfile::TextFile> page_template = pagegen::OpenPageTemplate();
+  if (!page_template) {
+    file_list.file.Close();
+    pagegen::MissingTemplateReport(run);
+  }
 
   // 8. The SQL output, only with "sql".
   std::optional<sqlexport::SqlExport> sql;
   if (options.sql) {
     sql.emplace();
-    sql->Open(area.page_file_name);
+    sql->Open(sqlexport::kSqlFileName,
+              sqlexport::AreaNameFromPageFile(area.page_file_name));
   }
 
-  // 9. The page up to the table head.
-  bool upper_case_links = false;
-  textfile::TextFile page =
-      pagegen::CreatePage(page_template, area, date, &upper_case_links);
-
-  // 10-11. One row per entry; the file list is closed, then the last row.
-  pagegen::TableRows rows(page, area.download_prefix, upper_case_links,
-                          sql ? &*sql : nullptr);
-  pagegen::WriteFileListRows(file_list, area.header_line_count, rows);
-
-  // 12. The foot of the page with the footer include.
-  pagegen::WritePageFooter(page, area, date);
-
-  // 13. The page first, then the SQL output.
-  page.Close();
-  if (sql) sql->Close();
+  // 9-13. The page: frame, rows, footer; the page closed, then the SQL
+  // output.
+  pagegen::WritePage(*page_template, file_list.file, area, run,
+                     sql ? &*sql : nullptr);
 
   // 14. Stamp the area description file: this run is complete.
   pagegen::StampAreaDescription(options.area_file);

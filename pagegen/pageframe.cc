@@ -3,6 +3,7 @@
 #include "pagegen/pageframe.h"
 
 #include "pagegen/background.h"
+#include "pagegen/dialect.h"
 
 namespace pagegen {
 
@@ -26,42 +27,37 @@ std::string MissingFileText(std::string_view name) {
   return std::string(name) + " doesnt exist, get it from QUILLDEX.ZIP";
 }
 
-[[noreturn]] void MissingFileReport(const runlog::DateParts& date,
-                                    std::string_view name) {
-  const std::string console_text = MissingFileText(name);
-  runlog::FailureReport(date, console_text, " - " + console_text);
-}
-
 }  // namespace
 
 void MoveLegacyTemplate() {
   if (!runlog::Exists(kLegacyTemplateName)) return;
-  textfile::RenameFile(kLegacyTemplateName, kTemplateName);
+  textfile::RenameFile(kLegacyTemplateName, kTemplateName, kDialect);
   runlog::ConsoleLine(
       "HEADER.DAT has been renamed to QUILLDEX.CFG, see HISTORY.TXT");
 }
 
-textfile::TextFile OpenPageTemplate(const runlog::DateParts& date,
-                                    textfile::TextFile& file_list) {
-  if (!runlog::Exists(kTemplateName)) {
-    file_list.Close();
-    MissingFileReport(date, kTemplateName);
-  }
-  return textfile::TextFile::OpenForReading(kTemplateName);
+std::optional<textfile::TextFile> OpenPageTemplate() {
+  if (!runlog::Exists(kTemplateName)) return std::nullopt;
+  return textfile::TextFile::OpenForReading(kTemplateName, kDialect);
 }
 
-textfile::TextFile CreatePage(textfile::TextFile& page_template,
-                              const areadesc::AreaDesc& area,
-                              const runlog::DateParts& date,
-                              bool* upper_case_links) {
-  textfile::TextFile page = textfile::TextFile::Create(area.page_file_name);
+void MissingTemplateReport(const runlog::Run& run) {
+  runlog::MissingInputReport(run, MissingFileText(kTemplateName));
+}
+
+PageStart CreatePage(textfile::TextFile& page_template,
+                     const areadesc::AreaDesc& area,
+                     const runlog::DateParts& date) {
+  PageStart start;
+  textfile::TextFile& page = start.page;
+  page = textfile::TextFile::Create(area.page_file_name, kDialect);
   WriteLine(
       page,
       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
   WriteLine(page, "<html lang=\"en\">");
   WriteLine(page, "<head>");
 
-  *upper_case_links = page_template.ReadNumberLine() % 256 != 0;
+  start.upper_case_links = page_template.ReadNumberLine() % 256 != 0;
   const std::string body_line = page_template.ReadLine();
   CopyRemainingLines(page_template, page);
   page_template.Close();
@@ -84,19 +80,18 @@ textfile::TextFile CreatePage(textfile::TextFile& page_template,
             "<tr><th>Name</th><th>Size</th><th>Date</th><th>Description</th>"
             "</tr>");
   WriteLine(page, "");
-  return page;
+  return start;
 }
 
 void WritePageFooter(textfile::TextFile& page, const areadesc::AreaDesc& area,
-                     const runlog::DateParts& date) {
+                     const runlog::Run& run) {
   WriteLine(page, "</table>");
   WriteLine(page, "</div>");
   WriteLine(page, BackLinkLine(area));
-  if (!runlog::Exists(kFooterIncludeName)) {
-    MissingFileReport(date, kFooterIncludeName);
-  }
+  runlog::RequireInput(run, kFooterIncludeName,
+                       MissingFileText(kFooterIncludeName));
   textfile::TextFile include =
-      textfile::TextFile::OpenForReading(kFooterIncludeName);
+      textfile::TextFile::OpenForReading(kFooterIncludeName, kDialect);
   CopyRemainingLines(include, page);
   include.Close();
   WriteLine(page, CreatedByLine());

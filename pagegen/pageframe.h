@@ -2,6 +2,7 @@
 // page outside the table rows.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,10 +22,17 @@ inline constexpr std::string_view kFooterIncludeName = "include.cfg";
 /// denied") and both files stay as they are.
 void MoveLegacyTemplate();
 
-/// Opens quilldex.cfg. When it is missing, the file list is closed and the
-/// run ends with the failure report for a missing page template.
-textfile::TextFile OpenPageTemplate(const runlog::DateParts& date,
-                                    textfile::TextFile& file_list);
+/// Opens quilldex.cfg; nothing when it is missing.
+std::optional<textfile::TextFile> OpenPageTemplate();
+
+/// The failure report for a missing quilldex.cfg.
+[[noreturn]] void MissingTemplateReport(const runlog::Run& run);
+
+/// The page as far as the table head, and the template's link case flag.
+struct PageStart {
+  textfile::TextFile page;
+  bool upper_case_links = false;  // not 0 in line 1 of the template
+};
 
 /// Creates the page file named by the area description file and writes the
 /// page up to the table head and the empty line after it. Reads the whole
@@ -32,17 +40,16 @@ textfile::TextFile OpenPageTemplate(const runlog::DateParts& date,
 /// modulo 256; not 0 means upper-case download links), line 2 the body line
 /// that receives the background, lines 3 onwards go into the head as they
 /// stand. Closes the template.
-textfile::TextFile CreatePage(textfile::TextFile& page_template,
-                              const areadesc::AreaDesc& area,
-                              const runlog::DateParts& date,
-                              bool* upper_case_links);
+PageStart CreatePage(textfile::TextFile& page_template,
+                     const areadesc::AreaDesc& area,
+                     const runlog::DateParts& date);
 
 /// Writes the foot of the page behind the closed last row: table and frame
 /// ends, the back link, the lines of include.cfg as they stand, the
 /// created-by line and the document end. A missing include.cfg ends the run
 /// with its failure report, the page left as far as written.
 void WritePageFooter(textfile::TextFile& page, const areadesc::AreaDesc& area,
-                     const runlog::DateParts& date);
+                     const runlog::Run& run);
 
 /// The head's modification date: content="YYYY-MM-DD".
 std::string DateModifiedLine(const runlog::DateParts& date);

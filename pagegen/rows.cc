@@ -3,7 +3,6 @@
 #include "pagegen/rows.h"
 
 #include "pagegen/names.h"
-#include "pagegen/sqlexport.h"
 
 namespace pagegen {
 
@@ -51,27 +50,22 @@ std::string RowStart(std::string_view download_prefix, bool upper_case_links,
 }
 
 TableRows::TableRows(textfile::TextFile& page, std::string_view download_prefix,
-                     bool upper_case_links, sqlexport::SqlExport* sql)
+                     bool upper_case_links)
     : page_(page),
       download_prefix_(download_prefix),
-      upper_case_links_(upper_case_links),
-      sql_(sql) {}
+      upper_case_links_(upper_case_links) {}
 
 void TableRows::WriteLine(std::string_view text) {
   page_.Write(text);
   page_.WriteLineEnd();
 }
 
-void TableRows::CloseRow() {
-  if (sql_ != nullptr) sql_->WritePending();
-  WriteLine(kRowEnd);
-}
+void TableRows::CloseRow() { WriteLine(kRowEnd); }
 
 void TableRows::Entry(const LineFields& fields, std::string_view converted,
                       std::int64_t line_counter) {
   text_.clear();
   if (line_counter > 1) {
-    if (sql_ != nullptr) sql_->WritePending();
     text_.append(kRowEnd);
     text_.append(kLineEnd);
     text_.append(kLineEnd);
@@ -82,9 +76,6 @@ void TableRows::Entry(const LineFields& fields, std::string_view converted,
   text_.append(converted);
   text_.append(kLineEnd);
   page_.Write(text_);
-  if (sql_ != nullptr) {
-    sql_->TakeEntry(fields.name, fields.size, fields.date, converted);
-  }
 }
 
 void TableRows::Continuation(std::string_view converted,
@@ -94,7 +85,6 @@ void TableRows::Continuation(std::string_view converted,
     WriteLine(kBlockStart);
   }
   WriteLine(converted);
-  if (sql_ != nullptr) sql_->AddContinuation(converted);
 }
 
 void TableRows::End(std::int64_t line_counter) {

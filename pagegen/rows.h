@@ -9,10 +9,6 @@
 #include "common/textfile.h"
 #include "pagegen/columns.h"
 
-namespace sqlexport {
-struct SqlExport;
-}
-
 namespace pagegen {
 
 /// The first line of an entry's row, without line end:
@@ -28,13 +24,11 @@ void AppendRowStart(std::string& out, std::string_view download_prefix,
 
 /// Writes the rows of one page in file-list order. Whether a row is to be
 /// closed is decided by the line counter alone (1 for the first line after
-/// the header lines). With `sql` set, each finished entry also goes to the
-/// SQL export: its statement before the row is closed, a new entry after its
-/// row is opened, each continuation line after its text.
+/// the header lines).
 class TableRows {
  public:
   TableRows(textfile::TextFile& page, std::string_view download_prefix,
-            bool upper_case_links, sqlexport::SqlExport* sql);
+            bool upper_case_links);
 
   /// An entry line: closes the open row unless this is the first line, then
   /// writes the new row's first line and "<pre>" with its description.
@@ -55,7 +49,6 @@ class TableRows {
   textfile::TextFile& page_;
   std::string_view download_prefix_;
   bool upper_case_links_;
-  sqlexport::SqlExport* sql_;
   std::string text_;  // reused for every entry row
 };
 

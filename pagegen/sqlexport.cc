@@ -2,6 +2,7 @@
 #include "pagegen/sqlexport.h"
 
 #include "common/runlog.h"
+#include "pagegen/dialect.h"
 
 namespace sqlexport {
 
@@ -73,11 +74,12 @@ std::string FormatStatement(std::string_view area, std::string_view name,
   return out;
 }
 
-void SqlExport::Open(std::string_view page_file_name) {
-  area = AreaNameFromPageFile(page_file_name);
-  file = runlog::Exists(kSqlFileName)
-             ? textfile::TextFile::OpenForAppending(kSqlFileName)
-             : textfile::TextFile::Create(kSqlFileName);
+void SqlExport::Open(std::string_view file_name, std::string_view area_name) {
+  area = area_name;
+  file =
+      runlog::Exists(file_name)
+          ? textfile::TextFile::OpenForAppending(file_name, pagegen::kDialect)
+          : textfile::TextFile::Create(file_name, pagegen::kDialect);
 }
 
 void SqlExport::TakeEntry(std::string_view entry_name,

@@ -49,9 +49,10 @@ struct SqlExport {
   std::string description;
   std::string statement;
 
-  /// Works out the area name, then opens pcboard.sql for appending when it
-  /// exists and creates it otherwise.
-  void Open(std::string_view page_file_name);
+  /// Takes the area name of every statement, then opens the SQL output
+  /// (kSqlFileName in a run) for appending when it exists and creates it
+  /// otherwise.
+  void Open(std::string_view file_name, std::string_view area_name);
   /// Makes an entry line the pending entry; its description starts with the
   /// line's converted description and "<br>".
   void TakeEntry(std::string_view entry_name, std::string_view entry_size,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/runlog.h"
+#include "pagegen/dialect.h"
 
 namespace pagegen {
 
@@ -13,12 +14,9 @@ bool IsFileListNewer(const textfile::FileTime& area_time,
   return textfile::IsLater(list_time, area_time);
 }
 
-void SkipUnchangedArea(std::string_view file_list_path,
-                       textfile::TextFile& file_list) {
+void ReportNoUpdate(std::string_view file_list_path) {
   runlog::ConsoleLine("No update on " + std::string(file_list_path) +
                       ", I dont create a HTML page");
-  file_list.Close();
-  throw textfile::RunEnd{0, 0};
 }
 
 std::time_t StampTime(std::time_t now) {
@@ -28,7 +26,8 @@ std::time_t StampTime(std::time_t now) {
 }
 
 void StampAreaDescription(std::string_view area_file) {
-  textfile::TextFile file = textfile::TextFile::OpenForReading(area_file);
+  textfile::TextFile file =
+      textfile::TextFile::OpenForReading(area_file, kDialect);
   file.SetTime(StampTime(std::time(nullptr)));
   file.Close();
 }

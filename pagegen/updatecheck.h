@@ -15,10 +15,9 @@ namespace pagegen {
 bool IsFileListNewer(const textfile::FileTime& area_time,
                      const textfile::FileTime& list_time);
 
-/// The no-update line: prints it, closes the file list and ends the run with
-/// exit code 0.
-[[noreturn]] void SkipUnchangedArea(std::string_view file_list_path,
-                                    textfile::TextFile& file_list);
+/// The no-update line on the console; the driver then closes the file list
+/// and ends the run with exit code 0.
+void ReportNoUpdate(std::string_view file_list_path);
 
 /// The stamp for an instant: its local time with the seconds made even (an
 /// odd second becomes the even second before it).

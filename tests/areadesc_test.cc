@@ -14,8 +14,8 @@ namespace {
 
 AreaDesc ReadBytes(const e2e::TempDir& dir, const std::string& bytes) {
   e2e::WriteFile(dir.File("a.dat"), bytes);
-  textfile::TextFile file =
-      textfile::TextFile::OpenForReading(dir.File("a.dat"));
+  textfile::TextFile file = textfile::TextFile::OpenForReading(
+      dir.File("a.dat"), textfile::Dialect::kPageGen);
   AreaDesc desc = Read(file);
   file.Close();
   return desc;
@@ -61,7 +61,8 @@ TEST(AreaDescRoundTrip, WrittenValuesReadBackUnchanged) {
   out.back_link_text = "";
   out.back_link_address = "../index.htm";
   out.header_line_count = 4;
-  textfile::TextFile file = textfile::TextFile::Create(dir.File("7.dat"));
+  textfile::TextFile file = textfile::TextFile::Create(
+      dir.File("7.dat"), textfile::Dialect::kAreaGen);
   Write(file, out);
   file.Close();
   EXPECT_EQ(

@@ -512,8 +512,8 @@ TEST_F(DirListSweep, LineEndsInAFieldCannotRenameThePage) {
   ASSERT_EQ(Run().exit_code, 0);
   for (const char* area : {"1.dat", "2.dat"}) {
     SCOPED_TRACE(area);
-    textfile::TextFile file =
-        textfile::TextFile::OpenForReading(dir_.File(area));
+    textfile::TextFile file = textfile::TextFile::OpenForReading(
+        dir_.File(area), textfile::Dialect::kPageGen);
     const areadesc::AreaDesc desc = areadesc::Read(file);
     file.Close();
     EXPECT_EQ(desc.page_file_name, std::string(area, 1) + ".htm");

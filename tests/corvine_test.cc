@@ -440,8 +440,8 @@ TEST_F(CorvineRun, AreaFilesReachThePageGeneratorUnchanged) {
                      Record("list2.txt", "Games"));
   ASSERT_EQ(Run().exit_code, 0);
 
-  textfile::TextFile file =
-      textfile::TextFile::OpenForReading(dir_.File("1.dat"));
+  textfile::TextFile file = textfile::TextFile::OpenForReading(
+      dir_.File("1.dat"), textfile::Dialect::kPageGen);
   areadesc::AreaDesc want;
   want.file_list_path = "list1.txt";
   want.page_title = "Communications and Internet";

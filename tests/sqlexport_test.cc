@@ -128,7 +128,8 @@ class SqlExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     exp_.area = "9";
-    exp_.file = textfile::TextFile::Create(dir_.File("out.sql"));
+    exp_.file = textfile::TextFile::Create(dir_.File("out.sql"),
+                                           textfile::Dialect::kPageGen);
   }
   std::string Written() {
     exp_.Close();
@@ -179,8 +180,7 @@ TEST_F(SqlExportTest, ContinuationLinesBeforeAnyEntryHaveEmptyFields) {
 
 TEST_F(SqlExportTest, DescriptionGrowsWithoutLimit) {
   exp_.TakeEntry("L.ZIP", "1", "2", std::string(222, 'x'));
-  for (int i = 0; i < 100; ++i)
-    exp_.AddContinuation(std::string(200, 'y'));
+  for (int i = 0; i < 100; ++i) exp_.AddContinuation(std::string(200, 'y'));
   const std::string expected_description = std::string(222, 'x') + "<br>" + [] {
     std::string rest;
     for (int i = 0; i < 100; ++i) rest += std::string(200, 'y') + "<br>";

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "common/textfile.h"
-#include "io_failure.h"
 #include "e2e_util.h"
+#include "io_failure.h"
 
 namespace textfile {
 namespace {
@@ -21,10 +21,9 @@ TEST(ReadRecord, GivesBytesAsTheyStandInBothDialects) {
       9);
   const std::string second = "\x1A\x1A\r\r\xFFxyz!";
   for (const Dialect dialect : {Dialect::kPageGen, Dialect::kAreaGen}) {
-    SetDialect(dialect);
     e2e::TempDir dir;
     e2e::WriteFile(dir.File("r.lst"), first + second + "rest");
-    TextFile file = TextFile::OpenForReading(dir.File("r.lst"));
+    TextFile file = TextFile::OpenForReading(dir.File("r.lst"), dialect);
     EXPECT_EQ(file.Size(), 22u);
     char record[9];
     file.ReadRecord(record, sizeof record);
@@ -36,7 +35,6 @@ TEST(ReadRecord, GivesBytesAsTheyStandInBothDialects) {
               kReadPastEnd);
     file.Close();
   }
-  SetDialect(Dialect::kPageGen);
 }
 
 TEST(ReadRecord, RecordsLargerThanTheReadAheadComeWhole) {
@@ -44,7 +42,8 @@ TEST(ReadRecord, RecordsLargerThanTheReadAheadComeWhole) {
   std::string bytes;
   for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(i * 7);
   e2e::WriteFile(dir.File("big.lst"), bytes);
-  TextFile file = TextFile::OpenForReading(dir.File("big.lst"));
+  TextFile file =
+      TextFile::OpenForReading(dir.File("big.lst"), Dialect::kPageGen);
   std::string record(150000, '\0');
   file.ReadRecord(record.data(), 3);
   file.ReadRecord(record.data(), record.size());
@@ -56,7 +55,7 @@ TEST(ReadRecord, RecordsLargerThanTheReadAheadComeWhole) {
 TEST(ReadRecord, MisusedFilesFail) {
   e2e::TempDir dir;
   char record[4];
-  TextFile out = TextFile::Create(dir.File("w.lst"));
+  TextFile out = TextFile::Create(dir.File("w.lst"), Dialect::kPageGen);
   EXPECT_EQ(IoCodeOf([&] { out.ReadRecord(record, sizeof record); }),
             kNotOpenForInput);
   out.Close();

@@ -28,10 +28,8 @@ class TextFileTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "textfile-XXXXXX");
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    SetDialect(Dialect::kPageGen);
   }
   void TearDown() override {
-    SetDialect(Dialect::kPageGen);
     fs::permissions(dir_, fs::perms::owner_all);
     fs::remove_all(dir_);
   }
@@ -46,7 +44,8 @@ class TextFileTest : public ::testing::Test {
   }
   // Every line up to the end of the data, as the page generator reads them.
   std::vector<std::string> LinesOf(const std::string& bytes) {
-    TextFile file = TextFile::OpenForReading(Put("in.txt", bytes));
+    TextFile file =
+        TextFile::OpenForReading(Put("in.txt", bytes), Dialect::kPageGen);
     std::vector<std::string> lines;
     while (!file.AtEnd()) lines.push_back(file.ReadLine());
     file.Close();
@@ -97,7 +96,8 @@ TEST_F(TextFileTest, LineEndsOfAllKinds) {
 TEST_F(TextFileTest, PageGeneratorStopsAtCtrlZForGood) {
   TextFile file = TextFile::OpenForReading(Put("z.txt",
                                                "ab\x1a"
-                                               "cd\r\n"));
+                                               "cd\r\n"),
+                                           Dialect::kPageGen);
   EXPECT_FALSE(file.AtEnd());
   EXPECT_EQ(file.ReadLine(), "ab");
   EXPECT_TRUE(file.AtEnd());
@@ -112,10 +112,10 @@ TEST_F(TextFileTest, CtrlZBeyondTheReadLimitStillStopsTheSkip) {
 }
 
 TEST_F(TextFileTest, AreaGeneratorReadsCtrlZAsACharacter) {
-  SetDialect(Dialect::kAreaGen);
   TextFile file = TextFile::OpenForReading(Put("z.txt",
                                                "ab\x1a"
-                                               "cd\r\n"));
+                                               "cd\r\n"),
+                                           Dialect::kAreaGen);
   EXPECT_EQ(file.ReadLine(),
             "ab\x1a"
             "cd");
@@ -161,7 +161,6 @@ TEST_F(TextFileTest, NumberLinesInBothDialects) {
        5, kInvalid},
   };
   for (const Dialect dialect : {Dialect::kPageGen, Dialect::kAreaGen}) {
-    SetDialect(dialect);
     for (const auto& c : kCases) {
       SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)) +
                    (dialect == Dialect::kPageGen ? " page" : " area"));
@@ -169,12 +168,12 @@ TEST_F(TextFileTest, NumberLinesInBothDialects) {
       const std::string path = Put("n.txt", c.bytes);
       if (want < 0) {
         EXPECT_EQ(IoCodeOf([&] {
-                    TextFile file = TextFile::OpenForReading(path);
+                    TextFile file = TextFile::OpenForReading(path, dialect);
                     file.ReadNumberLine();
                   }),
                   -want);
       } else {
-        TextFile file = TextFile::OpenForReading(path);
+        TextFile file = TextFile::OpenForReading(path, dialect);
         EXPECT_EQ(file.ReadNumberLine(), want);
       }
     }
@@ -182,14 +181,14 @@ TEST_F(TextFileTest, NumberLinesInBothDialects) {
 }
 
 TEST_F(TextFileTest, NumberLineSkipsTheRestOfItsLine) {
-  TextFile file =
-      TextFile::OpenForReading(Put("n.txt", "3 header lines\nnext\n"));
+  TextFile file = TextFile::OpenForReading(
+      Put("n.txt", "3 header lines\nnext\n"), Dialect::kPageGen);
   EXPECT_EQ(file.ReadNumberLine(), 3u);
   EXPECT_EQ(file.ReadLine(), "next");
 }
 
 TEST_F(TextFileTest, WritesLineEndsAsCrLfAndNumbersInDecimal) {
-  TextFile file = TextFile::Create(Path("out.txt"));
+  TextFile file = TextFile::Create(Path("out.txt"), Dialect::kPageGen);
   file.Write("a");
   file.Write(-42);
   file.WriteChar('z');
@@ -202,10 +201,10 @@ TEST_F(TextFileTest, WritesLineEndsAsCrLfAndNumbersInDecimal) {
 
 TEST_F(TextFileTest, CreateEmptiesAndAppendKeepsWhatIsThere) {
   Put("c.txt", "old");
-  TextFile::Create(Path("c.txt")).Close();
+  TextFile::Create(Path("c.txt"), Dialect::kPageGen).Close();
   EXPECT_EQ(Get("c.txt"), "");
   Put("a.txt", "old\x1a");
-  TextFile file = TextFile::OpenForAppending(Path("a.txt"));
+  TextFile file = TextFile::OpenForAppending(Path("a.txt"), Dialect::kPageGen);
   file.Write("new");
   file.Close();
   EXPECT_EQ(Get("a.txt"), "old\x1anew");
@@ -220,22 +219,31 @@ TEST_F(TextFileTest, OpenFailuresAndTheirCodes) {
     std::function<void()> fn;
     int code;
   } kCases[] = {
-      {"missing for reading", [&] { TextFile::OpenForReading(Path("no")); },
+      {"missing for reading",
+       [&] { TextFile::OpenForReading(Path("no"), Dialect::kPageGen); },
        kFileNotFound},
       {"missing directory part",
-       [&] { TextFile::OpenForReading(Path("nodir/x")); }, kInvalidFilename},
-      {"directory for reading", [&] { TextFile::OpenForReading(Path("sub")); },
+       [&] { TextFile::OpenForReading(Path("nodir/x"), Dialect::kPageGen); },
+       kInvalidFilename},
+      {"directory for reading",
+       [&] { TextFile::OpenForReading(Path("sub"), Dialect::kPageGen); },
        kAccessDenied},
-      {"directory created", [&] { TextFile::Create(Path("sub")); },
+      {"directory created",
+       [&] { TextFile::Create(Path("sub"), Dialect::kPageGen); },
        kAccessDenied},
-      {"read-only created anew", [&] { TextFile::Create(Path("ro.txt")); },
+      {"read-only created anew",
+       [&] { TextFile::Create(Path("ro.txt"), Dialect::kPageGen); },
        kAccessDenied},
       {"read-only appended",
-       [&] { TextFile::OpenForAppending(Path("ro.txt")); }, kAccessDenied},
-      {"missing appended", [&] { TextFile::OpenForAppending(Path("new")); },
+       [&] { TextFile::OpenForAppending(Path("ro.txt"), Dialect::kPageGen); },
+       kAccessDenied},
+      {"missing appended",
+       [&] { TextFile::OpenForAppending(Path("new"), Dialect::kPageGen); },
        kFileNotFound},
       {"backslash separates directories",
-       [&] { TextFile::OpenForReading(dir_.string() + "\\no"); },
+       [&] {
+         TextFile::OpenForReading(dir_.string() + "\\no", Dialect::kPageGen);
+       },
        kFileNotFound},
   };
   for (const auto& c : kCases) {
@@ -249,18 +257,21 @@ TEST_F(TextFileTest, OpenFailuresAndTheirCodes) {
 TEST_F(TextFileTest, MisusedFilesFail) {
   Put("r.txt", "x\n");
   EXPECT_EQ(IoCodeOf([&] {
-              TextFile file = TextFile::OpenForReading(Path("r.txt"));
+              TextFile file =
+                  TextFile::OpenForReading(Path("r.txt"), Dialect::kPageGen);
               file.Close();
               file.Close();
             }),
             kNotOpen);
   EXPECT_EQ(IoCodeOf([&] {
-              TextFile file = TextFile::OpenForReading(Path("r.txt"));
+              TextFile file =
+                  TextFile::OpenForReading(Path("r.txt"), Dialect::kPageGen);
               file.Write("x");
             }),
             kNotOpenForOutput);
   EXPECT_EQ(IoCodeOf([&] {
-              TextFile file = TextFile::Create(Path("w.txt"));
+              TextFile file =
+                  TextFile::Create(Path("w.txt"), Dialect::kPageGen);
               file.ReadLine();
             }),
             kNotOpenForInput);
@@ -268,7 +279,7 @@ TEST_F(TextFileTest, MisusedFilesFail) {
 
 TEST_F(TextFileTest, FullDiskIsReportedAtTheFlush) {
   EXPECT_EQ(IoCodeOf([] {
-              TextFile file = TextFile::Create("/dev/full");
+              TextFile file = TextFile::Create("/dev/full", Dialect::kPageGen);
               file.Write("x");
               file.Close();
             }),
@@ -277,7 +288,7 @@ TEST_F(TextFileTest, FullDiskIsReportedAtTheFlush) {
 
 TEST_F(TextFileTest, FileLeftOpenKeepsWhatWasWritten) {
   try {
-    TextFile file = TextFile::Create(Path("page.htm"));
+    TextFile file = TextFile::Create(Path("page.htm"), Dialect::kPageGen);
     file.Write("half a page");
     throw RunEnd{1, 0};
   } catch (const RunEnd&) {
@@ -288,22 +299,26 @@ TEST_F(TextFileTest, FileLeftOpenKeepsWhatWasWritten) {
 TEST_F(TextFileTest, RenameNeverReplaces) {
   Put("header.dat", "old");
   Put("quilldex.cfg", "new");
-  EXPECT_EQ(
-      IoCodeOf([&] { RenameFile(Path("header.dat"), Path("quilldex.cfg")); }),
-      kAccessDenied);
+  EXPECT_EQ(IoCodeOf([&] {
+              RenameFile(Path("header.dat"), Path("quilldex.cfg"),
+                         Dialect::kPageGen);
+            }),
+            kAccessDenied);
   EXPECT_EQ(Get("header.dat"), "old");
   EXPECT_EQ(Get("quilldex.cfg"), "new");
   fs::remove(Path("quilldex.cfg"));
-  RenameFile(Path("header.dat"), Path("quilldex.cfg"));
+  RenameFile(Path("header.dat"), Path("quilldex.cfg"), Dialect::kPageGen);
   EXPECT_EQ(Get("quilldex.cfg"), "old");
   EXPECT_FALSE(fs::exists(Path("header.dat")));
-  EXPECT_EQ(IoCodeOf([&] { RenameFile(Path("header.dat"), Path("x")); }),
+  EXPECT_EQ(IoCodeOf([&] {
+              RenameFile(Path("header.dat"), Path("x"), Dialect::kPageGen);
+            }),
             kFileNotFound);
 }
 
 TEST_F(TextFileTest, FileTimesAreReadAndSetOnAnOpenFile) {
   Put("t.txt", "x");
-  TextFile file = TextFile::OpenForReading(Path("t.txt"));
+  TextFile file = TextFile::OpenForReading(Path("t.txt"), Dialect::kPageGen);
   ASSERT_TRUE(file.GetTime().known);
   file.SetTime(1000000000);
   file.Close();
@@ -365,27 +380,24 @@ TEST(MatchesWildcard, StarAndQuestionMarkOnly) {
 }
 
 TEST(IoFailureReport, BothFormsAndUnknownCodes) {
-  SetDialect(Dialect::kPageGen);
-  EXPECT_EQ(IoFailureReport(2, 0x00412345),
+  EXPECT_EQ(IoFailureReport(2, 0x00412345, Dialect::kPageGen),
             "An unhandled exception occurred at $00412345 :\n"
             "EInOutError : File not found\n"
             "  $00412345\n"
             "  $00401000\n"
             "\n");
-  EXPECT_NE(IoFailureReport(150, 1).find(
-                "\nException : Unknown Run-Time error : 150\n"),
+  EXPECT_NE(IoFailureReport(150, 1, Dialect::kPageGen)
+                .find("\nException : Unknown Run-Time error : 150\n"),
             std::string::npos);
-  SetDialect(Dialect::kAreaGen);
-  EXPECT_EQ(IoFailureReport(106, 0xABCDEF01),
+  EXPECT_EQ(IoFailureReport(106, 0xABCDEF01, Dialect::kAreaGen),
             "An unhandled exception occurred at 0xABCDEF01 :\n"
             "EINOUTERROR : Invalid input\n"
             "  0xABCDEF01\n"
             "  0x00401000\n"
             "\n");
-  EXPECT_NE(IoFailureReport(7, 0).find(
-                "\nEXCEPTION : Unknown Run-Time error : 007\n"),
+  EXPECT_NE(IoFailureReport(7, 0, Dialect::kAreaGen)
+                .find("\nEXCEPTION : Unknown Run-Time error : 007\n"),
             std::string::npos);
-  SetDialect(Dialect::kPageGen);
 }
 
 TEST(IoCodeFromErrno, HostErrorsMapToReportCodes) {

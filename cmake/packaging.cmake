@@ -3,6 +3,9 @@
 # Included from the top CMakeLists.txt after the program targets.
 include(GNUInstallDirs)
 
+set(QUILLDEX_MAINTAINER
+    "The QUILLDEX and CORVINE developers <quilldex@quilldex.example.org>")
+
 foreach(program IN ITEMS quilldex corvine)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -27,13 +30,38 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${QUILLDEX_MAN_PAGES})
 install(FILES ${QUILLDEX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The package's documents: the machine-readable copyright file, and the
+# changelog made from CHANGELOG.md, compressed as Debian wants it.
+set(QUILLDEX_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quilldex)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${QUILLDEX_DOC_DIR})
+set(QUILLDEX_CHANGELOG ${PROJECT_BINARY_DIR}/package/changelog)
+find_program(QUILLDEX_AWK NAMES awk mawk gawk REQUIRED)
+add_custom_command(OUTPUT ${QUILLDEX_CHANGELOG}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/package
+                   COMMAND ${QUILLDEX_AWK} -v package=quilldex
+                           "-vmaintainer=${QUILLDEX_MAINTAINER}"
+                           -f ${PROJECT_SOURCE_DIR}/packaging/debian-changelog.awk
+                           ${PROJECT_SOURCE_DIR}/CHANGELOG.md > ${QUILLDEX_CHANGELOG}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+                           ${PROJECT_SOURCE_DIR}/packaging/debian-changelog.awk
+                   VERBATIM)
+if(QUILLDEX_GZIP)
+  add_custom_command(OUTPUT ${QUILLDEX_CHANGELOG}.gz
+                     COMMAND ${QUILLDEX_GZIP} -9 -n -f -k ${QUILLDEX_CHANGELOG}
+                     DEPENDS ${QUILLDEX_CHANGELOG} VERBATIM)
+  set(QUILLDEX_CHANGELOG ${QUILLDEX_CHANGELOG}.gz)
+endif()
+add_custom_target(debian_changelog ALL DEPENDS ${QUILLDEX_CHANGELOG})
+install(FILES ${QUILLDEX_CHANGELOG} DESTINATION ${QUILLDEX_DOC_DIR})
+
 # "publish" alone is too general a name for /usr/bin.
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/publish
         DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME quilldex-publish)
 
 # The example board, ready to publish where it is copied to:
 #   cp -r /usr/share/doc/quilldex/examples board && cd board && quilldex-publish board.cfg
-set(QUILLDEX_EXAMPLES_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quilldex/examples)
+set(QUILLDEX_EXAMPLES_DIR ${QUILLDEX_DOC_DIR}/examples)
 install(FILES
         ${PROJECT_SOURCE_DIR}/examples/DIR.LST
         ${PROJECT_SOURCE_DIR}/examples/board.cfg
@@ -63,8 +91,7 @@ reads. quilldex-publish runs both for a whole board.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER
-    "The QUILLDEX and CORVINE developers <quilldex@quilldex.example.org>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUILLDEX_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The programs need the C and C++ runtime libraries only; dpkg-shlibdeps

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "area_fixtures.h"
+#include "tests/support/area_file.h"
 
 namespace areagen {
 namespace {

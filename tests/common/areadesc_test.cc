@@ -6,8 +6,10 @@
 
 #include <string>
 
-#include "area_fixtures.h"
-#include "e2e_util.h"
+#include "tests/support/area_file.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/tempdir.h"
 
 namespace areadesc {
 namespace {
@@ -64,10 +66,17 @@ TEST(AreaDescRoundTrip, WrittenValuesReadBackUnchanged) {
   textfile::TextFile file = textfile::TextFile::Create(dir.File("7.dat"));
   Write(file, out);
   file.Close();
-  EXPECT_EQ(
-      e2e::ReadFile(dir.File("7.dat")),
-      e2e::CrLfLines({out.file_list_path, out.page_title, "bg.gif", "255",
-                      "7.htm", out.download_prefix, "", "../index.htm", "4"}));
+  EXPECT_EQ(e2e::ReadFile(dir.File("7.dat")),
+            (areatest::AreaFile{.listing = out.file_list_path,
+                                .title = out.page_title,
+                                .background = "bg.gif",
+                                .reserved = "255",
+                                .page = "7.htm",
+                                .download_prefix = out.download_prefix,
+                                .back_link_text = "",
+                                .back_link_address = "../index.htm",
+                                .header_lines = "4"}
+                 .Bytes()));
   EXPECT_EQ(ReadBytes(dir, e2e::ReadFile(dir.File("7.dat"))), out);
 }
 

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "common/textfile.h"
-#include "io_failure.h"
-#include "e2e_util.h"
+#include "tests/support/failure_report.h"
+#include "tests/support/files.h"
+#include "tests/support/tempdir.h"
 
 namespace textfile {
 namespace {

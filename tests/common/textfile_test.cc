@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "io_failure.h"
+#include "tests/support/failure_report.h"
 
 namespace textfile {
 namespace {

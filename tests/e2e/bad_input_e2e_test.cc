@@ -12,15 +12,18 @@
 #include <string_view>
 #include <vector>
 
-#include "area_fixtures.h"
 #include "common/areadesc.h"
 #include "common/runlog.h"
 #include "common/textfile.h"
-#include "e2e_util.h"
 #include "gtest/gtest.h"
-#include "io_failure.h"
-#include "page_run.h"
 #include "pagegen/pageframe.h"
+#include "tests/support/area_file.h"
+#include "tests/support/failure_report.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/page_area.h"
+#include "tests/support/program_run.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -245,7 +248,7 @@ TEST_F(ListingSweep, EndOfFileMarkCutsTheListingAndThePageIsComplete) {
   } kCases[] = {
       {"inside the header lines", "header\r\nmore hea"},
       {"inside an entry line",
-       pagetest::CrLf(
+       e2e::CrLfLines(
            {"h1", "h2", pagetest::Entry("A.ZIP", "1", "01-01-01", "alpha")}) +
            "B.ZIP       2  02-0"},
       {"after random bytes", before},
@@ -327,7 +330,7 @@ TEST(AreaFileSweep, BadLinesEndWithTheirDefinedOutcome) {
     e2e::WriteFile(dir.File("1.dat"), c.dat);
     e2e::WriteFile(
         dir.File("list.txt"),
-        pagetest::CrLf({pagetest::Entry("A.ZIP", "1", "01-01-01", "alpha")}));
+        e2e::CrLfLines({pagetest::Entry("A.ZIP", "1", "01-01-01", "alpha")}));
     e2e::WriteFile(dir.File("quilldex.cfg"), "0\r\n<body>\r\n");
     e2e::WriteFile(dir.File("include.cfg"), "");
     e2e::WriteFile(dir.File("error.txt"), kEarlierLog);
@@ -521,7 +524,7 @@ TEST_F(DirListSweep, LineEndsInAFieldCannotRenameThePage) {
   }
   e2e::WriteFile(
       dir_.File("list.txt"),
-      pagetest::CrLf(
+      e2e::CrLfLines(
           {"h1", "h2", pagetest::Entry("A.ZIP", "1", "01-01-01", "alpha")}));
   e2e::WriteFile(dir_.File("quilldex.cfg"), "0\r\n<body>\r\n");
   e2e::WriteFile(dir_.File("include.cfg"), "");

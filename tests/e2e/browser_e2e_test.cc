@@ -13,11 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "chromium_run.h"
-#include "dom_scan.h"
-#include "e2e_util.h"
-#include "example_board.h"
 #include "gtest/gtest.h"
+#include "tests/support/chromium_run.h"
+#include "tests/support/dom_scan.h"
+#include "tests/support/example_board.h"
+#include "tests/support/files.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 

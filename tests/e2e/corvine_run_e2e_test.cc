@@ -12,10 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "area_fixtures.h"
 #include "common/areadesc.h"
 #include "common/textfile.h"
-#include "e2e_util.h"
+#include "tests/support/area_file.h"
+#include "tests/support/failure_report.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/program_run.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -77,8 +81,13 @@ std::string ConfigWith(std::string_view line3, std::string_view from_line7) {
 std::string DatWith(std::string_view path, std::string_view title, int number,
                     std::string_view reserved, std::string_view count) {
   const std::string page = std::to_string(number) + ".htm";
-  return e2e::CrLfLines({path, title, "NOBACK", reserved, page, "/files/",
-                         "Back", "index.htm", count});
+  return areatest::AreaFile{.listing = std::string(path),
+                            .title = std::string(title),
+                            .reserved = std::string(reserved),
+                            .page = page,
+                            .download_prefix = "/files/",
+                            .header_lines = std::string(count)}
+      .Bytes();
 }
 
 class CorvineRun : public ::testing::Test {
@@ -264,9 +273,11 @@ TEST_F(CorvineRun, EmptyNumberLineTakesTheNextLinesNumber) {
       dir_.File("board.cfg"),
       "DIR.LST\r\nNOBACK\r\n\r\n7\r\n/f/\r\nBack\r\nindex.htm\r\n5\r\n");
   EXPECT_EQ(Run().exit_code, 0);
-  EXPECT_EQ(File("1.dat"),
-            e2e::CrLfLines({"DIR1", "Area 1", "NOBACK", "7", "1.htm", "/f/",
-                            "Back", "index.htm", "5"}));
+  EXPECT_EQ(File("1.dat"), (areatest::AreaFile{.listing = "DIR1",
+                                               .title = "Area 1",
+                                               .reserved = "7",
+                                               .header_lines = "5"}
+                                .Bytes()));
 }
 
 TEST_F(CorvineRun, TextValuesArriveExactlyAsRead) {
@@ -278,11 +289,15 @@ TEST_F(CorvineRun, TextValuesArriveExactlyAsRead) {
                                              "cole \r1\n");
   EXPECT_EQ(Run().exit_code, 0);
   const std::string prefix(255, 'p');
-  EXPECT_EQ(File("1.dat"), e2e::CrLfLines({"DIR1", "Area 1", "  paper.gif \t",
-                                           "0", "1.htm", prefix, "",
-                                           " \x82"
-                                           "cole ",
-                                           "1"}));
+  EXPECT_EQ(File("1.dat"), (areatest::AreaFile{.listing = "DIR1",
+                                               .title = "Area 1",
+                                               .background = "  paper.gif \t",
+                                               .download_prefix = prefix,
+                                               .back_link_text = "",
+                                               .back_link_address = " \x82"
+                                                                    "cole ",
+                                               .header_lines = "1"}
+                                .Bytes()));
 }
 
 TEST_F(CorvineRun, ArgumentsAfterTheFirstChangeNothing) {

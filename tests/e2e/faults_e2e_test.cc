@@ -15,12 +15,16 @@
 #include <thread>
 #include <vector>
 
-#include "area_fixtures.h"
-#include "e2e_util.h"
 #include "gtest/gtest.h"
-#include "io_failure.h"
-#include "page_run.h"
 #include "pagegen/pageframe.h"
+#include "tests/support/area_file.h"
+#include "tests/support/failure_report.h"
+#include "tests/support/file_times.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/page_area.h"
+#include "tests/support/program_run.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -88,7 +92,7 @@ class PageFault : public ::testing::Test {
   void SetUp() override {
     WriteArea("list.txt", "1.htm");
     e2e::WriteFile(dir_.File("list.txt"),
-                   pagetest::CrLf({Entry("A.ZIP", "1", "01-01-01", "alpha"),
+                   e2e::CrLfLines({Entry("A.ZIP", "1", "01-01-01", "alpha"),
                                    Entry("B.ZIP", "22", "02-02-02", "beta")}));
     e2e::WriteFile(dir_.File("quilldex.cfg"), "0\r\n<body>\r\n");
     e2e::WriteFile(dir_.File("include.cfg"), "<p>foot</p>\r\n");
@@ -106,10 +110,10 @@ class PageFault : public ::testing::Test {
 
   void WriteArea(std::string_view list_path, std::string_view page_name) {
     page_name_ = page_name;
-    e2e::WriteFile(
-        dir_.File("1.dat"),
-        e2e::CrLfLines({list_path, "Area One", "NOBACK", "0", page_name, "/f/",
-                        "Back", "index.htm", "0"}));
+    e2e::WriteFile(dir_.File("1.dat"),
+                   areatest::AreaFile{.listing = std::string(list_path),
+                                      .page = std::string(page_name)}
+                       .Bytes());
     pagetest::SetMtime(dir_.File("1.dat"), kAreaTime);
   }
 
@@ -168,7 +172,7 @@ class PageFault : public ::testing::Test {
     } else {
       EXPECT_TRUE(EndsWith(
           page, std::string(kBackLinkLine) + "<p>foot</p>\r\n" +
-                    pagetest::CrLf({pagegen::CreatedByLine()}) + kPageEnd))
+                    e2e::CrLfLines({pagegen::CreatedByLine()}) + kPageEnd))
           << page;
     }
   }
@@ -339,10 +343,8 @@ TEST_F(PageFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
        SqlLeft::kAsBefore},
       {"file list named ?.lst",
        [](const e2e::TempDir& dir) {
-         e2e::WriteFile(
-             dir.File("1.dat"),
-             e2e::CrLfLines({"?.lst", "Area One", "NOBACK", "0", "1.htm", "/f/",
-                             "Back", "index.htm", "0"}));
+         e2e::WriteFile(dir.File("1.dat"),
+                        areatest::AreaFile{.listing = "?.lst"}.Bytes());
          pagetest::SetMtime(dir.File("1.dat"), kAreaTime);
          e2e::WriteFile(dir.File("a.lst"), "A.ZIP  1  01-01-01  a\r\n");
        },
@@ -517,8 +519,12 @@ using areatest::DirListRecord;
 
 std::string AreaFile(int n) {
   const std::string number = std::to_string(n);
-  return e2e::CrLfLines({"DIR" + number, "Area " + number, "NOBACK", "0",
-                         number + ".htm", "/files/", "Back", "index.htm", "2"});
+  return areatest::AreaFile{.listing = "DIR" + number,
+                            .title = "Area " + number,
+                            .page = number + ".htm",
+                            .download_prefix = "/files/",
+                            .header_lines = "2"}
+      .Bytes();
 }
 
 // A board of three areas, a run log with one earlier line.

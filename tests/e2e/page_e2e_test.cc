@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "common/runlog.h"
-#include "e2e_util.h"
 #include "gtest/gtest.h"
-#include "page_check.h"
-#include "page_run.h"
+#include "tests/support/file_times.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/page_area.h"
+#include "tests/support/page_check.h"
+#include "tests/support/program_run.h"
+#include "tests/support/tempdir.h"
 
 namespace pagetest {
 namespace {
@@ -46,7 +50,7 @@ std::string Banner() {
 }
 
 TEST(ExamplePage, WholePageMatchesTheExpectedFileByteForByte) {
-  const std::string data = std::string(TESTS_DIR) + "/data/page/";
+  const std::string data = std::string(TESTS_DIR) + "/e2e/data/page/";
   e2e::TempDir dir;
   for (const char* name :
        {"3.dat", "dir3.lst", "quilldex.cfg", "include.cfg"}) {
@@ -107,7 +111,7 @@ TEST_F(PageArea, FrameLinesAndTemplateHeadLines) {
       "</body>",
       "</html>",
   };
-  EXPECT_EQ(Page(), CrLf(expected));
+  EXPECT_EQ(Page(), CrLfLines(expected));
   // Not validated: the template's <style> line has no type attribute, which
   // HTML 4 requires, and template lines go into the page as they stand.
 }
@@ -143,9 +147,9 @@ TEST_F(PageArea, TemplateWithoutNumberInLineOneEndsTheRun) {
   EXPECT_NE(result.out.find("EInOutError : Invalid input\n"), std::string::npos)
       << result.out;
   // The page was created and holds the lines written before the number.
-  EXPECT_EQ(Page(), CrLf({"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 "
-                          "Transitional//EN\">",
-                          "<html lang=\"en\">", "<head>"}));
+  EXPECT_EQ(Page(), CrLfLines({"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 "
+                               "Transitional//EN\">",
+                               "<html lang=\"en\">", "<head>"}));
 }
 
 struct BackgroundCase {

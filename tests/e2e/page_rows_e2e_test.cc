@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "e2e_util.h"
 #include "gtest/gtest.h"
-#include "page_check.h"
-#include "page_run.h"
+#include "tests/support/lines.h"
+#include "tests/support/page_area.h"
+#include "tests/support/page_check.h"
+#include "tests/support/program_run.h"
 
 namespace pagetest {
 namespace {
@@ -118,7 +119,7 @@ TEST_F(PageRows, RowStructure) {
     WriteListing(c.listing);
     const e2e::RunResult result = Run();
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
-    EXPECT_EQ(TableRows(), CrLf(c.rows));
+    EXPECT_EQ(TableRows(), CrLfLines(c.rows));
     pagecheck::ExpectValidPage(dir_.File("1.htm"));
   }
 }
@@ -133,7 +134,7 @@ TEST_F(PageRows, LineEndsOfEveryKindAndTheEndOfFileMark) {
     WriteListingBytes(kEntryA + end + one + end + kEntryB + end + "\x1a" +
                       "GHOST.ZIP after the mark" + end);
     ASSERT_EQ(Run().exit_code, 0);
-    EXPECT_EQ(TableRows(), CrLf(rows));
+    EXPECT_EQ(TableRows(), CrLfLines(rows));
     pagecheck::ExpectValidPage(dir_.File("1.htm"));
   }
 }
@@ -148,13 +149,14 @@ TEST_F(PageRows, EveryConversionCodeAndNothingElse) {
   WriteListing(
       {Entry("C.ZIP", "1", "01-01-99", converted_codes), Continuation(kept)});
   ASSERT_EQ(Run().exit_code, 0);
-  EXPECT_EQ(TableRows(),
-            CrLf({"<tr><td><a href=\"/f/c.zip\">c.zip</a></td><td>1</td><td>"
-                  "01-01-99</td><td>",
-                  "<pre>&quot;&amp;&lt;&gt;&uuml;&eacute;&auml;&agrave;&ccedil;"
-                  "&ecirc;&euml;&egrave;&icirc;&ocirc;&ouml;&ucirc;&aacute;"
-                  "&brvbar;&brvbar;----------",
-                  kept, "</pre></td></tr>"}));
+  EXPECT_EQ(
+      TableRows(),
+      CrLfLines({"<tr><td><a href=\"/f/c.zip\">c.zip</a></td><td>1</td><td>"
+                 "01-01-99</td><td>",
+                 "<pre>&quot;&amp;&lt;&gt;&uuml;&eacute;&auml;&agrave;&ccedil;"
+                 "&ecirc;&euml;&egrave;&icirc;&ocirc;&ouml;&ucirc;&aacute;"
+                 "&brvbar;&brvbar;----------",
+                 kept, "</pre></td></tr>"}));
   // The kept bytes 0x80-0x9F and 0x01 are copied on purpose and are no SGML
   // characters: the page is checked for its structure instead.
   pagecheck::ExpectValidApartFromCopiedBytes(dir_.File("1.htm"));
@@ -173,7 +175,7 @@ TEST_F(PageRows, LinksInDescriptions) {
   ASSERT_EQ(Run().exit_code, 0);
   EXPECT_EQ(
       TableRows(),
-      CrLf({
+      CrLfLines({
           "<tr><td><a href=\"/f/l.zip\">l.zip</a></td><td>1</td><td>01-01-99"
           "</td><td>",
           "<pre>no address here",
@@ -202,9 +204,9 @@ TEST_F(PageRows, LongDescriptionsAreNeverCut) {
   const std::string link_line = std::string(130, 'a') + " <a href=\"" +
                                 address + "\">" + address + "</a>";
   EXPECT_EQ(TableRows(),
-            CrLf({"<tr><td><a href=\"/f/e.zip\">e.zip</a></td><td>1"
-                  "</td><td>01-01-99</td><td>",
-                  "<pre>" + eacutes, link_line, "</pre></td></tr>"}));
+            CrLfLines({"<tr><td><a href=\"/f/e.zip\">e.zip</a></td><td>1"
+                       "</td><td>01-01-99</td><td>",
+                       "<pre>" + eacutes, link_line, "</pre></td></tr>"}));
   pagecheck::ExpectValidPage(dir_.File("1.htm"));
 }
 
@@ -229,14 +231,14 @@ TEST_F(PageRows, LinkCaseFlagChoosesTheLinkNameOnly) {
     const std::string r_and_d =
         flag.upper_case ? "R&amp;D&amp;X.ZIP" : "r&amp;d&amp;x.zip";
     EXPECT_EQ(TableRows(),
-              CrLf({"<tr><td><a href=\"/f/" + read_me +
-                        "\">read&amp;me.zip</a></td><td>10</td><td>"
-                        "01-01-99</td><td>",
-                    "<pre>", "</pre></td></tr>", "",
-                    "<tr><td><a href=\"/f/" + r_and_d +
-                        "\">r&amp;d&amp;x.zip</a></td><td>20</td><td>"
-                        "01-01-99</td><td>",
-                    "<pre>", "</pre></td></tr>"}));
+              CrLfLines({"<tr><td><a href=\"/f/" + read_me +
+                             "\">read&amp;me.zip</a></td><td>10</td><td>"
+                             "01-01-99</td><td>",
+                         "<pre>", "</pre></td></tr>", "",
+                         "<tr><td><a href=\"/f/" + r_and_d +
+                             "\">r&amp;d&amp;x.zip</a></td><td>20</td><td>"
+                             "01-01-99</td><td>",
+                         "<pre>", "</pre></td></tr>"}));
     pagecheck::ExpectValidPage(dir_.File("1.htm"));
   }
 }

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "e2e_util.h"
-#include "example_board.h"
 #include "gtest/gtest.h"
-#include "page_check.h"
+#include "tests/support/example_board.h"
+#include "tests/support/files.h"
+#include "tests/support/page_check.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 

@@ -9,8 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "e2e_util.h"
-#include "page_check.h"
+#include "tests/support/area_file.h"
+#include "tests/support/failure_report.h"
+#include "tests/support/file_times.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/page_check.h"
+#include "tests/support/program_run.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -39,10 +45,12 @@ struct timespec Mtime(const std::string& path) {
 class QuilldexRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    e2e::WriteFile(
-        dir_.File("3.dat"),
-        e2e::CrLfLines({"list.txt", "Utilities", "NOBACK", "0", "3.htm",
-                        "/files/", "Back", "index.htm", "0"}));
+    e2e::WriteFile(dir_.File("3.dat"),
+                   areatest::AreaFile{.listing = "list.txt",
+                                      .title = "Utilities",
+                                      .page = "3.htm",
+                                      .download_prefix = "/files/"}
+                       .Bytes());
     e2e::WriteFile(dir_.File("list.txt"),
                    "PKZ204G.EXE  202574  02-01-93  Archiver\r\n");
     e2e::WriteFile(dir_.File("quilldex.cfg"), "0\r\n<body>\r\n");

@@ -9,10 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/db/mariadb_server.h"
-#include "tests/e2e_util.h"
-#include "tests/page_check.h"
-#include "tests/page_run.h"
+#include "tests/support/area_file.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/mariadb_server.h"
+#include "tests/support/page_area.h"
+#include "tests/support/page_check.h"
+#include "tests/support/program_run.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -88,8 +92,12 @@ std::vector<Row> ExpectedRows() {
 std::string MakeSqlFile(const e2e::TempDir& dir) {
   e2e::WriteFile(
       dir.File("7.dat"),
-      e2e::CrLfLines({"files.lst", "Test area", "NOBACK", "0", "7.htm",
-                      "http://bbs.example/files/", "Back", "index.htm", "2"}));
+      areatest::AreaFile{.listing = "files.lst",
+                         .title = "Test area",
+                         .page = "7.htm",
+                         .download_prefix = "http://bbs.example/files/",
+                         .header_lines = "2"}
+          .Bytes());
   e2e::WriteFile(dir.File("quilldex.cfg"), e2e::CrLfLines({"0", "<body>"}));
   e2e::WriteFile(dir.File("include.cfg"), "");
   e2e::WriteFile(dir.File("files.lst"), Listing());

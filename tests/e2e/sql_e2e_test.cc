@@ -6,9 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/e2e_util.h"
-#include "tests/page_check.h"
-#include "tests/page_run.h"
+#include "tests/support/area_file.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/page_area.h"
+#include "tests/support/page_check.h"
+#include "tests/support/program_run.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -29,10 +33,14 @@ class SqlRun : public ::testing::Test {
   void MakeArea(const std::string& listing,
                 std::string_view page_file = "12.htm", int header_lines = 0) {
     page_file_ = page_file;
-    e2e::WriteFile(dir_.File("1.dat"),
-                   e2e::CrLfLines({"files.lst", "Area", "NOBACK", "0",
-                                   page_file, "http://bbs.example/", "Back",
-                                   "index.htm", std::to_string(header_lines)}));
+    e2e::WriteFile(
+        dir_.File("1.dat"),
+        areatest::AreaFile{.listing = "files.lst",
+                           .title = "Area",
+                           .page = std::string(page_file),
+                           .download_prefix = "http://bbs.example/",
+                           .header_lines = std::to_string(header_lines)}
+            .Bytes());
     e2e::WriteFile(dir_.File("quilldex.cfg"), e2e::CrLfLines({"0", "<body>"}));
     e2e::WriteFile(dir_.File("include.cfg"), "");
     e2e::WriteFile(dir_.File("files.lst"), listing);
@@ -49,7 +57,7 @@ class SqlRun : public ::testing::Test {
 };
 
 TEST_F(SqlRun, EntryWithContinuationLinesIsOneStatement) {
-  MakeArea(pagetest::CrLf({Entry("ALPHA.ZIP", "12345", "01-02-03", "Alpha"),
+  MakeArea(e2e::CrLfLines({Entry("ALPHA.ZIP", "12345", "01-02-03", "Alpha"),
                            Continuation("Beta"), kEmptyContinuation}));
   Run();
   EXPECT_EQ(Sql(), Statement("'12','ALPHA.ZIP','12345','01-02-03',"
@@ -58,7 +66,7 @@ TEST_F(SqlRun, EntryWithContinuationLinesIsOneStatement) {
 
 TEST_F(SqlRun, StatementsFollowTheListingInOrder) {
   // Names go in as the listing has them: no case change, no "&amp;".
-  MakeArea(pagetest::CrLf(
+  MakeArea(e2e::CrLfLines(
       {Entry("R&D'S.ZIP", "1", "01-01-01", "First & <best>"),
        Entry("EMPTY.TXT", "22", "02-02-02", ""),
        Entry("third.arj", "333", "03-03-03", "go http://x.example/ now"),
@@ -81,7 +89,7 @@ TEST_F(SqlRun, AreaNameIsThePageFileNameInFrontOfItsFirstFullStop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page_file);
     std::remove(dir_.File("pcboard.sql").c_str());
-    MakeArea(pagetest::CrLf({Entry("F.ZIP", "1", "01-01-01", "x")}),
+    MakeArea(e2e::CrLfLines({Entry("F.ZIP", "1", "01-01-01", "x")}),
              c.page_file);
     Run();
     EXPECT_EQ(Sql(),
@@ -90,7 +98,7 @@ TEST_F(SqlRun, AreaNameIsThePageFileNameInFrontOfItsFirstFullStop) {
 }
 
 TEST_F(SqlRun, SecondRunAppendsToWhatTheFileHolds) {
-  MakeArea(pagetest::CrLf({Entry("F.ZIP", "1", "01-01-01", "x")}));
+  MakeArea(e2e::CrLfLines({Entry("F.ZIP", "1", "01-01-01", "x")}));
   e2e::WriteFile(dir_.File("pcboard.sql"), "-- earlier statements\r\n");
   Run();
   Run();
@@ -101,7 +109,7 @@ TEST_F(SqlRun, SecondRunAppendsToWhatTheFileHolds) {
 
 TEST_F(SqlRun, EmptyListingCreatesAnEmptyFile) {
   for (const std::string& listing :
-       {std::string(), pagetest::CrLf({"Header one", "Header two"})}) {
+       {std::string(), e2e::CrLfLines({"Header one", "Header two"})}) {
     SCOPED_TRACE(listing);
     std::remove(dir_.File("pcboard.sql").c_str());
     MakeArea(listing, "12.htm", 2);
@@ -112,7 +120,7 @@ TEST_F(SqlRun, EmptyListingCreatesAnEmptyFile) {
 }
 
 TEST_F(SqlRun, OnlyTheOptionWordInParameterTwoOrThreeSwitchesItOn) {
-  MakeArea(pagetest::CrLf({Entry("F.ZIP", "1", "01-01-01", "x")}));
+  MakeArea(e2e::CrLfLines({Entry("F.ZIP", "1", "01-01-01", "x")}));
   Run({"1.dat"});
   Run({"1.dat", "sqlx", "-sql"});
   Run({"1.dat", "x", "y", "sql"});
@@ -122,7 +130,7 @@ TEST_F(SqlRun, OnlyTheOptionWordInParameterTwoOrThreeSwitchesItOn) {
 }
 
 TEST_F(SqlRun, ContinuationLinesOnlyGiveOneStatementWithEmptyFields) {
-  MakeArea(pagetest::CrLf({"Header", Continuation("one"), kEmptyContinuation,
+  MakeArea(e2e::CrLfLines({"Header", Continuation("one"), kEmptyContinuation,
                            Continuation("two")}),
            "12.htm", 1);
   Run();
@@ -130,7 +138,7 @@ TEST_F(SqlRun, ContinuationLinesOnlyGiveOneStatementWithEmptyFields) {
 }
 
 TEST_F(SqlRun, ContinuationLinesBeforeTheFirstEntryComeFirst) {
-  MakeArea(pagetest::CrLf(
+  MakeArea(e2e::CrLfLines(
       {Continuation("Welcome"), "", Entry("A.ZIP", "10", "01-01-01", "a"),
        Continuation("more a"), Entry("B.ZIP", "20", "02-02-02", "b")}));
   Run();
@@ -149,14 +157,14 @@ TEST_F(SqlRun, LongDescriptionOfTheLastEntryIsWrittenWhole) {
     lines.push_back(Continuation(text));
     description += text + "<br>";
   }
-  MakeArea(pagetest::CrLf(lines));
+  MakeArea(e2e::CrLfLines(lines));
   Run();
   EXPECT_EQ(Sql(),
             Statement("'12','L.ZIP','1','01-01-01','" + description + "'"));
 }
 
 TEST_F(SqlRun, UnwritableSqlOutputEndsTheRunBeforeThePageIsMade) {
-  MakeArea(pagetest::CrLf({Entry("F.ZIP", "1", "01-01-01", "x")}));
+  MakeArea(e2e::CrLfLines({Entry("F.ZIP", "1", "01-01-01", "x")}));
   e2e::WriteFile(dir_.File("pcboard.sql"), "kept\r\n");
   ASSERT_EQ(chmod(dir_.File("pcboard.sql").c_str(), 0444), 0);
   const e2e::RunResult run =
@@ -169,7 +177,7 @@ TEST_F(SqlRun, UnwritableSqlOutputEndsTheRunBeforeThePageIsMade) {
 }
 
 TEST_F(SqlRun, StatementsStayWhenTheFooterIncludeIsMissing) {
-  MakeArea(pagetest::CrLf({Entry("A.ZIP", "1", "01-01-01", "a"),
+  MakeArea(e2e::CrLfLines({Entry("A.ZIP", "1", "01-01-01", "a"),
                            Entry("B.ZIP", "2", "02-02-02", "b")}));
   std::remove(dir_.File("include.cfg").c_str());
   const e2e::RunResult run =

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "tests/support/text_models.h"
 
 namespace pagegen {
 namespace {
@@ -35,30 +36,12 @@ TEST(NameForms, CaseChangeThenFullEscape) {
   }
 }
 
-// The name forms one byte at a time, as the operator would work them out.
+// The name forms by the plain models of the rules: lower case (-1), upper
+// case (1) or the case kept (0), then escaped.
 std::string Expected(std::string_view text, int letter_case) {
-  std::string out;
-  for (char c : text) {
-    if (letter_case < 0 && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (letter_case > 0 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return textmodel::ModelEscapeHtml(
+      letter_case == 0 ? std::string(text)
+                       : textmodel::ModelChangeCase(text, letter_case > 0));
 }
 
 TEST(NameForms, EveryByteValueAtEveryPlaceOfALongName) {

@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "tests/e2e_util.h"
+#include "tests/support/files.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -179,8 +180,7 @@ TEST_F(SqlExportTest, ContinuationLinesBeforeAnyEntryHaveEmptyFields) {
 
 TEST_F(SqlExportTest, DescriptionGrowsWithoutLimit) {
   exp_.TakeEntry("L.ZIP", "1", "2", std::string(222, 'x'));
-  for (int i = 0; i < 100; ++i)
-    exp_.AddContinuation(std::string(200, 'y'));
+  for (int i = 0; i < 100; ++i) exp_.AddContinuation(std::string(200, 'y'));
   const std::string expected_description = std::string(222, 'x') + "<br>" + [] {
     std::string rest;
     for (int i = 0; i < 100; ++i) rest += std::string(200, 'y') + "<br>";

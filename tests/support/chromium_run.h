@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e_util.h"
-#include "page_check.h"
+#include "tests/support/files.h"
+#include "tests/support/page_check.h"
+#include "tests/support/program_run.h"
 
 namespace chromium {
 
@@ -127,7 +128,7 @@ inline Outcome RunOnce(const std::string& binary,
 inline Outcome Run(const std::vector<std::string>& args, const std::string& url,
                    const std::string& scratch_dir, bool needs_output) {
   Outcome outcome;
-  const std::string binary = pagecheck::FindInPath("chromium");
+  const std::string binary = e2e::FindInPath("chromium");
   if (binary.empty()) {
     ADD_FAILURE() << "chromium not found in PATH; " << kInstallHint;
     return outcome;

@@ -1,7 +1,7 @@
 // The browser runner of the page tests, with stand-ins for Chromium: a
 // missing browser fails with the install hint, a hanging one is killed with
 // every process it started, a crash is tried once more with a fresh profile.
-#include "chromium_run.h"
+#include "tests/support/chromium_run.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -14,9 +14,10 @@
 #include <fstream>
 #include <string>
 
-#include "e2e_util.h"
 #include "gtest/gtest-spi.h"
 #include "gtest/gtest.h"
+#include "tests/support/files.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "e2e_util.h"
 #include "gtest/gtest.h"
+#include "tests/support/files.h"
+#include "tests/support/program_run.h"
 
 namespace exampleboard {
 

@@ -1,7 +1,9 @@
-// Checks shared by the end-to-end tests of failing runs: the banner each
-// program prints and the input/output failure report on standard output.
+// Checks shared by the tests of failing runs: the banner each program
+// prints, the input/output failure report on standard output, and the date
+// stamp of the run log's lines.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,7 +11,6 @@
 
 #include "common/runlog.h"
 #include "common/textfile.h"
-#include "e2e_util.h"
 #include "gtest/gtest.h"
 
 namespace iofail {
@@ -102,3 +103,17 @@ inline int IoCodeOf(const std::function<void()>& fn) {
 }
 
 }  // namespace iofail
+
+namespace e2e {
+
+/// Today's local date as the run log's stamp: YYYYMMDD.
+inline std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y%m%d", &local);
+  return text;
+}
+
+}  // namespace e2e

@@ -3,18 +3,20 @@
 // to talk to it, and a stop by the server's process id.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#include "tests/e2e_util.h"
+#include "tests/support/program_run.h"
 
 namespace dbtest {
 
@@ -23,20 +25,11 @@ namespace dbtest {
 /// empty when it is not installed.
 inline std::string FindProgram(std::string_view name) {
   std::string dirs;
-  if (const char* path = getenv("PATH"); path != nullptr) dirs = path;
-  dirs += ":/usr/sbin:/usr/local/sbin:/sbin:/usr/bin:/usr/local/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    if (end > start) {
-      std::string candidate = dirs.substr(start, end - start) + "/";
-      candidate += name;
-      if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    start = end + 1;
+  if (const char* path = getenv("PATH"); path != nullptr && *path != '\0') {
+    dirs = std::string(path) + ":";
   }
-  return {};
+  dirs += "/usr/sbin:/usr/local/sbin:/sbin:/usr/bin:/usr/local/bin";
+  return e2e::FindInFolders(name, dirs);
 }
 
 /// The text wrapped in single quotes for /bin/sh.

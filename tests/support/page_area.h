@@ -3,75 +3,18 @@
 // replaceable by a test before it runs the built program.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "e2e_util.h"
 #include "gtest/gtest.h"
+#include "tests/support/area_file.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/program_run.h"
+#include "tests/support/tempdir.h"
 
 namespace pagetest {
-
-/// One file-list entry line in PCBoard's columns: name in 1-12, size
-/// right-aligned ending in 21, date in 24-31, description from 34.
-inline std::string Entry(std::string_view name, std::string_view size,
-                         std::string_view date, std::string_view description) {
-  std::string line(name);
-  if (line.size() < 13) line.resize(13, ' ');
-  if (size.size() < 8) line.append(8 - size.size(), ' ');
-  line.append(size);
-  line.append("  ");
-  line.append(date);
-  line.append("  ");
-  line.append(description);
-  return line;
-}
-
-/// One continuation line: 31 blanks, "|", a blank, text from column 34.
-inline std::string Continuation(std::string_view text) {
-  return std::string(31, ' ') + "| " + std::string(text);
-}
-
-/// Lines joined with CR LF after each, as the page generator writes them.
-inline std::string CrLf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-/// The page's lines, split at CR LF; a text not ending in CR LF gives its
-/// last piece as a line too.
-inline std::vector<std::string> PageLines(const std::string& page) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < page.size()) {
-    const std::size_t end = page.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(page.substr(start));
-      break;
-    }
-    lines.push_back(page.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-/// Sets a file's modification time, so that a test can see whether a run
-/// stamped it.
-inline void SetMtime(const std::string& path, std::time_t when) {
-  const struct timespec times[2] = {{when, 0}, {when, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-}
-
-inline std::time_t Mtime(const std::string& path) {
-  struct stat info {};
-  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
-  return info.st_mtime;
-}
 
 /// Area 1: listing "dir1" with no header lines, background NOBACK, download
 /// prefix "/f/", template with link case flag 0 and body line "<body>",
@@ -89,13 +32,12 @@ class PageArea : public ::testing::Test {
                      std::string_view background = "NOBACK") {
     e2e::WriteFile(
         dir_.File("1.dat"),
-        e2e::CrLfLines({"dir1", "Area One", background, "0", "1.htm", "/f/",
-                        "Back", "index.htm", std::to_string(header_lines)}));
+        areatest::AreaFile{.background = std::string(background),
+                           .header_lines = std::to_string(header_lines)}
+            .Bytes());
   }
   void WriteListing(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    WriteListingBytes(text);
+    WriteListingBytes(e2e::CrLfLines(lines));
   }
   void WriteListingBytes(std::string_view bytes) {
     e2e::WriteFile(dir_.File("dir1"), bytes);

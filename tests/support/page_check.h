@@ -13,8 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "e2e_util.h"
 #include "gtest/gtest.h"
+#include "tests/support/files.h"
+#include "tests/support/program_run.h"
 
 namespace pagecheck {
 
@@ -24,26 +25,10 @@ inline constexpr char kInstallHint[] =
     "install the HTML validator and the W3C DTDs: "
     "apt-get install opensp w3c-sgml-lib";
 
-/// The path of `program` in one of the folders of PATH; empty when none has
-/// it.
-inline std::string FindInPath(std::string_view program) {
-  const char* path = getenv("PATH");
-  std::string_view folders = path != nullptr ? path : "/usr/bin:/bin";
-  while (true) {
-    const std::size_t colon = folders.find(':');
-    std::string folder(folders.substr(0, colon));
-    if (folder.empty()) folder = ".";
-    const std::string candidate = folder + "/" + std::string(program);
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    if (colon == std::string_view::npos) return {};
-    folders.remove_prefix(colon + 1);
-  }
-}
-
 /// What keeps the validator from running, with the install hint; empty when
 /// onsgmls and the DTD catalog are there.
 inline std::string ValidatorMissing() {
-  if (FindInPath("onsgmls").empty()) {
+  if (e2e::FindInPath("onsgmls").empty()) {
     return std::string("onsgmls not found in PATH; ") + kInstallHint;
   }
   if (access(kCatalog, R_OK) != 0) {
@@ -63,9 +48,9 @@ inline std::string ValidationErrors(const std::string& path) {
   // and control characters show as "non SGML character" errors.
   const e2e::RunResult run = e2e::RunProgram(
       "/usr/bin/env",
-      {"SP_CHARSET_FIXED=YES", "SP_ENCODING=ISO-8859-1", FindInPath("onsgmls"),
-       "-s", "-E0", "-c", kCatalog, "-wvalid", "-wnon-sgml-char-ref",
-       "-wno-duplicate", path},
+      {"SP_CHARSET_FIXED=YES", "SP_ENCODING=ISO-8859-1",
+       e2e::FindInPath("onsgmls"), "-s", "-E0", "-c", kCatalog, "-wvalid",
+       "-wnon-sgml-char-ref", "-wno-duplicate", path},
       "/");
   std::string errors = run.out + run.err;
   if (run.exit_code != 0 && errors.empty()) {

@@ -1,13 +1,15 @@
 // Plain models of the page's text rules, written straight from them: the
 // description conversion table, the first link, the column split, the name
-// forms and HTML escaping. The fuzz targets compare the real code with them.
+// forms and HTML escaping. The unit tests and the fuzz targets (fuzz/, built
+// with clang on its own) compare the real code with them, so they use the
+// standard library only.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
 
-namespace fuzz {
+namespace textmodel {
 
 /// The replacement of each converted byte; nullptr for bytes kept as they
 /// are.
@@ -147,4 +149,4 @@ inline std::string ModelChangeCase(std::string_view text, bool upper) {
   return out;
 }
 
-}  // namespace fuzz
+}  // namespace textmodel

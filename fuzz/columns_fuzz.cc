@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "tests/support/text_models.h"
 #include "pagegen/columns.h"
 #include "pagegen/names.h"
+#include "tests/support/text_models.h"
 
 namespace {
 
@@ -30,8 +30,10 @@ void CheckHtmlForms(std::string_view text) {
   const std::string lower = textmodel::ModelChangeCase(text, /*upper=*/false);
   const std::string upper = textmodel::ModelChangeCase(text, /*upper=*/true);
   FUZZ_CHECK_EQ(pagegen::EscapeHtml(text), textmodel::ModelEscapeHtml(text));
-  FUZZ_CHECK_EQ(pagegen::LowerCaseName(text), textmodel::ModelEscapeHtml(lower));
-  FUZZ_CHECK_EQ(pagegen::UpperCaseName(text), textmodel::ModelEscapeHtml(upper));
+  FUZZ_CHECK_EQ(pagegen::LowerCaseName(text),
+                textmodel::ModelEscapeHtml(lower));
+  FUZZ_CHECK_EQ(pagegen::UpperCaseName(text),
+                textmodel::ModelEscapeHtml(upper));
   std::string appended = "Kept&";
   pagegen::AppendUpperCaseName(appended, text);
   FUZZ_CHECK_EQ(appended, "Kept&" + textmodel::ModelEscapeHtml(upper));

@@ -14,9 +14,9 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/html_check.h"
-#include "tests/support/text_models.h"
 #include "pagegen/convert.h"
 #include "pagegen/link.h"
+#include "tests/support/text_models.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

@@ -31,7 +31,6 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/html_check.h"
 #include "fuzz/mem_file.h"
-#include "tests/support/text_models.h"
 #include "fuzz/reference_reader.h"
 #include "fuzz/short_reads.h"
 #include "fuzz/sql_literal.h"
@@ -39,6 +38,7 @@
 #include "pagegen/pageframe.h"
 #include "pagegen/rows.h"
 #include "pagegen/sqlexport.h"
+#include "tests/support/text_models.h"
 
 namespace {
 

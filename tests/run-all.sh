@@ -24,7 +24,7 @@ for package in "${packages[@]}"; do
     missing+=("$package")
 done
 if ((${#missing[@]})); then
-  echo "run-all.sh: installing ${missing[*]}" >&2
+  echo "run-all.sh: missing packages: ${missing[*]}" >&2
   if [[ $(id -u) == 0 ]]; then
     as_root=()
   elif command -v sudo >/dev/null; then

@@ -19,24 +19,11 @@
 #include "tests/support/example_board.h"
 #include "tests/support/files.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/text_models.h"
 
 namespace {
 
 using domscan::Node;
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
-std::string LowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 bool IsAscii(std::string_view text) {
   for (char c : text) {
@@ -186,10 +173,12 @@ TEST_F(ExampleBoardInBrowser, EveryEntryIsOneRowWithItsLinks) {
       if (want.is_entry) {
         ++entries;
         ASSERT_TRUE(IsAscii(want.name)) << "the check expects ASCII names";
-        EXPECT_EQ(got.href,
-                  area.download_prefix + (upper_case ? UpperCase(want.name)
-                                                     : LowerCase(want.name)));
-        EXPECT_EQ(got.link_text, LowerCase(want.name));
+        EXPECT_EQ(
+            got.href,
+            area.download_prefix +
+                (upper_case ? textmodel::ModelChangeCase(want.name, true)
+                            : textmodel::ModelChangeCase(want.name, false)));
+        EXPECT_EQ(got.link_text, textmodel::ModelChangeCase(want.name, false));
       }
       std::vector<std::pair<std::string, std::string>> want_links;
       for (const std::string& address : want.addresses) {

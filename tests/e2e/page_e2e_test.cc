@@ -7,6 +7,7 @@
 
 #include "common/runlog.h"
 #include "gtest/gtest.h"
+#include "tests/support/failure_report.h"
 #include "tests/support/file_times.h"
 #include "tests/support/files.h"
 #include "tests/support/lines.h"
@@ -40,14 +41,8 @@ std::string ExpectedPage(const std::string& path,
   return ReplaceAll(page, "@WEB@", runlog::kWebAddress);
 }
 
-std::string Banner() {
-  std::string text;
-  for (const std::string& line :
-       runlog::BannerLines(textfile::Dialect::kPageGen)) {
-    text += line + "\n";
-  }
-  return text;
-}
+// The page generator's banner as it prints it.
+std::string Banner() { return iofail::Banner(textfile::Dialect::kPageGen); }
 
 TEST(ExamplePage, WholePageMatchesTheExpectedFileByteForByte) {
   const std::string data = std::string(TESTS_DIR) + "/e2e/data/page/";

@@ -1,46 +1,35 @@
 // Description conversion: every one of the 29 codes, every other byte kept.
 #include "pagegen/convert.h"
 
-#include <map>
 #include <string>
 
 #include "gtest/gtest.h"
+#include "tests/support/text_models.h"
 
 namespace pagegen {
 namespace {
 
-// The conversion table as the board operator knows it, by code page 437.
-const std::map<int, std::string> kExpectedReplacements = {
-    {34, "&quot;"},    {38, "&amp;"},     {60, "&lt;"},      {62, "&gt;"},
-    {129, "&uuml;"},   {130, "&eacute;"}, {132, "&auml;"},   {133, "&agrave;"},
-    {135, "&ccedil;"}, {136, "&ecirc;"},  {137, "&euml;"},   {138, "&egrave;"},
-    {140, "&icirc;"},  {147, "&ocirc;"},  {148, "&ouml;"},   {150, "&ucirc;"},
-    {160, "&aacute;"}, {179, "&brvbar;"}, {186, "&brvbar;"}, {187, "-"},
-    {188, "-"},        {191, "-"},        {192, "-"},        {196, "-"},
-    {200, "-"},        {201, "-"},        {205, "-"},        {217, "-"},
-    {218, "-"},
-};
+// The expected form of one byte, by the plain model of the conversion table.
+std::string ExpectedOf(int code) {
+  const char* replacement = textmodel::ConversionTable()[code];
+  return replacement != nullptr ? replacement
+                                : std::string(1, static_cast<char>(code));
+}
 
 TEST(ConvertDescription, EveryByteValueGivesItsReplacementOrItself) {
-  ASSERT_EQ(kExpectedReplacements.size(), 29u);
+  int replaced = 0;
+  for (const char* replacement : textmodel::ConversionTable()) {
+    if (replacement != nullptr) ++replaced;
+  }
+  ASSERT_EQ(replaced, 29);
   for (int code = 0; code < 256; ++code) {
     SCOPED_TRACE(code);
     const std::string byte(1, static_cast<char>(code));
-    const auto found = kExpectedReplacements.find(code);
-    const std::string expected =
-        found == kExpectedReplacements.end() ? byte : found->second;
+    const std::string expected = ExpectedOf(code);
     EXPECT_EQ(ConvertDescription(byte), expected);
     // Between other text, the replacement neither eats nor adds neighbours.
     EXPECT_EQ(ConvertDescription("x" + byte + "y"), "x" + expected + "y");
   }
-}
-
-// The expected form of one byte, from the table above.
-std::string ExpectedOf(int code) {
-  const auto found = kExpectedReplacements.find(code);
-  return found == kExpectedReplacements.end()
-             ? std::string(1, static_cast<char>(code))
-             : found->second;
 }
 
 TEST(ConvertDescription, EveryByteValueAtEveryPlaceOfALongText) {

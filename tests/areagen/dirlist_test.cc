@@ -2,10 +2,9 @@
 // gives, without any file.
 #include "areagen/dirlist.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 
+#include "gtest/gtest.h"
 #include "tests/support/area_file.h"
 
 namespace areagen {

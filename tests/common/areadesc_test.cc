@@ -2,10 +2,9 @@
 // and the round trip from the writer to the reader.
 #include "common/areadesc.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 
+#include "gtest/gtest.h"
 #include "tests/support/area_file.h"
 #include "tests/support/files.h"
 #include "tests/support/lines.h"

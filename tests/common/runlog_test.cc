@@ -1,7 +1,7 @@
 // Date parts and banners.
 #include "common/runlog.h"
 
-#include <gtest/gtest.h>
+#include "gtest/gtest.h"
 
 namespace runlog {
 namespace {

@@ -1,9 +1,8 @@
 // Text-file layer: fixed-size records read as raw bytes, and the file size.
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include "common/textfile.h"
+#include "gtest/gtest.h"
 #include "tests/support/failure_report.h"
 #include "tests/support/files.h"
 #include "tests/support/tempdir.h"

@@ -2,7 +2,6 @@
 // rules, writing, renaming, directory search and the failure report.
 #include "common/textfile.h"
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gtest/gtest.h"
 #include "tests/support/failure_report.h"
 
 namespace textfile {

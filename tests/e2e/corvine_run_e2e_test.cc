@@ -1,7 +1,6 @@
 // The area generator's run as a whole, seen from outside the built program:
 // failure reports, configuration values, directory list records, the area
 // description files it writes, and the page generator reading them.
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 
 #include "common/areadesc.h"
 #include "common/textfile.h"
+#include "gtest/gtest.h"
 #include "tests/support/area_file.h"
 #include "tests/support/failure_report.h"
 #include "tests/support/files.h"

@@ -1,7 +1,6 @@
 // The page generator's run as a whole: command line, failure reports, run
 // log, update check and stamping, seen from outside the built program.
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <ctime>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gtest/gtest.h"
 #include "tests/support/area_file.h"
 #include "tests/support/failure_report.h"
 #include "tests/support/file_times.h"

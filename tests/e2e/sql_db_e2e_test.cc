@@ -3,12 +3,11 @@
 // back every value byte for byte; SQLite must parse every statement and read
 // backslashes as plain characters. Both tests fail when the database
 // programs are missing: the build machine installs them.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gtest/gtest.h"
 #include "tests/support/area_file.h"
 #include "tests/support/files.h"
 #include "tests/support/lines.h"

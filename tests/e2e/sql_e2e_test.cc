@@ -1,11 +1,11 @@
 // quilldex with "sql": what pcboard.sql holds after whole runs.
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gtest/gtest.h"
 #include "tests/support/area_file.h"
 #include "tests/support/files.h"
 #include "tests/support/lines.h"

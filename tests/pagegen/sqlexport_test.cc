@@ -2,10 +2,9 @@
 // and how the pending entry's description is gathered and written.
 #include "pagegen/sqlexport.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 
+#include "gtest/gtest.h"
 #include "tests/support/files.h"
 #include "tests/support/tempdir.h"
 

@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/reference_page.h"
 #include "pagegen/columns.h"
 #include "pagegen/names.h"
+#include "tests/support/text_models.h"
 
 namespace {
 
@@ -27,14 +27,16 @@ bool IsViewInto(std::string_view part, std::string_view whole) {
 }
 
 void CheckHtmlForms(std::string_view text) {
-  const std::string lower = fuzz::ModelChangeCase(text, /*upper=*/false);
-  const std::string upper = fuzz::ModelChangeCase(text, /*upper=*/true);
-  FUZZ_CHECK_EQ(pagegen::EscapeHtml(text), fuzz::ModelEscapeHtml(text));
-  FUZZ_CHECK_EQ(pagegen::LowerCaseName(text), fuzz::ModelEscapeHtml(lower));
-  FUZZ_CHECK_EQ(pagegen::UpperCaseName(text), fuzz::ModelEscapeHtml(upper));
+  const std::string lower = textmodel::ModelChangeCase(text, /*upper=*/false);
+  const std::string upper = textmodel::ModelChangeCase(text, /*upper=*/true);
+  FUZZ_CHECK_EQ(pagegen::EscapeHtml(text), textmodel::ModelEscapeHtml(text));
+  FUZZ_CHECK_EQ(pagegen::LowerCaseName(text),
+                textmodel::ModelEscapeHtml(lower));
+  FUZZ_CHECK_EQ(pagegen::UpperCaseName(text),
+                textmodel::ModelEscapeHtml(upper));
   std::string appended = "Kept&";
   pagegen::AppendUpperCaseName(appended, text);
-  FUZZ_CHECK_EQ(appended, "Kept&" + fuzz::ModelEscapeHtml(upper));
+  FUZZ_CHECK_EQ(appended, "Kept&" + textmodel::ModelEscapeHtml(upper));
 }
 
 }  // namespace
@@ -43,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string_view line(reinterpret_cast<const char*>(data), size);
   const pagegen::LineFields fields = pagegen::SplitLine(line);
-  const fuzz::ModelFields want = fuzz::ModelSplit(line);
+  const textmodel::ModelFields want = textmodel::ModelSplit(line);
   FUZZ_CHECK_EQ(fields.name, want.name);
   FUZZ_CHECK_EQ(fields.size, want.size);
   FUZZ_CHECK_EQ(fields.date, want.date);
@@ -53,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     FUZZ_CHECK(IsViewInto(part, line));
   }
   FUZZ_CHECK(pagegen::IsContinuationLine(line) ==
-             fuzz::ModelIsContinuation(line));
+             textmodel::ModelIsContinuation(line));
   if (line.size() <= 255) FUZZ_CHECK(fields.description.size() <= 222);
   for (const std::string_view text :
        {line, fields.name, fields.size, fields.date}) {

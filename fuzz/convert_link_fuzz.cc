@@ -14,15 +14,15 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/html_check.h"
-#include "fuzz/reference_page.h"
 #include "pagegen/convert.h"
 #include "pagegen/link.h"
+#include "tests/support/text_models.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string_view description(reinterpret_cast<const char*>(data), size);
   const std::string converted = pagegen::ConvertDescription(description);
-  FUZZ_CHECK_EQ(converted, fuzz::ModelConvert(description));
+  FUZZ_CHECK_EQ(converted, textmodel::ModelConvert(description));
   FUZZ_CHECK(converted.find_first_of("<>\"") == std::string::npos);
 
   std::string appended = "kept";
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   FUZZ_CHECK_EQ(appended, "kept" + converted);
 
   const std::string linked = pagegen::InsertFirstLink(converted);
-  FUZZ_CHECK_EQ(linked, fuzz::ModelInsertLink(converted));
+  FUZZ_CHECK_EQ(linked, textmodel::ModelInsertLink(converted));
   appended = "kept";
   pagegen::AppendWithFirstLink(appended, converted);
   FUZZ_CHECK_EQ(appended, "kept" + linked);
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // Link detection on any text, entities or not, never loses or adds text
   // besides the anchor.
   FUZZ_CHECK_EQ(pagegen::InsertFirstLink(description),
-                fuzz::ModelInsertLink(description));
+                textmodel::ModelInsertLink(description));
 
   static constexpr std::array<std::string_view, 0> kNoTags{};
   const int links = fuzz::CheckPageText(linked, kNoTags);

@@ -31,13 +31,13 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/html_check.h"
 #include "fuzz/mem_file.h"
-#include "fuzz/reference_page.h"
 #include "fuzz/reference_reader.h"
 #include "fuzz/short_reads.h"
 #include "fuzz/sql_literal.h"
 #include "pagegen/dialect.h"
 #include "pagegen/pagewriter.h"
 #include "pagegen/sqlexport.h"
+#include "tests/support/text_models.h"
 
 namespace {
 
@@ -106,10 +106,10 @@ Expected ModelRows(std::string_view listing, int header_lines, bool upper) {
   while (!reader.AtEnd()) {
     ++counter;
     const std::string line = reader.ReadLine();
-    const fuzz::ModelFields fields = fuzz::ModelSplit(line);
+    const textmodel::ModelFields fields = textmodel::ModelSplit(line);
     const std::string converted =
-        fuzz::ModelInsertLink(fuzz::ModelConvert(fields.description));
-    if (fuzz::ModelIsContinuation(line)) {
+        textmodel::ModelInsertLink(textmodel::ModelConvert(fields.description));
+    if (textmodel::ModelIsContinuation(line)) {
       if (counter == 1) {
         AddLine(expected.rows, "<tr><td></td><td></td><td></td><td>");
         AddLine(expected.rows, "<pre>");
@@ -124,14 +124,14 @@ Expected ModelRows(std::string_view listing, int header_lines, bool upper) {
       AddLine(expected.rows, kRowEnd);
       AddLine(expected.rows, "");
     }
-    const std::string lower = fuzz::ModelChangeCase(fields.name, false);
-    const std::string link = fuzz::ModelChangeCase(fields.name, upper);
+    const std::string lower = textmodel::ModelChangeCase(fields.name, false);
+    const std::string link = textmodel::ModelChangeCase(fields.name, upper);
     AddLine(expected.rows,
             "<tr><td><a href=\"" + std::string(kPrefix) +
-                fuzz::ModelEscapeHtml(link) + "\">" +
-                fuzz::ModelEscapeHtml(lower) + "</a></td><td>" +
-                fuzz::ModelEscapeHtml(fields.size) + "</td><td>" +
-                fuzz::ModelEscapeHtml(fields.date) + "</td><td>");
+                textmodel::ModelEscapeHtml(link) + "\">" +
+                textmodel::ModelEscapeHtml(lower) + "</a></td><td>" +
+                textmodel::ModelEscapeHtml(fields.size) + "</td><td>" +
+                textmodel::ModelEscapeHtml(fields.date) + "</td><td>");
     AddLine(expected.rows, "<pre>" + converted);
     pending = {fields.name, fields.size, fields.date, converted + "<br>"};
   }

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds and runs every test: installs what the tests need when it is
+# missing (Debian 12 packages, through apt-get, as root or with sudo), then
+# runs the test workflow (cmake --workflow --preset test). This is the
+# README's test command and the first step of .ci/run.
+#   tests/run-all.sh
+# Without root and without sudo it names the missing packages and stops.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  cmake g++ make libgtest-dev                     # build and unit tests
+  gzip dpkg-dev file                              # the Debian package
+  mariadb-server-core mariadb-client-core sqlite3 # pcboard.sql loaded for real
+  opensp w3c-sgml-lib                             # pages checked against the DTD
+  chromium fonts-dejavu-core                      # pages opened in a browser
+  clang-14 libclang-rt-14-dev                     # libFuzzer targets
+  valgrind                                        # programs under valgrind
+  clang-format                                    # style check of .ci/run
+)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
+    missing+=("$package")
+done
+if ((${#missing[@]})); then
+  echo "run-all.sh: missing packages: ${missing[*]}" >&2
+  if [[ $(id -u) == 0 ]]; then
+    as_root=()
+  elif command -v sudo >/dev/null; then
+    as_root=(sudo)
+  else
+    echo "run-all.sh: not root and no sudo; as root, run:" >&2
+    echo "  apt-get update && apt-get install ${missing[*]}" >&2
+    exit 2
+  fi
+  "${as_root[@]}" apt-get update
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y "${missing[@]}"
+fi
+
+cmake --workflow --preset test

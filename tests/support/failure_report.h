@@ -1,0 +1,119 @@
+// Checks shared by the tests of failing runs: the banner each program
+// prints, the input/output failure report on standard output, and the date
+// stamp of the run log's lines.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/runlog.h"
+#include "common/textfile.h"
+#include "gtest/gtest.h"
+
+namespace iofail {
+
+/// The eight banner lines as the program prints them on standard error.
+inline std::string Banner(textfile::Dialect program) {
+  std::string text;
+  for (const std::string& line : runlog::BannerLines(program)) {
+    text += line + "\n";
+  }
+  return text;
+}
+
+/// Success when `out` is exactly one input/output failure report of the
+/// program's form whose second line names `message`:
+///   An unhandled exception occurred at $XXXXXXXX :
+///   EInOutError : <message>
+///     $XXXXXXXX   (one or more address lines)
+///   <empty line>
+inline ::testing::AssertionResult IsIoReport(std::string_view out,
+                                             textfile::Dialect program,
+                                             std::string_view message) {
+  const bool page = program == textfile::Dialect::kPageGen;
+  const std::string place = page ? "An unhandled exception occurred at $"
+                                 : "An unhandled exception occurred at 0x";
+  const std::string kind = page ? "EInOutError : " : "EINOUTERROR : ";
+  const std::string address = page ? "  $" : "  0x";
+  const auto is_hex8 = [](std::string_view text) {
+    if (text.size() != 8) return false;
+    for (char c : text) {
+      if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+  };
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < out.size();) {
+    const std::size_t end = out.find('\n', start);
+    if (end == std::string_view::npos) {
+      return ::testing::AssertionFailure()
+             << "report does not end with a line end: " << out;
+    }
+    lines.push_back(out.substr(start, end - start));
+    start = end + 1;
+  }
+  if (lines.size() < 4) {
+    return ::testing::AssertionFailure() << "report too short: " << out;
+  }
+  const std::string_view first = lines[0];
+  if (first.substr(0, place.size()) != place ||
+      first.size() != place.size() + 10 ||
+      !is_hex8(first.substr(place.size(), 8)) ||
+      first.substr(place.size() + 8) != " :") {
+    return ::testing::AssertionFailure() << "bad line 1: " << out;
+  }
+  if (lines[1] != kind + std::string(message)) {
+    return ::testing::AssertionFailure()
+           << "line 2 is \"" << lines[1] << "\", want \"" << kind << message
+           << "\"";
+  }
+  for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
+    if (lines[i].substr(0, address.size()) != address ||
+        !is_hex8(lines[i].substr(address.size())) ||
+        lines[i].size() != address.size() + 8) {
+      return ::testing::AssertionFailure()
+             << "bad address line " << i + 1 << ": " << out;
+    }
+  }
+  if (!lines.back().empty()) {
+    return ::testing::AssertionFailure() << "no empty last line: " << out;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+/// Runs fn inside the test, where it must end the run with the input/output
+/// failure report (caught as textfile::RunEnd, exit code 217), and gives the
+/// report's code; 0 and a test failure when the run went on.
+inline int IoCodeOf(const std::function<void()>& fn) {
+  testing::internal::CaptureStdout();
+  try {
+    fn();
+  } catch (const textfile::RunEnd& end) {
+    const std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(end.exit_code, textfile::kIoFailureExitCode);
+    EXPECT_NE(report.find(textfile::IoMessage(end.io_code)), std::string::npos);
+    return end.io_code;
+  }
+  testing::internal::GetCapturedStdout();
+  ADD_FAILURE() << "the run went on";
+  return 0;
+}
+
+}  // namespace iofail
+
+namespace e2e {
+
+/// Today's local date as the run log's stamp: YYYYMMDD.
+inline std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y%m%d", &local);
+  return text;
+}
+
+}  // namespace e2e

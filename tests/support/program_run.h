@@ -1,0 +1,37 @@
+// Runs a program in a test's folder and captures what it says: the built
+// quilldex and corvine for the end-to-end tests (under $E2E_WRAPPER, such as
+// tests/support/valgrind-wrap, when that is set), and tools such as the
+// validator, the browser or a database client. Also finds a program along
+// PATH.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+/// What a program run left behind: exit code (128 + signal number when a
+/// signal ended it, -1 when it could not be started) and everything it wrote
+/// to standard output and standard error.
+struct RunResult {
+  int exit_code;
+  std::string out, err;
+};
+
+/// Runs `binary` with `args` in the directory `cwd`, standard input from
+/// /dev/null, and waits for it to end.
+RunResult RunProgram(const std::string& binary,
+                     const std::vector<std::string>& args,
+                     const std::string& cwd);
+
+/// The path of `program` in the first of the colon-separated `folders` that
+/// holds it as an executable (an empty entry is the current folder); empty
+/// when none does.
+std::string FindInFolders(std::string_view program, std::string_view folders);
+
+/// The path of `program` in one of the folders of PATH; empty when none has
+/// it.
+std::string FindInPath(std::string_view program);
+
+}  // namespace e2e

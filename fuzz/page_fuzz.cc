@@ -37,6 +37,7 @@
 #include "pagegen/dialect.h"
 #include "pagegen/pagewriter.h"
 #include "pagegen/sqlexport.h"
+#include "tests/support/lines.h"
 #include "tests/support/text_models.h"
 
 namespace {
@@ -180,14 +181,7 @@ std::vector<std::string_view> SplitCrLf(std::string_view text) {
   return lines;
 }
 
-std::size_t Count(std::string_view text, std::string_view part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos;
-       at = text.find(part, at + part.size())) {
-    ++count;
-  }
-  return count;
-}
+using e2e::CountOf;
 
 void CheckRows(std::string_view rows) {
   static constexpr std::array<std::string_view, 6> kTableTags = {
@@ -196,10 +190,10 @@ void CheckRows(std::string_view rows) {
     FUZZ_CHECK(line.find_first_of("\r\n") == std::string_view::npos);
     fuzz::CheckPageText(line, kTableTags);
   }
-  const std::size_t row_count = Count(rows, "<tr>");
-  FUZZ_CHECK(Count(rows, "</tr>") == row_count);
-  FUZZ_CHECK(Count(rows, "<pre>") == row_count);
-  FUZZ_CHECK(Count(rows, "</pre>") == row_count);
+  const std::size_t row_count = CountOf(rows, "<tr>");
+  FUZZ_CHECK(CountOf(rows, "</tr>") == row_count);
+  FUZZ_CHECK(CountOf(rows, "<pre>") == row_count);
+  FUZZ_CHECK(CountOf(rows, "</pre>") == row_count);
 }
 
 void CheckStatements(std::string_view sql, std::string_view area,
@@ -283,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   const Expected expected = ModelRows(listing, header_lines, upper);
   FUZZ_CHECK_EQ(rows, expected.rows);
-  FUZZ_CHECK(expected.statements.size() == Count(rows, "<tr>"));
+  FUZZ_CHECK(expected.statements.size() == CountOf(rows, "<tr>"));
   const std::string sql = g_files->sql.Get();
   if (sql_on) {
     CheckStatements(sql, area, expected.statements);

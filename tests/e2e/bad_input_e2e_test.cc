@@ -62,14 +62,7 @@ std::string Alphabet(bool (*keep)(unsigned char c)) {
   return bytes;
 }
 
-std::size_t Count(std::string_view text, std::string_view what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string_view::npos;
-       at = text.find(what, at + what.size())) {
-    ++n;
-  }
-  return n;
-}
+using e2e::CountOf;
 
 // True when every CR of `text` is followed by an LF and every LF follows a
 // CR: the programs end every line they write with CR LF, and a line end of
@@ -137,10 +130,10 @@ class ListingSweep : public pagetest::PageArea {
     ASSERT_GE(page.size(), tail.size());
     EXPECT_EQ(page.substr(page.size() - tail.size()), tail);
     EXPECT_TRUE(OnlyCrLfLineEnds(page));
-    const std::size_t rows = Count(page, "<tr><td>");
-    EXPECT_EQ(Count(page, "</pre></td></tr>\r\n"), rows);
-    EXPECT_EQ(Count(page, "\r\n<pre>"), rows);
-    EXPECT_EQ(Count(page, "</pre>"), rows);
+    const std::size_t rows = CountOf(page, "<tr><td>");
+    EXPECT_EQ(CountOf(page, "</pre></td></tr>\r\n"), rows);
+    EXPECT_EQ(CountOf(page, "\r\n<pre>"), rows);
+    EXPECT_EQ(CountOf(page, "</pre>"), rows);
 
     const std::string sql = e2e::ReadFile(dir_.File("pcboard.sql"));
     EXPECT_TRUE(OnlyCrLfLineEnds(sql));
@@ -477,7 +470,7 @@ TEST_F(DirListSweep, RandomRecordsGiveAreaFilesOfNineLines) {
     ASSERT_TRUE(OnlyCrLfLineEnds(dat));
     const std::vector<std::string> lines = pagetest::PageLines(dat);
     ASSERT_EQ(lines.size(), 9u);
-    ASSERT_EQ(Count(dat, "\r\n"), 9u);
+    ASSERT_EQ(CountOf(dat, "\r\n"), 9u);
     const std::string_view record(list.data() + (n - 1) * 96, 96);
     const struct {
       const std::string& line;

@@ -22,6 +22,17 @@ std::string CrLfLines(const Lines& lines) {
   return text;
 }
 
+/// How often `part` stands in `text`, counting only occurrences that do not
+/// overlap.
+inline std::size_t CountOf(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace e2e
 
 namespace pagetest {

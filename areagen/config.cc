@@ -24,8 +24,9 @@ Config ReadConfig(textfile::TextFile& file) {
   return config;
 }
 
-Config ReadConfigFile(std::string_view name) {
-  textfile::TextFile file = textfile::TextFile::OpenForReading(name, kDialect);
+Config ReadConfigFile(std::string_view name, const dosname::DriveMap& drives) {
+  textfile::TextFile file =
+      textfile::TextFile::OpenForReading(name, kDialect, drives);
   Config config = ReadConfig(file);
   file.Close();
   return config;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/dosname.h"
 #include "common/textfile.h"
 
 namespace areagen {
@@ -32,6 +33,6 @@ Config ReadConfig(textfile::TextFile& file);
 
 /// Opens the named file for reading only, reads the seven values and closes
 /// it. A directory of that name is "Access denied".
-Config ReadConfigFile(std::string_view name);
+Config ReadConfigFile(std::string_view name, const dosname::DriveMap& drives);
 
 }  // namespace areagen

@@ -51,10 +51,10 @@ areadesc::AreaDesc AreaDescOf(std::string_view record, std::uint64_t number,
   return desc;
 }
 
-void WriteAreaDescriptions(std::string_view dir_list_path,
-                           const Config& config) {
+void WriteAreaDescriptions(std::string_view dir_list_path, const Config& config,
+                           const dosname::DriveMap& drives) {
   textfile::TextFile dir_list =
-      textfile::TextFile::OpenForReading(dir_list_path, kDialect);
+      textfile::TextFile::OpenForReading(dir_list_path, kDialect, drives);
   const std::uint64_t record_count = dir_list.Size() / kRecordSize;
   std::array<char, kRecordSize> record;
   for (std::uint64_t number = 1; number <= record_count; ++number) {

@@ -9,6 +9,7 @@
 
 #include "areagen/config.h"
 #include "common/areadesc.h"
+#include "common/dosname.h"
 
 namespace areagen {
 
@@ -37,7 +38,7 @@ std::string AreaFileName(std::uint64_t number);
 /// list is opened for reading only, so a read-only list is read as well. An
 /// area description file that cannot be created (read-only, a directory)
 /// ends the run; those written before it stay.
-void WriteAreaDescriptions(std::string_view dir_list_path,
-                           const Config& config);
+void WriteAreaDescriptions(std::string_view dir_list_path, const Config& config,
+                           const dosname::DriveMap& drives);
 
 }  // namespace areagen

@@ -13,7 +13,8 @@
 namespace {
 
 void Run(std::string_view config_name) {
-  // 1. Start-up: screen, banner with the reminder about line 6, date stamp.
+  // 1. Start-up: screen, banner with the reminder about line 6, date stamp,
+  //    the drive map.
   const runlog::Run run = runlog::StartUp(areagen::kDialect);
 
   // 2. The one argument; an empty one counts as missing.
@@ -28,7 +29,8 @@ void Run(std::string_view config_name) {
       std::string(config_name) + " doesnt exist, check your command line");
 
   // 4. The seven values.
-  const areagen::Config config = areagen::ReadConfigFile(config_name);
+  const areagen::Config config =
+      areagen::ReadConfigFile(config_name, run.drives);
 
   // 5. The directory list named in line 1.
   runlog::RequireInput(run, config.dir_list_path,
@@ -36,7 +38,7 @@ void Run(std::string_view config_name) {
                            std::string(config_name));
 
   // 6. One area description file per record.
-  areagen::WriteAreaDescriptions(config.dir_list_path, config);
+  areagen::WriteAreaDescriptions(config.dir_list_path, config, run.drives);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace runlog {
@@ -77,15 +78,23 @@ void ConsoleLine(std::string_view text) {
 Run StartUp(textfile::Dialect program) {
   ClearScreen();
   for (const std::string& line : BannerLines(program)) ConsoleLine(line);
-  return Run{program, TodayDateParts()};
+  Run run{program, TodayDateParts(),
+          dosname::ReadDriveMap([](const char* variable) -> const char* {
+            return std::getenv(variable);
+          })};
+  if (const auto missing = dosname::FindMissingFolder(run.drives)) {
+    MissingInputReport(
+        run, missing->folder + " doesnt exist, check " + missing->variable);
+  }
+  return run;
 }
 
 void FailureReport(const Run& run, std::string_view console_text,
                    std::string_view log_text) {
   ConsoleLine(console_text);
   // A missing run log is created: losing the line would hide the failure.
-  textfile::TextFile log =
-      textfile::TextFile::OpenForAppending(kRunLogName, run.program, true);
+  textfile::TextFile log = textfile::TextFile::OpenForAppending(
+      kRunLogName, run.program, true, run.drives);
   log.Write(run.date.stamp);
   log.Write(log_text);
   log.WriteLineEnd();
@@ -99,9 +108,11 @@ void MissingInputReport(const Run& run, std::string_view text) {
 
 void RequireInput(const Run& run, std::string_view name,
                   std::string_view text) {
-  if (!Exists(name)) MissingInputReport(run, text);
+  if (!Exists(name, run.drives)) MissingInputReport(run, text);
 }
 
-bool Exists(std::string_view name) { return textfile::DirectorySearch(name); }
+bool Exists(std::string_view name, const dosname::DriveMap& drives) {
+  return textfile::DirectorySearch(name, drives);
+}
 
 }  // namespace runlog

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/dosname.h"
 #include "common/textfile.h"
 
 namespace runlog {
@@ -38,14 +39,19 @@ std::array<std::string, 8> BannerLines(textfile::Dialect program);
 void ConsoleLine(std::string_view text);
 
 /// What start-up gives a run and what its failure reports need: the program
-/// that runs (its dialect) and the date taken once at start-up.
+/// that runs (its dialect), the date taken once at start-up, and the drive
+/// map through which the run finds its names.
 struct Run {
   textfile::Dialect program;
   DateParts date;
+  dosname::DriveMap drives;
 };
 
 /// Start-up: clears the screen (only when standard error is a terminal),
-/// prints the banner and takes the date stamp once.
+/// prints the banner, takes the date stamp once and reads the drive map from
+/// the environment (QUILLDEX_DRIVE_A to QUILLDEX_DRIVE_Z). A drive variable
+/// whose folder is not there ends the run with a failure report naming it:
+/// "FOLDER doesnt exist, check QUILLDEX_DRIVE_C".
 Run StartUp(textfile::Dialect program);
 
 /// Failure report: prints the console text, appends the date stamp and the
@@ -63,7 +69,9 @@ Run StartUp(textfile::Dialect program);
 void RequireInput(const Run& run, std::string_view name, std::string_view text);
 
 /// Existence test: true when the name exists as an entry of any kind, or, with
-/// wildcards in its last part, when any entry matches. Never fails.
-bool Exists(std::string_view name);
+/// wildcards in its last part, when any entry matches; names are found as the
+/// text-file layer finds them. Never fails.
+bool Exists(std::string_view name,
+            const dosname::DriveMap& drives = dosname::kNoDrives);
 
 }  // namespace runlog

@@ -46,6 +46,21 @@ bool DirectoryExists(const std::string& dir) {
          S_ISDIR(info.st_mode);
 }
 
+// Puts the name found ignoring case in place of `host`, when the run finds
+// names that way and one is found that differs from it. Called only after
+// the name as written was missing, so an exact name costs no search; errno
+// stays as that failure left it.
+bool TakeNameIgnoringCase(std::string& host, dosname::LastPart last,
+                          const dosname::DriveMap& drives) {
+  if (!dosname::IgnoresCase(drives)) return false;
+  const int failure = errno;
+  std::optional<std::string> found = dosname::LookUpIgnoringCase(host, last);
+  errno = failure;
+  if (!found || *found == host) return false;
+  host = std::move(*found);
+  return true;
+}
+
 std::string DirectoryPart(const std::string& host) {
   const std::size_t slash = host.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -56,22 +71,39 @@ std::string DirectoryPart(const std::string& host) {
 // Read-only as on DOS: no write bit for anybody, whoever runs the program.
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & 0222) == 0; }
 
-// Refuses to write into an existing directory or read-only file.
-void CheckWritable(const std::string& host, Dialect dialect) {
+// Refuses to write into an existing directory or read-only file. False when
+// there is no such entry (errno tells why): the open decides.
+bool CheckWritable(const std::string& host, Dialect dialect) {
   struct stat info;
-  if (::stat(host.c_str(), &info) != 0) return;  // missing: the open decides
+  if (::stat(host.c_str(), &info) != 0) return false;
   if (S_ISDIR(info.st_mode) || IsReadOnly(info)) {
     FailIo(kAccessDenied, dialect);
   }
+  return true;
 }
 
-int OpenOrFail(const std::string& host, std::string_view name, int flags,
-               Dialect dialect) {
+// -1 with errno set when the host refuses.
+int OpenHost(const std::string& host, int flags) {
   int fd;
   do {
     fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) FailIo(IoCodeFromErrno(errno, name), dialect);
+  return fd;
+}
+
+int IoCodeOfHost(int err, const std::string& host,
+                 const dosname::DriveMap& drives);
+
+// Opens the host name; a name missing as written is looked up ignoring case
+// and opened under the name found.
+int OpenOrFail(std::string& host, int flags, Dialect dialect,
+               dosname::LastPart last, const dosname::DriveMap& drives) {
+  int fd = OpenHost(host, flags);
+  if (fd < 0 && errno == ENOENT && TakeNameIgnoringCase(host, last, drives)) {
+    if ((flags & O_ACCMODE) != O_RDONLY) CheckWritable(host, dialect);
+    fd = OpenHost(host, flags);
+  }
+  if (fd < 0) FailIo(IoCodeOfHost(errno, host, drives), dialect);
   return fd;
 }
 
@@ -162,10 +194,23 @@ void FailIo(int code, Dialect program, std::source_location where) {
 //   anything else keeps its errno value, or 1000 + errno where that value is
 //   one of the codes above.
 int IoCodeFromErrno(int err, std::string_view name) {
+  return IoCodeOfHost(err, HostName(name), dosname::kNoDrives);
+}
+
+namespace {
+
+int IoCodeOfHost(int err, const std::string& host,
+                 const dosname::DriveMap& drives) {
   switch (err) {
-    case ENOENT:
-      return DirectoryExists(DirectoryPart(HostName(name))) ? kFileNotFound
-                                                            : kInvalidFilename;
+    case ENOENT: {
+      std::string folder = DirectoryPart(host);
+      if (!DirectoryExists(folder) &&
+          !(TakeNameIgnoringCase(folder, dosname::LastPart::kLookUp, drives) &&
+            DirectoryExists(folder))) {
+        return kInvalidFilename;
+      }
+      return kFileNotFound;
+    }
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
@@ -201,10 +246,10 @@ int IoCodeFromErrno(int err, std::string_view name) {
   return err;
 }
 
-std::string HostName(std::string_view name) {
-  std::string host(name);
-  std::replace(host.begin(), host.end(), '\\', '/');
-  return host;
+}  // namespace
+
+std::string HostName(std::string_view name, const dosname::DriveMap& drives) {
+  return dosname::MapName(name, drives);
 }
 
 bool IsLater(const FileTime& a, const FileTime& b) {
@@ -282,9 +327,11 @@ void TextFile::Release() noexcept {
   mode_ = Mode::kClosed;
 }
 
-TextFile TextFile::OpenForReading(std::string_view name, Dialect dialect) {
-  const std::string host = HostName(name);
-  const int fd = OpenOrFail(host, name, O_RDONLY, dialect);
+TextFile TextFile::OpenForReading(std::string_view name, Dialect dialect,
+                                  const dosname::DriveMap& drives) {
+  std::string host = HostName(name, drives);
+  const int fd =
+      OpenOrFail(host, O_RDONLY, dialect, dosname::LastPart::kLookUp, drives);
   struct stat info;
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd);
@@ -293,20 +340,32 @@ TextFile TextFile::OpenForReading(std::string_view name, Dialect dialect) {
   return TextFile(fd, Mode::kRead, dialect);
 }
 
-TextFile TextFile::Create(std::string_view name, Dialect dialect) {
-  const std::string host = HostName(name);
+TextFile TextFile::Create(std::string_view name, Dialect dialect,
+                          const dosname::DriveMap& drives) {
+  std::string host = HostName(name, drives);
   CheckWritable(host, dialect);
-  return TextFile(OpenOrFail(host, name, O_WRONLY | O_CREAT | O_TRUNC, dialect),
+  // Only the folders are looked up: the new file gets its name as written,
+  // and an existing one that differs from it in case alone stays untouched.
+  return TextFile(OpenOrFail(host, O_WRONLY | O_CREAT | O_TRUNC, dialect,
+                             dosname::LastPart::kAsWritten, drives),
                   Mode::kWrite, dialect);
 }
 
 TextFile TextFile::OpenForAppending(std::string_view name, Dialect dialect,
-                                    bool create_missing) {
-  const std::string host = HostName(name);
-  CheckWritable(host, dialect);
+                                    bool create_missing,
+                                    const dosname::DriveMap& drives) {
+  std::string host = HostName(name, drives);
+  if (!CheckWritable(host, dialect) && errno == ENOENT && create_missing &&
+      TakeNameIgnoringCase(host, dosname::LastPart::kLookUp, drives)) {
+    // An existing file in another letter case is the one appended to.
+    CheckWritable(host, dialect);
+  }
   const int flags = O_WRONLY | O_APPEND | (create_missing ? O_CREAT : 0);
-  return TextFile(OpenOrFail(host, name, flags, dialect), Mode::kWrite,
-                  dialect);
+  return TextFile(OpenOrFail(host, flags, dialect,
+                             create_missing ? dosname::LastPart::kAsWritten
+                                            : dosname::LastPart::kLookUp,
+                             drives),
+                  Mode::kWrite, dialect);
 }
 
 void TextFile::RequireReading() {
@@ -535,69 +594,99 @@ void TextFile::SetTime(std::time_t when) {
 
 // ------------------------------------------------------- names and entries
 
-void RenameFile(std::string_view from, std::string_view to, Dialect program) {
-  const std::string old_host = HostName(from);
-  const std::string new_host = HostName(to);
+namespace {
+
+bool RenameNoReplace(const std::string& old_host, const std::string& new_host) {
+  return ::renameat2(AT_FDCWD, old_host.c_str(), AT_FDCWD, new_host.c_str(),
+                     RENAME_NOREPLACE) == 0;
+}
+
+}  // namespace
+
+void RenameFile(std::string_view from, std::string_view to, Dialect program,
+                const dosname::DriveMap& drives) {
+  std::string old_host = HostName(from, drives);
+  std::string new_host = HostName(to, drives);
+  // A new name that exists in another letter case exists: the rename below
+  // then refuses it as it refuses the exact name.
+  struct stat info;
+  if (dosname::IgnoresCase(drives) && ::lstat(new_host.c_str(), &info) != 0 &&
+      errno == ENOENT &&
+      !TakeNameIgnoringCase(new_host, dosname::LastPart::kLookUp, drives)) {
+    TakeNameIgnoringCase(new_host, dosname::LastPart::kAsWritten, drives);
+  }
   // Never replaces an existing file, unlike a plain rename().
-  if (::renameat2(AT_FDCWD, old_host.c_str(), AT_FDCWD, new_host.c_str(),
-                  RENAME_NOREPLACE) == 0) {
+  if (RenameNoReplace(old_host, new_host)) return;
+  if (errno == ENOENT &&
+      TakeNameIgnoringCase(old_host, dosname::LastPart::kLookUp, drives) &&
+      RenameNoReplace(old_host, new_host)) {
     return;
   }
   if (errno != EINVAL && errno != ENOSYS) {
-    FailIo(IoCodeFromErrno(errno, errno == EEXIST ? to : from), program);
+    FailIo(IoCodeOfHost(errno, errno == EEXIST ? new_host : old_host, drives),
+           program);
   }
   // File systems without the no-replace rename: link() refuses an existing
   // target just as well.
   if (::link(old_host.c_str(), new_host.c_str()) != 0) {
-    FailIo(IoCodeFromErrno(errno, from), program);
+    FailIo(IoCodeOfHost(errno, old_host, drives), program);
   }
   if (::unlink(old_host.c_str()) != 0) {
-    FailIo(IoCodeFromErrno(errno, from), program);
+    FailIo(IoCodeOfHost(errno, old_host, drives), program);
   }
 }
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
-  std::size_t p = 0, n = 0;
-  std::size_t star = std::string_view::npos, resume = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-      ++p, ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+  return dosname::MatchesWildcard(pattern, name, false);
 }
 
-bool DirectorySearch(std::string_view name) {
-  const std::string host = HostName(name);
-  const std::size_t slash = host.rfind('/');
-  const std::string last =
-      slash == std::string::npos ? host : host.substr(slash + 1);
-  if (last.find_first_of("*?") == std::string::npos) {
-    struct stat info;
-    return !host.empty() && ::lstat(host.c_str(), &info) == 0;
-  }
-  DIR* dir = ::opendir(DirectoryPart(host).c_str());
+namespace {
+
+// True when an entry of the folder other than "." and ".." matches the
+// pattern. Every error means false.
+bool HoldsMatch(const std::string& folder, std::string_view pattern,
+                bool ignore_case) {
+  DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return false;
   bool found = false;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view entry_name = entry->d_name;
     if (entry_name == "." || entry_name == "..") continue;
-    if (MatchesWildcard(last, entry_name)) {
+    if (dosname::MatchesWildcard(pattern, entry_name, ignore_case)) {
       found = true;
       break;
     }
   }
   ::closedir(dir);
   return found;
+}
+
+}  // namespace
+
+bool DirectorySearch(std::string_view name, const dosname::DriveMap& drives) {
+  std::string host = HostName(name, drives);
+  const std::size_t slash = host.rfind('/');
+  const std::string last =
+      slash == std::string::npos ? host : host.substr(slash + 1);
+  if (last.find_first_of("*?") == std::string::npos) {
+    if (host.empty()) return false;
+    struct stat info;
+    if (::lstat(host.c_str(), &info) == 0) return true;
+    // The lookup gives only names that are there.
+    return errno == ENOENT &&
+           TakeNameIgnoringCase(host, dosname::LastPart::kLookUp, drives);
+  }
+  // Wildcards match ignoring case, as on DOS, when the run finds names so;
+  // then the folder may also be there in another letter case.
+  const bool ignore_case = dosname::IgnoresCase(drives);
+  const std::string folder = DirectoryPart(host);
+  if (HoldsMatch(folder, last, ignore_case)) return true;
+  return ignore_case &&
+         dosname::LookUpIgnoringCase(folder, dosname::LastPart::kLookUp,
+                                     [&](const std::string& found) {
+                                       return HoldsMatch(found, last, true);
+                                     })
+             .has_value();
 }
 
 }  // namespace textfile

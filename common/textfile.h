@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/dosname.h"
+
 namespace textfile {
 
 /// The two programs read a few things differently and word the input/output
@@ -69,8 +71,11 @@ std::string IoFailureReport(int code, std::uint32_t place, Dialect program);
 /// Maps an errno value of a failed call on `name` to an input/output code.
 int IoCodeFromErrno(int err, std::string_view name);
 
-/// The name as the host wants it: "\" separates directories as "/" does.
-std::string HostName(std::string_view name);
+/// The name as the host wants it, before any lookup on the disk: "\"
+/// separates directories as "/" does, and a drive letter with a folder in
+/// `drives` counts from that folder (dosname::MapName).
+std::string HostName(std::string_view name,
+                     const dosname::DriveMap& drives = dosname::kNoDrives);
 
 /// Converts the text of a number line: optional "+", optional base prefix,
 /// digits of that base, at most 4294967295; nothing when it is no number.
@@ -88,19 +93,32 @@ bool IsLater(const FileTime& a, const FileTime& b);
 /// An open text file. Reading and writing are buffered; a file still open
 /// when it is destroyed (also when the run ends early) is flushed and closed
 /// without any check, so what was written so far is kept.
+///
+/// Names are DOS names: a drive letter counts from its folder in `drives`,
+/// and in a run with a drive map a name that is not there exactly as written
+/// is looked up ignoring the letter case of each component
+/// (dosname::LookUpIgnoringCase). The exact name always wins and is tried
+/// alone first.
 class TextFile {
  public:
   /// Opens an existing file for reading only, so read-only files can be read.
   /// A directory is "Access denied".
-  static TextFile OpenForReading(std::string_view name, Dialect dialect);
+  static TextFile OpenForReading(
+      std::string_view name, Dialect dialect,
+      const dosname::DriveMap& drives = dosname::kNoDrives);
   /// Creates a missing file or empties an existing one. A read-only file (no
   /// write bit for anybody, whoever runs the program) or a directory of that
-  /// name is "Access denied".
-  static TextFile Create(std::string_view name, Dialect dialect);
+  /// name is "Access denied". Only the folders are looked up ignoring case:
+  /// the file keeps its last component as written, and an existing file that
+  /// differs from it in letter case alone is left as it is.
+  static TextFile Create(std::string_view name, Dialect dialect,
+                         const dosname::DriveMap& drives = dosname::kNoDrives);
   /// Opens an existing file for writing at its end. A missing file is "File
-  /// not found" and is not created, unless create_missing is set.
-  static TextFile OpenForAppending(std::string_view name, Dialect dialect,
-                                   bool create_missing = false);
+  /// not found" and is not created, unless create_missing is set; an existing
+  /// file in another letter case is the one appended to.
+  static TextFile OpenForAppending(
+      std::string_view name, Dialect dialect, bool create_missing = false,
+      const dosname::DriveMap& drives = dosname::kNoDrives);
 
   TextFile() = default;
   TextFile(TextFile&& other) noexcept;
@@ -186,16 +204,23 @@ class TextFile {
 };
 
 /// Gives the closed file `from` the name `to`. A missing `from` is "File not
-/// found"; an existing `to` is "Access denied" and is never replaced.
-void RenameFile(std::string_view from, std::string_view to, Dialect program);
+/// found"; an existing `to`, also one in another letter case, is "Access
+/// denied" and is never replaced.
+void RenameFile(std::string_view from, std::string_view to, Dialect program,
+                const dosname::DriveMap& drives = dosname::kNoDrives);
 
 /// True when the name exists as an entry of any kind (file, directory,
-/// other). With "*" or "?" in its last part, true when any entry of that
-/// directory other than "." and ".." matches. Every error means false.
-bool DirectorySearch(std::string_view name);
+/// other), found as TextFile finds names. With "*" or "?" in its last part,
+/// true when any entry of that directory other than "." and ".." matches;
+/// in a run with a drive map letters match ignoring case, and a folder in
+/// another letter case that holds a match counts too. Every error means
+/// false.
+bool DirectorySearch(std::string_view name,
+                     const dosname::DriveMap& drives = dosname::kNoDrives);
 
 /// DOS-style match of a name against a pattern where "*" stands for any run
-/// of characters and "?" for exactly one; nothing else is special.
+/// of characters and "?" for exactly one; nothing else is special, and
+/// letters match in their own case only.
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
 }  // namespace textfile

@@ -193,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const areagen::Config config = Configuration();
   if (fchdir(g_area_dir) != 0) std::abort();
   WriteWhole("1.dat", kStale);
-  areagen::WriteAreaDescriptions(config.dir_list_path, config);
+  areagen::WriteAreaDescriptions(config.dir_list_path, config,
+                                 dosname::kNoDrives);
   CheckAreaFiles(dir_list, config);
   if (fchdir(g_fuzzer_dir) != 0) std::abort();
   return 0;

@@ -78,8 +78,8 @@ areadesc::AreaDesc Area() {
 }
 
 const runlog::Run& Run() {
-  static const runlog::Run run{pagegen::kDialect,
-                               runlog::MakeDateParts(2024, 3, 9)};
+  static const runlog::Run run{
+      pagegen::kDialect, runlog::MakeDateParts(2024, 3, 9), dosname::kNoDrives};
   return run;
 }
 
@@ -153,7 +153,7 @@ void MakePageHere(std::string_view area_name, int header_lines, bool sql_on) {
   textfile::TextFile page_template = textfile::TextFile::OpenForReading(
       g_files->page_template.path(), pagegen::kDialect);
   sqlexport::SqlExport sql;
-  if (sql_on) sql.Open(g_files->sql.path(), area_name);
+  if (sql_on) sql.Open(g_files->sql.path(), area_name, dosname::kNoDrives);
   pagegen::WritePage(page_template, file_list, area, Run(),
                      sql_on ? &sql : nullptr);
 }

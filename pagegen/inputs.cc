@@ -14,7 +14,7 @@ AreaInput ReadAreaDescription(const runlog::Run& run,
       run, area_file,
       std::string(area_file) + " doesnt exist, check your command line");
   textfile::TextFile file =
-      textfile::TextFile::OpenForReading(area_file, kDialect);
+      textfile::TextFile::OpenForReading(area_file, kDialect, run.drives);
   AreaInput input;
   input.time = file.GetTime();
   input.area = areadesc::Read(file);
@@ -29,8 +29,8 @@ FileListInput OpenFileList(const runlog::Run& run,
                        area.file_list_path + " stated in " +
                            std::string(area_file) + " doesnt exist");
   FileListInput input;
-  input.file =
-      textfile::TextFile::OpenForReading(area.file_list_path, kDialect);
+  input.file = textfile::TextFile::OpenForReading(area.file_list_path, kDialect,
+                                                  run.drives);
   input.time = input.file.GetTime();
   return input;
 }

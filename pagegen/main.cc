@@ -18,7 +18,7 @@
 namespace {
 
 void Run(const std::vector<std::string_view>& params) {
-  // 1. Start-up: screen, banner, date stamp.
+  // 1. Start-up: screen, banner, date stamp, the drive map.
   const runlog::Run run = runlog::StartUp(pagegen::kDialect);
 
   // 2. Command line.
@@ -47,10 +47,11 @@ void Run(const std::vector<std::string_view>& params) {
   }
 
   // 6. A template under its legacy name gets the current one.
-  pagegen::MoveLegacyTemplate();
+  pagegen::MoveLegacyTemplate(run.drives);
 
   // 7. The page template; without it the file list is closed first.
-  std::optional<textfile::TextFile> page_template = pagegen::OpenPageTemplate();
+  std::optional<textfile::TextFile> page_template =
+      pagegen::OpenPageTemplate(run.drives);
   if (!page_template) {
     file_list.file.Close();
     pagegen::MissingTemplateReport(run);
@@ -61,7 +62,7 @@ void Run(const std::vector<std::string_view>& params) {
   if (options.sql) {
     sql.emplace();
     sql->Open(sqlexport::kSqlFileName,
-              sqlexport::AreaNameFromPageFile(area.page_file_name));
+              sqlexport::AreaNameFromPageFile(area.page_file_name), run.drives);
   }
 
   // 9-13. The page: frame, rows, footer; the page closed, then the SQL
@@ -70,7 +71,7 @@ void Run(const std::vector<std::string_view>& params) {
                      sql ? &*sql : nullptr);
 
   // 14. Stamp the area description file: this run is complete.
-  pagegen::StampAreaDescription(options.area_file);
+  pagegen::StampAreaDescription(options.area_file, run.drives);
 }
 
 }  // namespace

@@ -29,16 +29,17 @@ std::string MissingFileText(std::string_view name) {
 
 }  // namespace
 
-void MoveLegacyTemplate() {
-  if (!runlog::Exists(kLegacyTemplateName)) return;
-  textfile::RenameFile(kLegacyTemplateName, kTemplateName, kDialect);
+void MoveLegacyTemplate(const dosname::DriveMap& drives) {
+  if (!runlog::Exists(kLegacyTemplateName, drives)) return;
+  textfile::RenameFile(kLegacyTemplateName, kTemplateName, kDialect, drives);
   runlog::ConsoleLine(
       "HEADER.DAT has been renamed to QUILLDEX.CFG, see HISTORY.TXT");
 }
 
-std::optional<textfile::TextFile> OpenPageTemplate() {
-  if (!runlog::Exists(kTemplateName)) return std::nullopt;
-  return textfile::TextFile::OpenForReading(kTemplateName, kDialect);
+std::optional<textfile::TextFile> OpenPageTemplate(
+    const dosname::DriveMap& drives) {
+  if (!runlog::Exists(kTemplateName, drives)) return std::nullopt;
+  return textfile::TextFile::OpenForReading(kTemplateName, kDialect, drives);
 }
 
 void MissingTemplateReport(const runlog::Run& run) {
@@ -47,10 +48,11 @@ void MissingTemplateReport(const runlog::Run& run) {
 
 PageStart CreatePage(textfile::TextFile& page_template,
                      const areadesc::AreaDesc& area,
-                     const runlog::DateParts& date) {
+                     const runlog::DateParts& date,
+                     const dosname::DriveMap& drives) {
   PageStart start;
   textfile::TextFile& page = start.page;
-  page = textfile::TextFile::Create(area.page_file_name, kDialect);
+  page = textfile::TextFile::Create(area.page_file_name, kDialect, drives);
   WriteLine(
       page,
       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
@@ -90,8 +92,8 @@ void WritePageFooter(textfile::TextFile& page, const areadesc::AreaDesc& area,
   WriteLine(page, BackLinkLine(area));
   runlog::RequireInput(run, kFooterIncludeName,
                        MissingFileText(kFooterIncludeName));
-  textfile::TextFile include =
-      textfile::TextFile::OpenForReading(kFooterIncludeName, kDialect);
+  textfile::TextFile include = textfile::TextFile::OpenForReading(
+      kFooterIncludeName, kDialect, run.drives);
   CopyRemainingLines(include, page);
   include.Close();
   WriteLine(page, CreatedByLine());

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/areadesc.h"
+#include "common/dosname.h"
 #include "common/runlog.h"
 #include "common/textfile.h"
 
@@ -20,10 +21,11 @@ inline constexpr std::string_view kFooterIncludeName = "include.cfg";
 /// so on the console. An existing quilldex.cfg is never replaced: with both
 /// present the run ends with the input/output failure report ("Access
 /// denied") and both files stay as they are.
-void MoveLegacyTemplate();
+void MoveLegacyTemplate(const dosname::DriveMap& drives);
 
 /// Opens quilldex.cfg; nothing when it is missing.
-std::optional<textfile::TextFile> OpenPageTemplate();
+std::optional<textfile::TextFile> OpenPageTemplate(
+    const dosname::DriveMap& drives);
 
 /// The failure report for a missing quilldex.cfg.
 [[noreturn]] void MissingTemplateReport(const runlog::Run& run);
@@ -42,7 +44,8 @@ struct PageStart {
 /// stand. Closes the template.
 PageStart CreatePage(textfile::TextFile& page_template,
                      const areadesc::AreaDesc& area,
-                     const runlog::DateParts& date);
+                     const runlog::DateParts& date,
+                     const dosname::DriveMap& drives);
 
 /// Writes the foot of the page behind the closed last row: table and frame
 /// ends, the back link, the lines of include.cfg as they stand, the

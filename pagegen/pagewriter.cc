@@ -13,7 +13,7 @@ void WritePage(textfile::TextFile& page_template, textfile::TextFile& file_list,
                const areadesc::AreaDesc& area, const runlog::Run& run,
                sqlexport::SqlExport* sql) {
   // The page up to the table head.
-  PageStart start = CreatePage(page_template, area, run.date);
+  PageStart start = CreatePage(page_template, area, run.date, run.drives);
   textfile::TextFile& page = start.page;
 
   // One row per entry; the file list is closed, then the last row.

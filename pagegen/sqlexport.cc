@@ -74,12 +74,13 @@ std::string FormatStatement(std::string_view area, std::string_view name,
   return out;
 }
 
-void SqlExport::Open(std::string_view file_name, std::string_view area_name) {
+void SqlExport::Open(std::string_view file_name, std::string_view area_name,
+                     const dosname::DriveMap& drives) {
   area = area_name;
-  file =
-      runlog::Exists(file_name)
-          ? textfile::TextFile::OpenForAppending(file_name, pagegen::kDialect)
-          : textfile::TextFile::Create(file_name, pagegen::kDialect);
+  file = runlog::Exists(file_name, drives)
+             ? textfile::TextFile::OpenForAppending(
+                   file_name, pagegen::kDialect, false, drives)
+             : textfile::TextFile::Create(file_name, pagegen::kDialect, drives);
 }
 
 void SqlExport::TakeEntry(std::string_view entry_name,

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/dosname.h"
 #include "common/textfile.h"
 
 namespace sqlexport {
@@ -50,9 +51,10 @@ struct SqlExport {
   std::string statement;
 
   /// Takes the area name of every statement, then opens the SQL output
-  /// (kSqlFileName in a run) for appending when it exists and creates it
-  /// otherwise.
-  void Open(std::string_view file_name, std::string_view area_name);
+  /// (kSqlFileName in a run) for appending when it exists (in any letter
+  /// case, in a run with a drive map) and creates it otherwise.
+  void Open(std::string_view file_name, std::string_view area_name,
+            const dosname::DriveMap& drives);
   /// Makes an entry line the pending entry; its description starts with the
   /// line's converted description and "<br>".
   void TakeEntry(std::string_view entry_name, std::string_view entry_size,

@@ -25,9 +25,11 @@ std::time_t StampTime(std::time_t now) {
   return now - (local.tm_sec % 2);
 }
 
-void StampAreaDescription(std::string_view area_file) {
+void StampAreaDescription(std::string_view area_file,
+                          const dosname::DriveMap& drives) {
+  // Found as it was found for reading: the stamp lands on the file read.
   textfile::TextFile file =
-      textfile::TextFile::OpenForReading(area_file, kDialect);
+      textfile::TextFile::OpenForReading(area_file, kDialect, drives);
   file.SetTime(StampTime(std::time(nullptr)));
   file.Close();
 }

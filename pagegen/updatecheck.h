@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "common/dosname.h"
 #include "common/textfile.h"
 
 namespace pagegen {
@@ -25,6 +26,7 @@ std::time_t StampTime(std::time_t now);
 
 /// Sets the modification time of the area description file to the stamp of
 /// the current time. A time that cannot be set passes without a message.
-void StampAreaDescription(std::string_view area_file);
+void StampAreaDescription(std::string_view area_file,
+                          const dosname::DriveMap& drives);
 
 }  // namespace pagegen

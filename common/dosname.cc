@@ -100,11 +100,6 @@ DriveMap ReadDriveMap(const std::function<const char*(const char*)>& variable) {
   return drives;
 }
 
-bool IgnoresCase(const DriveMap& drives) {
-  return std::any_of(drives.folders.begin(), drives.folders.end(),
-                     [](const std::string& folder) { return !folder.empty(); });
-}
-
 std::optional<MissingFolder> FindMissingFolder(const DriveMap& drives) {
   for (std::size_t i = 0; i < drives.folders.size(); ++i) {
     const std::string& folder = drives.folders[i];

@@ -37,11 +37,6 @@ struct MissingFolder {
   std::string variable;
   std::string folder;
 };
-/// True when the run finds names the DOS way, ignoring the letter case of
-/// each component: when at least one drive has a folder. A run without any
-/// drive variable takes every name exactly as written.
-bool IgnoresCase(const DriveMap& drives);
-
 /// The first drive, from A, whose folder does not exist or is no directory.
 std::optional<MissingFolder> FindMissingFolder(const DriveMap& drives);
 

@@ -46,13 +46,12 @@ bool DirectoryExists(const std::string& dir) {
          S_ISDIR(info.st_mode);
 }
 
-// Puts the name found ignoring case in place of `host`, when the run finds
-// names that way and one is found that differs from it. Called only after
-// the name as written was missing, so an exact name costs no search; errno
-// stays as that failure left it.
+// Puts the name found ignoring case in place of `host`, when one is found
+// that differs from it, as DOS would find it. Called only after the name as
+// written was missing, so an exact name costs no search; errno stays as that
+// failure left it.
 bool TakeNameIgnoringCase(std::string& host, dosname::LastPart last,
-                          const dosname::DriveMap& drives) {
-  if (!dosname::IgnoresCase(drives)) return false;
+                          const dosname::DriveMap&) {
   const int failure = errno;
   std::optional<std::string> found = dosname::LookUpIgnoringCase(host, last);
   errno = failure;
@@ -610,8 +609,7 @@ void RenameFile(std::string_view from, std::string_view to, Dialect program,
   // A new name that exists in another letter case exists: the rename below
   // then refuses it as it refuses the exact name.
   struct stat info;
-  if (dosname::IgnoresCase(drives) && ::lstat(new_host.c_str(), &info) != 0 &&
-      errno == ENOENT &&
+  if (::lstat(new_host.c_str(), &info) != 0 && errno == ENOENT &&
       !TakeNameIgnoringCase(new_host, dosname::LastPart::kLookUp, drives)) {
     TakeNameIgnoringCase(new_host, dosname::LastPart::kAsWritten, drives);
   }
@@ -676,17 +674,15 @@ bool DirectorySearch(std::string_view name, const dosname::DriveMap& drives) {
     return errno == ENOENT &&
            TakeNameIgnoringCase(host, dosname::LastPart::kLookUp, drives);
   }
-  // Wildcards match ignoring case, as on DOS, when the run finds names so;
-  // then the folder may also be there in another letter case.
-  const bool ignore_case = dosname::IgnoresCase(drives);
+  // Wildcards match ignoring case, as on DOS, and the folder may be there in
+  // another letter case.
   const std::string folder = DirectoryPart(host);
-  if (HoldsMatch(folder, last, ignore_case)) return true;
-  return ignore_case &&
-         dosname::LookUpIgnoringCase(folder, dosname::LastPart::kLookUp,
+  if (HoldsMatch(folder, last, true)) return true;
+  return dosname::LookUpIgnoringCase(folder, dosname::LastPart::kLookUp,
                                      [&](const std::string& found) {
                                        return HoldsMatch(found, last, true);
                                      })
-             .has_value();
+      .has_value();
 }
 
 }  // namespace textfile

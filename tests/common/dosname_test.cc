@@ -54,9 +54,6 @@ TEST(DriveMap, UpperCaseVariableFirstEmptyIsUnsetTrailingSlashDropped) {
     EXPECT_EQ(drives.folders[d.letter - 'A'], d.folder);
     EXPECT_EQ(drives.variables[d.letter - 'A'], d.variable);
   }
-  EXPECT_TRUE(dosname::IgnoresCase(drives));
-  EXPECT_FALSE(dosname::IgnoresCase(MapOf({{"QUILLDEX_DRIVE_F", ""}})));
-  EXPECT_FALSE(dosname::IgnoresCase(dosname::kNoDrives));
 }
 
 TEST(MapName, DriveFolderSeparatorsAndNamesWithoutDrive) {
@@ -183,12 +180,14 @@ TEST_F(DosNameTree, NamesAreFoundAsDosFindsThem) {
   EXPECT_FALSE(runlog::Exists("C:\\PCB\\NODIR\\DIR1", drives_));
 }
 
-TEST_F(DosNameTree, WithoutDriveMapNamesStayExact) {
+TEST_F(DosNameTree, WithoutDriveMapNamesAreFoundIgnoringCaseToo) {
   EXPECT_EQ(Opened(dir_.File("c/pcb/dir/dir1"), dosname::kNoDrives),
             "c/pcb/dir/dir1");
-  EXPECT_FALSE(Opened(dir_.File("c/PCB/DIR/DIR1"), dosname::kNoDrives));
-  EXPECT_FALSE(runlog::Exists(dir_.File("c/PCB/DIR/DIR1")));
-  EXPECT_FALSE(runlog::Exists(dir_.File("c/pcb/dir/*.lst")));
+  EXPECT_EQ(Opened(dir_.File("c/PCB/DIR/DIR1"), dosname::kNoDrives),
+            "c/pcb/dir/dir1");
+  EXPECT_TRUE(runlog::Exists(dir_.File("c/PCB/DIR/DIR1")));
+  EXPECT_TRUE(runlog::Exists(dir_.File("c/PCB/dir/*.LST")));
+  EXPECT_FALSE(runlog::Exists(dir_.File("c/pcb/dir/*.zip")));
   // A drive that has no variable while another one has: the name goes on as
   // it stands, relative to the current directory.
   EXPECT_FALSE(runlog::Exists("D:\\PCB\\DIR\\DIR1", drives_));

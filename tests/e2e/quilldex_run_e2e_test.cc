@@ -238,7 +238,11 @@ TEST_F(QuilldexRun, ParameterOneKeepsItsDirectoryAndCase) {
   EXPECT_EQ(Run({"Areas\\Three.DAT"}).exit_code, 0);
   pagecheck::ExpectValidPage(dir_.File("3.htm"));
   EXPECT_NE(Mtime(dir_.File("Areas/Three.DAT")).tv_sec, 1500000000);
-  EXPECT_EQ(Run({"areas/three.dat"}).exit_code, 1);
+  // Another letter case finds the same file, as on DOS, and stamps it.
+  SetMtime(dir_.File("Areas/Three.DAT"), 1500000000);
+  EXPECT_EQ(Run({"areas/three.dat"}).exit_code, 0);
+  EXPECT_NE(Mtime(dir_.File("Areas/Three.DAT")).tv_sec, 1500000000);
+  EXPECT_FALSE(fs::exists(dir_.File("areas")));
 }
 
 }  // namespace

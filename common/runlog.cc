@@ -76,6 +76,7 @@ void ConsoleLine(std::string_view text) {
 }
 
 Run StartUp(textfile::Dialect program) {
+  textfile::IgnoreWriteSignals();
   ClearScreen();
   for (const std::string& line : BannerLines(program)) ConsoleLine(line);
   Run run{program, TodayDateParts(),
@@ -93,8 +94,9 @@ void FailureReport(const Run& run, std::string_view console_text,
                    std::string_view log_text) {
   ConsoleLine(console_text);
   // A missing run log is created: losing the line would hide the failure.
-  textfile::TextFile log = textfile::TextFile::OpenForAppending(
-      kRunLogName, run.program, true, run.drives);
+  // The line goes in whole or not at all.
+  textfile::TextFile log =
+      textfile::TextFile::OpenWholeLines(kRunLogName, run.program, run.drives);
   log.Write(run.date.stamp);
   log.Write(log_text);
   log.WriteLineEnd();

@@ -35,7 +35,8 @@ DateParts TodayDateParts();
 /// The eight banner lines of a program.
 std::array<std::string, 8> BannerLines(textfile::Dialect program);
 
-/// Writes one console line (standard error, ended by "\n").
+/// Writes one console line (standard error, ended by "\n"). A console that
+/// cannot be written to (a closed pipe) loses the line; the run goes on.
 void ConsoleLine(std::string_view text);
 
 /// What start-up gives a run and what its failure reports need: the program
@@ -47,7 +48,9 @@ struct Run {
   dosname::DriveMap drives;
 };
 
-/// Start-up: clears the screen (only when standard error is a terminal),
+/// Start-up: makes failed writes fail instead of ending the process by a
+/// signal (SIGPIPE, SIGXFSZ), clears the screen (only when standard error is
+/// a terminal),
 /// prints the banner, takes the date stamp once and reads the drive map from
 /// the environment (QUILLDEX_DRIVE_A to QUILLDEX_DRIVE_Z). A drive variable
 /// whose folder is not there ends the run with a failure report naming it:
@@ -57,7 +60,8 @@ Run StartUp(textfile::Dialect program);
 /// Failure report: prints the console text, appends the date stamp and the
 /// log text as one line to the run log (creating it when missing), and ends
 /// the run with kFailureExitCode. A run log that cannot be written ends the
-/// run with the input/output failure report instead.
+/// run with the input/output failure report instead, without a piece of the
+/// line in the log.
 [[noreturn]] void FailureReport(const Run& run, std::string_view console_text,
                                 std::string_view log_text);
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -19,6 +20,16 @@ namespace textfile {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+
+// Makes `call` again for as long as a signal interrupts it (EINTR).
+template <typename Call>
+auto RetryInterrupted(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
 
 std::string Hex8(std::uint32_t value) {
   char text[9];
@@ -42,7 +53,8 @@ bool HasOwnMessage(int code) {
 
 bool DirectoryExists(const std::string& dir) {
   struct stat info;
-  return ::stat(dir.empty() ? "." : dir.c_str(), &info) == 0 &&
+  const char* path = dir.empty() ? "." : dir.c_str();
+  return RetryInterrupted([&] { return ::stat(path, &info); }) == 0 &&
          S_ISDIR(info.st_mode);
 }
 
@@ -74,7 +86,9 @@ bool IsReadOnly(const struct stat& info) { return (info.st_mode & 0222) == 0; }
 // there is no such entry (errno tells why): the open decides.
 bool CheckWritable(const std::string& host, Dialect dialect) {
   struct stat info;
-  if (::stat(host.c_str(), &info) != 0) return false;
+  if (RetryInterrupted([&] { return ::stat(host.c_str(), &info); }) != 0) {
+    return false;
+  }
   if (S_ISDIR(info.st_mode) || IsReadOnly(info)) {
     FailIo(kAccessDenied, dialect);
   }
@@ -83,11 +97,8 @@ bool CheckWritable(const std::string& host, Dialect dialect) {
 
 // -1 with errno set when the host refuses.
 int OpenHost(const std::string& host, int flags) {
-  int fd;
-  do {
-    fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return RetryInterrupted(
+      [&] { return ::open(host.c_str(), flags | O_CLOEXEC, 0666); });
 }
 
 int IoCodeOfHost(int err, const std::string& host,
@@ -248,7 +259,12 @@ int IoCodeOfHost(int err, const std::string& host,
 }  // namespace
 
 std::string HostName(std::string_view name, const dosname::DriveMap& drives) {
-  return dosname::MapName(name, drives);
+  return dosname::MapName(name.substr(0, name.find('\0')), drives);
+}
+
+void IgnoreWriteSignals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool IsLater(const FileTime& a, const FileTime& b) {
@@ -311,7 +327,15 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     buffer_ = std::move(other.buffer_);
     pos_ = std::exchange(other.pos_, 0);
     end_ = std::exchange(other.end_, 0);
+    head_ = std::exchange(other.head_, 0);
     eof_ = std::exchange(other.eof_, false);
+    whole_lines_ = std::exchange(other.whole_lines_, false);
+    base_ = std::exchange(other.base_, 0);
+    written_ = std::exchange(other.written_, 0);
+    taken_ = std::exchange(other.taken_, 0);
+    whole_ = std::exchange(other.whole_, 0);
+    line_ends_ = std::move(other.line_ends_);
+    next_line_end_ = std::exchange(other.next_line_end_, 0);
   }
   return *this;
 }
@@ -332,7 +356,8 @@ TextFile TextFile::OpenForReading(std::string_view name, Dialect dialect,
   const int fd =
       OpenOrFail(host, O_RDONLY, dialect, dosname::LastPart::kLookUp, drives);
   struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (RetryInterrupted([&] { return ::fstat(fd, &info); }) == 0 &&
+      S_ISDIR(info.st_mode)) {
     ::close(fd);
     FailIo(kAccessDenied, dialect);
   }
@@ -367,6 +392,18 @@ TextFile TextFile::OpenForAppending(std::string_view name, Dialect dialect,
                   Mode::kWrite, dialect);
 }
 
+TextFile TextFile::OpenWholeLines(std::string_view name, Dialect dialect,
+                                  const dosname::DriveMap& drives) {
+  TextFile file = OpenForAppending(name, dialect, true, drives);
+  struct stat info;
+  if (RetryInterrupted([&] { return ::fstat(file.fd_, &info); }) != 0) {
+    file.Fail(IoCodeFromErrno(errno, name));
+  }
+  file.whole_lines_ = true;
+  file.base_ = static_cast<std::uint64_t>(info.st_size);
+  return file;
+}
+
 void TextFile::RequireReading() {
   if (mode_ == Mode::kClosed) Fail(kNotOpen);
   if (mode_ != Mode::kRead) Fail(kNotOpenForInput);
@@ -381,10 +418,8 @@ bool TextFile::StopsAtMark() const { return dialect_ == Dialect::kPageGen; }
 
 bool TextFile::Fill() {
   if (eof_) return false;
-  ssize_t got;
-  do {
-    got = ::read(fd_, buffer_.data(), buffer_.size());
-  } while (got < 0 && errno == EINTR);
+  const ssize_t got = RetryInterrupted(
+      [&] { return ::read(fd_, buffer_.data(), buffer_.size()); });
   if (got < 0) Fail(IoCodeFromErrno(errno, ""));
   pos_ = 0;
   end_ = static_cast<std::size_t>(got);
@@ -518,7 +553,9 @@ void TextFile::ReadRecord(char* record, std::size_t size) {
 std::uint64_t TextFile::Size() {
   if (mode_ == Mode::kClosed) Fail(kNotOpen);
   struct stat info;
-  if (::fstat(fd_, &info) != 0) Fail(IoCodeFromErrno(errno, ""));
+  if (RetryInterrupted([&] { return ::fstat(fd_, &info); }) != 0) {
+    Fail(IoCodeFromErrno(errno, ""));
+  }
   return static_cast<std::uint64_t>(info.st_size);
 }
 
@@ -529,6 +566,7 @@ void TextFile::Write(std::string_view text) {
     const std::size_t n = std::min(text.size(), buffer_.size() - end_);
     std::memcpy(buffer_.data() + end_, text.data(), n);
     end_ += n;
+    written_ += n;
     text.remove_prefix(n);
   }
 }
@@ -541,29 +579,71 @@ void TextFile::Write(long long number) {
 
 void TextFile::WriteChar(char c) { Write(std::string_view(&c, 1)); }
 
-void TextFile::WriteLineEnd() { Write("\r\n"); }
+void TextFile::WriteLineEnd() {
+  Write("\r\n");
+  if (whole_lines_) line_ends_.push_back(written_);
+}
+
+bool TextFile::WriteOut(std::size_t size) noexcept {
+  while (size > 0) {
+    const ssize_t put = RetryInterrupted(
+        [&] { return ::write(fd_, buffer_.data() + head_, size); });
+    if (put <= 0) {
+      if (put == 0) errno = ENOSPC;  // nothing taken: no room left
+      return false;
+    }
+    const auto n = static_cast<std::size_t>(put);
+    head_ += n;
+    size -= n;
+    taken_ += n;
+    while (next_line_end_ < line_ends_.size() &&
+           line_ends_[next_line_end_] <= taken_) {
+      whole_ = line_ends_[next_line_end_++];
+    }
+  }
+  return true;
+}
+
+void TextFile::CutBackToWholeLines() noexcept {
+  if (!whole_lines_ || taken_ == whole_) return;
+  const auto size = static_cast<off_t>(base_ + whole_);
+  if (RetryInterrupted([&] { return ::ftruncate(fd_, size); }) == 0) {
+    taken_ = whole_;
+  }
+}
+
+void TextFile::DropBuffer() noexcept {
+  head_ = end_ = 0;
+  written_ = taken_;
+  line_ends_.clear();
+  next_line_end_ = 0;
+}
 
 void TextFile::Flush() {
-  std::size_t done = 0;
-  while (done < end_) {
-    const ssize_t put = ::write(fd_, buffer_.data() + done, end_ - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) Fail(IoCodeFromErrno(errno, ""));
-    if (put == 0) Fail(kDiskFull);
-    done += static_cast<std::size_t>(put);
+  if (WriteOut(end_ - head_)) {
+    DropBuffer();
+    return;
   }
-  end_ = 0;
+  const int code = IoCodeFromErrno(errno, "");
+  // What the host did not take is dropped, so that nothing is written again
+  // on the way out: the file ends where the failure came, or at its last
+  // whole line.
+  DropBuffer();
+  CutBackToWholeLines();
+  Fail(code);
 }
 
 void TextFile::FlushQuietly() noexcept {
-  std::size_t done = 0;
-  while (done < end_) {
-    const ssize_t put = ::write(fd_, buffer_.data() + done, end_ - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
-    done += static_cast<std::size_t>(put);
+  std::size_t size = end_ - head_;
+  if (whole_lines_) {
+    // The line in progress is not written.
+    size = next_line_end_ < line_ends_.size()
+               ? static_cast<std::size_t>(line_ends_.back() - taken_)
+               : 0;
   }
-  end_ = 0;
+  WriteOut(size);
+  CutBackToWholeLines();
+  DropBuffer();
 }
 
 void TextFile::Close() {
@@ -577,7 +657,7 @@ void TextFile::Close() {
 FileTime TextFile::GetTime() {
   FileTime time;
   struct stat info;
-  if (fd_ >= 0 && ::fstat(fd_, &info) == 0) {
+  if (fd_ >= 0 && RetryInterrupted([&] { return ::fstat(fd_, &info); }) == 0) {
     time.when = info.st_mtim;
     time.known = true;
   }
@@ -588,7 +668,23 @@ void TextFile::SetTime(std::time_t when) {
   if (fd_ < 0) return;
   if (mode_ == Mode::kWrite) FlushQuietly();  // a later write would move it
   const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
-  (void)::futimens(fd_, times);
+  (void)RetryInterrupted([&] { return ::futimens(fd_, times); });
+}
+
+void SetFileTime(std::string_view name, std::time_t when,
+                 const dosname::DriveMap& drives) {
+  std::string host = HostName(name, drives);
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+  const auto set = [&] {
+    return RetryInterrupted(
+        [&] { return ::utimensat(AT_FDCWD, host.c_str(), times, 0); });
+  };
+  // Found as the file was found for reading: missing as written, it is
+  // looked up ignoring case.
+  if (set() != 0 && errno == ENOENT &&
+      TakeNameIgnoringCase(host, dosname::LastPart::kLookUp, drives)) {
+    (void)set();
+  }
 }
 
 // ------------------------------------------------------- names and entries
@@ -596,8 +692,10 @@ void TextFile::SetTime(std::time_t when) {
 namespace {
 
 bool RenameNoReplace(const std::string& old_host, const std::string& new_host) {
-  return ::renameat2(AT_FDCWD, old_host.c_str(), AT_FDCWD, new_host.c_str(),
-                     RENAME_NOREPLACE) == 0;
+  return RetryInterrupted([&] {
+           return ::renameat2(AT_FDCWD, old_host.c_str(), AT_FDCWD,
+                              new_host.c_str(), RENAME_NOREPLACE);
+         }) == 0;
 }
 
 }  // namespace
@@ -609,7 +707,8 @@ void RenameFile(std::string_view from, std::string_view to, Dialect program,
   // A new name that exists in another letter case exists: the rename below
   // then refuses it as it refuses the exact name.
   struct stat info;
-  if (::lstat(new_host.c_str(), &info) != 0 && errno == ENOENT &&
+  if (RetryInterrupted([&] { return ::lstat(new_host.c_str(), &info); }) != 0 &&
+      errno == ENOENT &&
       !TakeNameIgnoringCase(new_host, dosname::LastPart::kLookUp, drives)) {
     TakeNameIgnoringCase(new_host, dosname::LastPart::kAsWritten, drives);
   }
@@ -626,10 +725,11 @@ void RenameFile(std::string_view from, std::string_view to, Dialect program,
   }
   // File systems without the no-replace rename: link() refuses an existing
   // target just as well.
-  if (::link(old_host.c_str(), new_host.c_str()) != 0) {
+  if (RetryInterrupted(
+          [&] { return ::link(old_host.c_str(), new_host.c_str()); }) != 0) {
     FailIo(IoCodeOfHost(errno, old_host, drives), program);
   }
-  if (::unlink(old_host.c_str()) != 0) {
+  if (RetryInterrupted([&] { return ::unlink(old_host.c_str()); }) != 0) {
     FailIo(IoCodeOfHost(errno, old_host, drives), program);
   }
 }
@@ -669,7 +769,9 @@ bool DirectorySearch(std::string_view name, const dosname::DriveMap& drives) {
   if (last.find_first_of("*?") == std::string::npos) {
     if (host.empty()) return false;
     struct stat info;
-    if (::lstat(host.c_str(), &info) == 0) return true;
+    if (RetryInterrupted([&] { return ::lstat(host.c_str(), &info); }) == 0) {
+      return true;
+    }
     // The lookup gives only names that are there.
     return errno == ENOENT &&
            TakeNameIgnoringCase(host, dosname::LastPart::kLookUp, drives);

@@ -9,6 +9,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/dosname.h"
 
@@ -73,9 +74,16 @@ int IoCodeFromErrno(int err, std::string_view name);
 
 /// The name as the host wants it, before any lookup on the disk: "\"
 /// separates directories as "/" does, and a drive letter with a folder in
-/// `drives` counts from that folder (dosname::MapName).
+/// `drives` counts from that folder (dosname::MapName). A name ends at its
+/// first NUL byte, as the host reads it, so that every test and every open
+/// look at the same name.
 std::string HostName(std::string_view name,
                      const dosname::DriveMap& drives = dosname::kNoDrives);
+
+/// Start-up of a program: a write past a file-size limit or into a pipe that
+/// nobody reads fails like any other write (EFBIG, EPIPE) instead of ending
+/// the process by a signal (SIGXFSZ, SIGPIPE).
+void IgnoreWriteSignals();
 
 /// Converts the text of a number line: optional "+", optional base prefix,
 /// digits of that base, at most 4294967295; nothing when it is no number.
@@ -118,6 +126,16 @@ class TextFile {
   /// file in another letter case is the one appended to.
   static TextFile OpenForAppending(
       std::string_view name, Dialect dialect, bool create_missing = false,
+      const dosname::DriveMap& drives = dosname::kNoDrives);
+  /// Opens a file that only grows by whole lines (the run log, the SQL
+  /// output) for writing at its end, as OpenForAppending with create_missing
+  /// does: a missing file is created, an existing one is never emptied. When
+  /// a write fails, or the run ends while the file is open, the file keeps
+  /// what it held before and every line of this run that was ended
+  /// (WriteLineEnd) and wholly taken by the host: the piece of a line behind
+  /// them is cut off or never written.
+  static TextFile OpenWholeLines(
+      std::string_view name, Dialect dialect,
       const dosname::DriveMap& drives = dosname::kNoDrives);
 
   TextFile() = default;
@@ -188,8 +206,19 @@ class TextFile {
   bool Fill();               // false at the end of the data
   int Peek();                // next byte or -1 at the end of the readable data
   void SkipRestOfLine();
-  void Flush();  // fails the run when the host takes fewer bytes
+  // Hands buffer_[head_, end_) to the host; a failure ends the run, and no
+  // byte of the buffer is ever handed over twice.
+  void Flush();
+  // The same on the way out of a run, without any check; a whole-lines file
+  // writes its ended lines only.
   void FlushQuietly() noexcept;
+  // Hands buffer_[head_, head_ + size) to the host: true when it took all,
+  // false (errno set) when a call failed. What it took counts either way.
+  bool WriteOut(std::size_t size) noexcept;
+  // A whole-lines file after a failure: cut back to its last whole line.
+  void CutBackToWholeLines() noexcept;
+  // Forgets what the buffer holds for writing.
+  void DropBuffer() noexcept;
   void Release() noexcept;
   void RequireReading();
   void RequireWriting();
@@ -197,11 +226,29 @@ class TextFile {
   int fd_ = -1;
   Mode mode_ = Mode::kClosed;
   Dialect dialect_ = Dialect::kPageGen;
-  std::string buffer_;   // read-ahead or pending output
-  std::size_t pos_ = 0;  // next unread byte of buffer_
-  std::size_t end_ = 0;  // bytes of buffer_ in use
-  bool eof_ = false;     // the host has no more bytes
+  std::string buffer_;    // read-ahead or pending output
+  std::size_t pos_ = 0;   // next unread byte of buffer_
+  std::size_t end_ = 0;   // bytes of buffer_ in use
+  std::size_t head_ = 0;  // first byte of buffer_ not yet taken by the host
+  bool eof_ = false;      // the host has no more bytes
+  // Whole-lines files: the size before this run, the bytes this run wrote
+  // (taken_ of them taken by the host), the end of the last line taken, and
+  // the ends of the lines still in the buffer (all counted from base_).
+  bool whole_lines_ = false;
+  std::uint64_t base_ = 0;
+  std::uint64_t written_ = 0;
+  std::uint64_t taken_ = 0;
+  std::uint64_t whole_ = 0;
+  std::vector<std::uint64_t> line_ends_;
+  std::size_t next_line_end_ = 0;  // first of line_ends_ not yet taken
 };
+
+/// Sets the modification time of the file `name` (the time of last access
+/// stays), found as OpenForReading finds it; a failure passes silently.
+/// Nothing is opened, so nothing can fail after it: the last file operation
+/// of a run.
+void SetFileTime(std::string_view name, std::time_t when,
+                 const dosname::DriveMap& drives = dosname::kNoDrives);
 
 /// Gives the closed file `from` the name `to`. A missing `from` is "File not
 /// found"; an existing `to`, also one in another letter case, is "Access

@@ -1,7 +1,6 @@
 // SQL export: escaping, the statement text and the pending entry.
 #include "pagegen/sqlexport.h"
 
-#include "common/runlog.h"
 #include "pagegen/dialect.h"
 
 namespace sqlexport {
@@ -77,10 +76,10 @@ std::string FormatStatement(std::string_view area, std::string_view name,
 void SqlExport::Open(std::string_view file_name, std::string_view area_name,
                      const dosname::DriveMap& drives) {
   area = area_name;
-  file = runlog::Exists(file_name, drives)
-             ? textfile::TextFile::OpenForAppending(
-                   file_name, pagegen::kDialect, false, drives)
-             : textfile::TextFile::Create(file_name, pagegen::kDialect, drives);
+  // One open that appends and creates only a missing file: an existence test
+  // that fails for another reason must not lead to emptying the file.
+  file =
+      textfile::TextFile::OpenWholeLines(file_name, pagegen::kDialect, drives);
 }
 
 void SqlExport::TakeEntry(std::string_view entry_name,

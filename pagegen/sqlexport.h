@@ -51,8 +51,10 @@ struct SqlExport {
   std::string statement;
 
   /// Takes the area name of every statement, then opens the SQL output
-  /// (kSqlFileName in a run) for appending when it exists (in any letter
-  /// case, in a run with a drive map) and creates it otherwise.
+  /// (kSqlFileName in a run) for appending, an existing file in any letter
+  /// case in a run with a drive map, and creates it when missing; it is never
+  /// emptied. After a failure it holds whole statements only: those of
+  /// earlier runs and those of this run written before the failure.
   void Open(std::string_view file_name, std::string_view area_name,
             const dosname::DriveMap& drives);
   /// Makes an entry line the pending entry; its description starts with the

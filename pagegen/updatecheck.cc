@@ -28,10 +28,12 @@ std::time_t StampTime(std::time_t now) {
 void StampAreaDescription(std::string_view area_file,
                           const dosname::DriveMap& drives) {
   // Found as it was found for reading: the stamp lands on the file read.
+  // The file must still be there; then the time is set by name, so that no
+  // close can fail after it and leave a failed run stamped.
   textfile::TextFile file =
       textfile::TextFile::OpenForReading(area_file, kDialect, drives);
-  file.SetTime(StampTime(std::time(nullptr)));
   file.Close();
+  textfile::SetFileTime(area_file, StampTime(std::time(nullptr)), drives);
 }
 
 }  // namespace pagegen

@@ -25,7 +25,9 @@ void ReportNoUpdate(std::string_view file_list_path);
 std::time_t StampTime(std::time_t now);
 
 /// Sets the modification time of the area description file to the stamp of
-/// the current time. A time that cannot be set passes without a message.
+/// the current time: the run's last file operation. A file that cannot be
+/// opened ends the run first; a time that cannot be set passes without a
+/// message.
 void StampAreaDescription(std::string_view area_file,
                           const dosname::DriveMap& drives);
 

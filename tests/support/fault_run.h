@@ -1,0 +1,179 @@
+// Runs a built program with the fault injector of tests/faultinject preloaded
+// (or with standard error a pipe that nobody reads), with a time limit, safe to
+// call from many threads at once: the environment of the run is built before
+// the fork, so the child calls only what is safe between fork and exec.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace faultrun {
+
+/// What to make the injector do in a run (see faultinject.c).
+struct Fault {
+  std::string call;  // empty: no fault
+  std::string file;
+  int nth = 1;
+  int err = 0;
+  std::string mode = "fail";  // fail, short, shortfail, full
+};
+
+struct Options {
+  Fault fault;
+  bool preload = true;         // load the injector at all
+  std::string trace;           // FAULT_TRACE, empty for none
+  bool stderr_closed = false;  // standard error: a pipe closed at its far end
+  int seconds = 60;            // then the run is killed and counts as hung
+};
+
+/// What a run left behind: exit code (128 + signal number when a signal
+/// ended it, -1 when it could not be started), standard output and error,
+/// and whether the time limit killed it.
+struct Result {
+  int exit_code = -1;
+  std::string out, err;
+  bool hung = false;
+};
+
+/// The LD_PRELOAD list of this build: the injector, behind the sanitizer
+/// runtime in a sanitizer build.
+inline std::string Preload() { return FAULTINJECT_PRELOAD; }
+
+/// Runs `binary` (under E2E_WRAPPER, as e2e::RunProgram does) with `args` in
+/// `cwd`, standard input from /dev/null.
+inline Result Run(const std::string& binary,
+                  const std::vector<std::string>& args, const std::string& cwd,
+                  const Options& options) {
+  Result result;
+
+  std::map<std::string, std::string> env;
+  for (char** p = environ; *p != nullptr; ++p) {
+    const std::string entry = *p;
+    const std::size_t eq = entry.find('=');
+    if (eq != std::string::npos)
+      env[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  for (const char* name : {"FAULT_CALL", "FAULT_FILE", "FAULT_NTH",
+                           "FAULT_ERRNO", "FAULT_MODE", "FAULT_TRACE"}) {
+    env.erase(name);
+  }
+  if (options.preload) {
+    const std::string old = env.count("LD_PRELOAD") ? env["LD_PRELOAD"] : "";
+    env["LD_PRELOAD"] = Preload() + (old.empty() ? "" : ":" + old);
+    if (!options.trace.empty()) env["FAULT_TRACE"] = options.trace;
+    if (!options.fault.call.empty()) {
+      env["FAULT_CALL"] = options.fault.call;
+      env["FAULT_FILE"] = options.fault.file;
+      env["FAULT_NTH"] = std::to_string(options.fault.nth);
+      env["FAULT_ERRNO"] = std::to_string(options.fault.err);
+      env["FAULT_MODE"] = options.fault.mode;
+    }
+  }
+  std::vector<std::string> env_strings;
+  for (const auto& [name, value] : env)
+    env_strings.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& s : env_strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  std::vector<std::string> argv_strings;
+  const std::string name = std::filesystem::path(binary).filename();
+  const char* wrapper = getenv("E2E_WRAPPER");
+  if (wrapper != nullptr && *wrapper != '\0' &&
+      (name == "quilldex" || name == "corvine")) {
+    argv_strings.push_back(wrapper);
+  }
+  argv_strings.push_back(binary);
+  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : argv_strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  int out_pipe[2], err_pipe[2];
+  if (pipe2(out_pipe, O_CLOEXEC) != 0) return result;
+  if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    return result;
+  }
+  if (options.stderr_closed) {
+    close(err_pipe[0]);
+    err_pipe[0] = -1;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null_fd = open("/dev/null", O_RDONLY);
+    if (null_fd >= 0) dup2(null_fd, 0);
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    // A closed pipe must be seen as such, whatever the test process does
+    // with SIGPIPE.
+    signal(SIGPIPE, SIG_DFL);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  if (pid < 0) {
+    close(out_pipe[0]);
+    if (err_pipe[0] >= 0) close(err_pipe[0]);
+    return result;
+  }
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  int open_count = err_pipe[0] >= 0 ? 2 : 1;
+  char chunk[65536];
+  while (open_count > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      kill(pid, SIGKILL);
+      result.hung = true;
+      break;
+    }
+    const int ready = poll(fds, 2, static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
+      if (n > 0) {
+        sinks[i]->append(chunk, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_count;
+      }
+    }
+  }
+  for (pollfd& fd : fds) {
+    if (fd.fd >= 0) close(fd.fd);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) {
+    result.exit_code = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.exit_code = 128 + WTERMSIG(status);
+  }
+  return result;
+}
+
+}  // namespace faultrun

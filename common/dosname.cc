@@ -27,7 +27,11 @@ int DriveIndex(std::string_view name) {
 
 bool EntryExists(const std::string& host) {
   struct stat info;
-  return ::lstat(host.empty() ? "." : host.c_str(), &info) == 0;
+  int result;
+  do {
+    result = ::lstat(host.empty() ? "." : host.c_str(), &info);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 // The entries of `folder` other than `part` itself that equal `part`
@@ -105,7 +109,11 @@ std::optional<MissingFolder> FindMissingFolder(const DriveMap& drives) {
     const std::string& folder = drives.folders[i];
     if (folder.empty()) continue;
     struct stat info;
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    int result;
+    do {
+      result = ::stat(folder.c_str(), &info);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0 || !S_ISDIR(info.st_mode)) {
       return MissingFolder{drives.variables[i], folder};
     }
   }

@@ -76,6 +76,7 @@ void ConsoleLine(std::string_view text) {
 }
 
 Run StartUp(textfile::Dialect program) {
+  textfile::KeepStandardStreamsOpen();
   textfile::IgnoreWriteSignals();
   ClearScreen();
   for (const std::string& line : BannerLines(program)) ConsoleLine(line);

@@ -48,10 +48,10 @@ struct Run {
   dosname::DriveMap drives;
 };
 
-/// Start-up: makes failed writes fail instead of ending the process by a
-/// signal (SIGPIPE, SIGXFSZ), clears the screen (only when standard error is
-/// a terminal),
-/// prints the banner, takes the date stamp once and reads the drive map from
+/// Start-up: opens a closed standard stream on the null device, makes failed
+/// writes fail instead of ending the process by a signal (SIGPIPE, SIGXFSZ),
+/// clears the screen (only when standard error is a terminal), prints the
+/// banner, takes the date stamp once and reads the drive map from
 /// the environment (QUILLDEX_DRIVE_A to QUILLDEX_DRIVE_Z). A drive variable
 /// whose folder is not there ends the run with a failure report naming it:
 /// "FOLDER doesnt exist, check QUILLDEX_DRIVE_C".

@@ -267,6 +267,17 @@ void IgnoreWriteSignals() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+void KeepStandardStreamsOpen() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // open() takes the lowest free number, which is this one. Without a null
+    // device the stream stays closed: nothing better can be done.
+    const int null_fd =
+        RetryInterrupted([] { return ::open("/dev/null", O_RDWR); });
+    if (null_fd >= 0 && null_fd != fd) ::close(null_fd);
+  }
+}
+
 bool IsLater(const FileTime& a, const FileTime& b) {
   if (a.when.tv_sec != b.when.tv_sec) return a.when.tv_sec > b.when.tv_sec;
   return a.when.tv_nsec > b.when.tv_nsec;

@@ -85,6 +85,11 @@ std::string HostName(std::string_view name,
 /// the process by a signal (SIGXFSZ, SIGPIPE).
 void IgnoreWriteSignals();
 
+/// Start-up of a program: a standard stream that was closed when the program
+/// started (as by "2>&-") is opened on the null device, so that no file the
+/// program opens later gets its number and the console lines meant for it.
+void KeepStandardStreamsOpen();
+
 /// Converts the text of a number line: optional "+", optional base prefix,
 /// digits of that base, at most 4294967295; nothing when it is no number.
 std::optional<std::uint32_t> ParseNumberText(std::string_view text,

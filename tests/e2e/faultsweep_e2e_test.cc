@@ -755,6 +755,25 @@ TEST_F(MendedFault, ClosedPipeOnStandardErrorDoesNotEndTheRun) {
                             "Back", "index.htm", "2"}));
 }
 
+TEST_F(MendedFault, ShutStandardStreamsNeverLendTheirNumbersToFiles) {
+  // Started without standard streams, the program would get their numbers
+  // for the files it opens: pcboard.sql would be standard error, and the
+  // console line of a failure report would land in it.
+  faultrun::Options options;
+  options.preload = false;
+  options.streams_shut = true;
+  faultrun::Result run = Run(options);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(Differing(Take(Dir()).files, clean_.files), "");
+  fs::remove(Dir() + "/include.cfg");
+  run = Run(options);
+  EXPECT_EQ(run.exit_code, 1);
+  // The failed run's statements were all written before the footer: they
+  // stand whole behind those of the first run, and nothing else does.
+  const std::string& first = clean_.files.at("pcboard.sql");
+  EXPECT_EQ(File("pcboard.sql"), first + first.substr(std::strlen(kOldSql)));
+}
+
 TEST_F(MendedFault, NameWithANulByteIsTestedAsItIsOpened) {
   // Both look at "list.txt"; the "*" behind the NUL is no wildcard.
   e2e::WriteFile(Dir() + "/1.dat",

@@ -36,6 +36,8 @@ struct Options {
   bool preload = true;         // load the injector at all
   std::string trace;           // FAULT_TRACE, empty for none
   bool stderr_closed = false;  // standard error: a pipe closed at its far end
+  bool streams_shut = false;   // no standard streams at all, as after
+                               // "<&- >&- 2>&-"
   int seconds = 60;            // then the run is killed and counts as hung
 };
 
@@ -119,6 +121,11 @@ inline Result Run(const std::string& binary,
     if (null_fd >= 0) dup2(null_fd, 0);
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
+    if (options.streams_shut) {
+      close(0);
+      close(1);
+      close(2);
+    }
     // A closed pipe must be seen as such, whatever the test process does
     // with SIGPIPE.
     signal(SIGPIPE, SIG_DFL);

@@ -53,14 +53,15 @@ areadesc::AreaDesc AreaDescOf(std::string_view record, std::uint64_t number,
 
 void WriteAreaDescriptions(std::string_view dir_list_path, const Config& config,
                            const dosname::DriveMap& drives) {
-  textfile::TextFile dir_list =
-      textfile::TextFile::OpenForReading(dir_list_path, kDialect, drives);
+  textfile::TextFile dir_list = textfile::TextFile::OpenForReading(
+      dir_list_path, kDialect, drives, "the directory list");
   const std::uint64_t record_count = dir_list.Size() / kRecordSize;
   std::array<char, kRecordSize> record;
   for (std::uint64_t number = 1; number <= record_count; ++number) {
     dir_list.ReadRecord(record.data(), record.size());
-    textfile::TextFile area =
-        textfile::TextFile::Create(AreaFileName(number), kDialect);
+    textfile::TextFile area = textfile::TextFile::Create(
+        AreaFileName(number), kDialect, dosname::kNoDrives,
+        "the area description file");
     areadesc::Write(
         area, AreaDescOf(std::string_view(record.data(), record.size()), number,
                          config));

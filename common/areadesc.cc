@@ -8,12 +8,14 @@ AreaDesc Read(textfile::TextFile& file) {
   file.ReadLine(desc.file_list_path);
   file.ReadLine(desc.page_title);
   file.ReadLine(desc.background);
-  desc.reserved = static_cast<std::uint8_t>(file.ReadNumberLine());
+  desc.reserved =
+      static_cast<std::uint8_t>(file.ReadNumberLine("reserved number"));
   file.ReadLine(desc.page_file_name);
   file.ReadLine(desc.download_prefix);
   file.ReadLine(desc.back_link_text);
   file.ReadLine(desc.back_link_address);
-  desc.header_line_count = static_cast<std::uint8_t>(file.ReadNumberLine());
+  desc.header_line_count =
+      static_cast<std::uint8_t>(file.ReadNumberLine("header-line count"));
   return desc;
 }
 

@@ -96,8 +96,8 @@ void FailureReport(const Run& run, std::string_view console_text,
   ConsoleLine(console_text);
   // A missing run log is created: losing the line would hide the failure.
   // The line goes in whole or not at all.
-  textfile::TextFile log =
-      textfile::TextFile::OpenWholeLines(kRunLogName, run.program, run.drives);
+  textfile::TextFile log = textfile::TextFile::OpenWholeLines(
+      kRunLogName, run.program, run.drives, "the run log");
   log.Write(run.date.stamp);
   log.Write(log_text);
   log.WriteLineEnd();

@@ -82,15 +82,32 @@ std::string DirectoryPart(const std::string& host) {
 // Read-only as on DOS: no write bit for anybody, whoever runs the program.
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & 0222) == 0; }
 
+// One open of a file and the words of its failure line.
+struct Opening {
+  std::string_view name;  // as given
+  Dialect dialect;
+  Role role;
+  std::string_view action;  // "cannot create"
+};
+
+[[noreturn]] void FailOpening(
+    const Opening& opening, const std::string& host, int code,
+    std::source_location where = std::source_location::current()) {
+  FailIo(
+      code, opening.dialect,
+      OperationFailure(opening.action, opening.role, opening.name, host, code),
+      where);
+}
+
 // Refuses to write into an existing directory or read-only file. False when
 // there is no such entry (errno tells why): the open decides.
-bool CheckWritable(const std::string& host, Dialect dialect) {
+bool CheckWritable(const std::string& host, const Opening& opening) {
   struct stat info;
   if (RetryInterrupted([&] { return ::stat(host.c_str(), &info); }) != 0) {
     return false;
   }
   if (S_ISDIR(info.st_mode) || IsReadOnly(info)) {
-    FailIo(kAccessDenied, dialect);
+    FailOpening(opening, host, kAccessDenied);
   }
   return true;
 }
@@ -106,15 +123,44 @@ int IoCodeOfHost(int err, const std::string& host,
 
 // Opens the host name; a name missing as written is looked up ignoring case
 // and opened under the name found.
-int OpenOrFail(std::string& host, int flags, Dialect dialect,
+int OpenOrFail(std::string& host, int flags, const Opening& opening,
                dosname::LastPart last, const dosname::DriveMap& drives) {
   int fd = OpenHost(host, flags);
   if (fd < 0 && errno == ENOENT && TakeNameIgnoringCase(host, last, drives)) {
-    if ((flags & O_ACCMODE) != O_RDONLY) CheckWritable(host, dialect);
+    if ((flags & O_ACCMODE) != O_RDONLY) CheckWritable(host, opening);
     fd = OpenHost(host, flags);
   }
-  if (fd < 0) FailIo(IoCodeOfHost(errno, host, drives), dialect);
+  if (fd < 0) FailOpening(opening, host, IoCodeOfHost(errno, host, drives));
   return fd;
+}
+
+// Opens for reading only, the name found ignoring case when it is missing
+// as written; a directory is "Access denied". `host` becomes the name opened.
+int OpenReadOnly(std::string& host, const Opening& opening,
+                 const dosname::DriveMap& drives) {
+  const int fd =
+      OpenOrFail(host, O_RDONLY, opening, dosname::LastPart::kLookUp, drives);
+  struct stat info;
+  if (RetryInterrupted([&] { return ::fstat(fd, &info); }) == 0 &&
+      S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    FailOpening(opening, host, kAccessDenied);
+  }
+  return fd;
+}
+
+// The words of a code for the failure line: the report's message, or for
+// the codes the report only numbers, what they stand for.
+std::string IoWords(int code) {
+  switch (code) {
+    case kWriteProtected:
+      return "Write-protected";
+    case kDriveNotReady:
+      return "Drive not ready";
+    case kHardwareFailure:
+      return "Hardware failure";
+  }
+  return IoMessage(code);
 }
 
 std::optional<std::uint32_t> DigitValue(char c, unsigned base) {
@@ -188,10 +234,35 @@ std::string IoFailureReport(int code, std::uint32_t place, Dialect program) {
   return report;
 }
 
-void FailIo(int code, Dialect program, std::source_location where) {
+std::string_view ProgramName(Dialect program) {
+  return program == Dialect::kPageGen ? "quilldex" : "corvine";
+}
+
+std::string QuotedName(std::string_view name, std::string_view host) {
+  std::string text = "\"" + std::string(name) + "\"";
+  if (host != name) text += " (on this host \"" + std::string(host) + "\")";
+  return text;
+}
+
+std::string OperationFailure(std::string_view action, std::string_view role,
+                             std::string_view name, std::string_view host,
+                             int code) {
+  return std::string(action) + " " + std::string(role) + " " +
+         QuotedName(name, host) + ": " + IoWords(code) + " (code " +
+         std::to_string(code) + ")";
+}
+
+void FailIo(int code, Dialect program, std::string_view explanation,
+            std::source_location where) {
   const std::string report = IoFailureReport(code, PlaceOf(where), program);
   std::fwrite(report.data(), 1, report.size(), stdout);
   std::fflush(stdout);
+  // The report stays as it always was; the line after it, on standard
+  // error, tells the user what failed.
+  const std::string line = std::string(ProgramName(program)) + ": " +
+                           std::string(explanation) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
   throw RunEnd{kIoFailureExitCode, code};
 }
 
@@ -318,13 +389,35 @@ std::optional<std::uint32_t> ParseNumberText(std::string_view text,
 
 // ---------------------------------------------------------------- TextFile
 
-TextFile::TextFile(int fd, Mode mode, Dialect dialect)
-    : fd_(fd), mode_(mode), dialect_(dialect) {
+TextFile::TextFile(int fd, Mode mode, Dialect dialect, std::string_view name,
+                   std::string host, Role role)
+    : fd_(fd),
+      mode_(mode),
+      dialect_(dialect),
+      name_(name),
+      host_(std::move(host)),
+      role_(role) {
   buffer_.resize(kBufferSize);
 }
 
-void TextFile::Fail(int code, std::source_location where) {
-  FailIo(code, dialect_, where);
+void TextFile::Fail(int code, std::string_view action,
+                    std::source_location where) {
+  FailIo(code, dialect_, OperationFailure(action, role_, name_, host_, code),
+         where);
+}
+
+void TextFile::FailNumber(std::uint64_t line, std::string_view meaning,
+                          std::string_view text, bool missing,
+                          std::source_location where) {
+  std::string explanation =
+      "line " + std::to_string(line) + " of " + QuotedName(name_, host_);
+  if (!meaning.empty()) explanation += " (" + std::string(meaning) + ")";
+  if (missing) {
+    explanation += " is missing: the file ends before it";
+  } else {
+    explanation += " is not a number: \"" + std::string(text) + "\"";
+  }
+  FailIo(kInvalidInput, dialect_, explanation, where);
 }
 
 TextFile::TextFile(TextFile&& other) noexcept { *this = std::move(other); }
@@ -335,6 +428,10 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     mode_ = std::exchange(other.mode_, Mode::kClosed);
     dialect_ = other.dialect_;
+    name_ = std::move(other.name_);
+    host_ = std::move(other.host_);
+    role_ = other.role_;
+    line_number_ = std::exchange(other.line_number_, 1);
     buffer_ = std::move(other.buffer_);
     pos_ = std::exchange(other.pos_, 0);
     end_ = std::exchange(other.end_, 0);
@@ -362,53 +459,59 @@ void TextFile::Release() noexcept {
 }
 
 TextFile TextFile::OpenForReading(std::string_view name, Dialect dialect,
-                                  const dosname::DriveMap& drives) {
+                                  const dosname::DriveMap& drives, Role role) {
   std::string host = HostName(name, drives);
   const int fd =
-      OpenOrFail(host, O_RDONLY, dialect, dosname::LastPart::kLookUp, drives);
-  struct stat info;
-  if (RetryInterrupted([&] { return ::fstat(fd, &info); }) == 0 &&
-      S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    FailIo(kAccessDenied, dialect);
-  }
-  return TextFile(fd, Mode::kRead, dialect);
+      OpenReadOnly(host, {name, dialect, role, "cannot open"}, drives);
+  return TextFile(fd, Mode::kRead, dialect, name, std::move(host), role);
+}
+
+TextFile TextFile::OpenForTimeStamp(std::string_view name, Dialect dialect,
+                                    const dosname::DriveMap& drives,
+                                    Role role) {
+  std::string host = HostName(name, drives);
+  const int fd = OpenReadOnly(
+      host, {name, dialect, role, "cannot set the time of"}, drives);
+  return TextFile(fd, Mode::kRead, dialect, name, std::move(host), role);
 }
 
 TextFile TextFile::Create(std::string_view name, Dialect dialect,
-                          const dosname::DriveMap& drives) {
+                          const dosname::DriveMap& drives, Role role) {
+  const Opening opening{name, dialect, role, "cannot create"};
   std::string host = HostName(name, drives);
-  CheckWritable(host, dialect);
+  CheckWritable(host, opening);
   // Only the folders are looked up: the new file gets its name as written,
   // and an existing one that differs from it in case alone stays untouched.
-  return TextFile(OpenOrFail(host, O_WRONLY | O_CREAT | O_TRUNC, dialect,
-                             dosname::LastPart::kAsWritten, drives),
-                  Mode::kWrite, dialect);
+  const int fd = OpenOrFail(host, O_WRONLY | O_CREAT | O_TRUNC, opening,
+                            dosname::LastPart::kAsWritten, drives);
+  return TextFile(fd, Mode::kWrite, dialect, name, std::move(host), role);
 }
 
 TextFile TextFile::OpenForAppending(std::string_view name, Dialect dialect,
                                     bool create_missing,
-                                    const dosname::DriveMap& drives) {
+                                    const dosname::DriveMap& drives,
+                                    Role role) {
+  const Opening opening{name, dialect, role, "cannot append to"};
   std::string host = HostName(name, drives);
-  if (!CheckWritable(host, dialect) && errno == ENOENT && create_missing &&
+  if (!CheckWritable(host, opening) && errno == ENOENT && create_missing &&
       TakeNameIgnoringCase(host, dosname::LastPart::kLookUp, drives)) {
     // An existing file in another letter case is the one appended to.
-    CheckWritable(host, dialect);
+    CheckWritable(host, opening);
   }
   const int flags = O_WRONLY | O_APPEND | (create_missing ? O_CREAT : 0);
-  return TextFile(OpenOrFail(host, flags, dialect,
-                             create_missing ? dosname::LastPart::kAsWritten
-                                            : dosname::LastPart::kLookUp,
-                             drives),
-                  Mode::kWrite, dialect);
+  const int fd = OpenOrFail(host, flags, opening,
+                            create_missing ? dosname::LastPart::kAsWritten
+                                           : dosname::LastPart::kLookUp,
+                            drives);
+  return TextFile(fd, Mode::kWrite, dialect, name, std::move(host), role);
 }
 
 TextFile TextFile::OpenWholeLines(std::string_view name, Dialect dialect,
-                                  const dosname::DriveMap& drives) {
-  TextFile file = OpenForAppending(name, dialect, true, drives);
+                                  const dosname::DriveMap& drives, Role role) {
+  TextFile file = OpenForAppending(name, dialect, true, drives, role);
   struct stat info;
   if (RetryInterrupted([&] { return ::fstat(file.fd_, &info); }) != 0) {
-    file.Fail(IoCodeFromErrno(errno, name));
+    file.Fail(IoCodeFromErrno(errno, name), "cannot append to");
   }
   file.whole_lines_ = true;
   file.base_ = static_cast<std::uint64_t>(info.st_size);
@@ -416,13 +519,13 @@ TextFile TextFile::OpenWholeLines(std::string_view name, Dialect dialect,
 }
 
 void TextFile::RequireReading() {
-  if (mode_ == Mode::kClosed) Fail(kNotOpen);
-  if (mode_ != Mode::kRead) Fail(kNotOpenForInput);
+  if (mode_ == Mode::kClosed) Fail(kNotOpen, "cannot read");
+  if (mode_ != Mode::kRead) Fail(kNotOpenForInput, "cannot read");
 }
 
 void TextFile::RequireWriting() {
-  if (mode_ == Mode::kClosed) Fail(kNotOpen);
-  if (mode_ != Mode::kWrite) Fail(kNotOpenForOutput);
+  if (mode_ == Mode::kClosed) Fail(kNotOpen, "cannot write to");
+  if (mode_ != Mode::kWrite) Fail(kNotOpenForOutput, "cannot write to");
 }
 
 bool TextFile::StopsAtMark() const { return dialect_ == Dialect::kPageGen; }
@@ -431,7 +534,7 @@ bool TextFile::Fill() {
   if (eof_) return false;
   const ssize_t got = RetryInterrupted(
       [&] { return ::read(fd_, buffer_.data(), buffer_.size()); });
-  if (got < 0) Fail(IoCodeFromErrno(errno, ""));
+  if (got < 0) Fail(IoCodeFromErrno(errno, ""), "cannot read");
   pos_ = 0;
   end_ = static_cast<std::size_t>(got);
   if (got == 0) eof_ = true;
@@ -451,9 +554,9 @@ void TextFile::SkipRestOfLine() {
     const int c = Peek();
     if (c < 0) return;
     ++pos_;
-    if (c == '\n') return;
-    if (c == '\r') {
-      if (Peek() == '\n') ++pos_;
+    if (c == '\n' || c == '\r') {
+      ++line_number_;
+      if (c == '\r' && Peek() == '\n') ++pos_;
       return;
     }
   }
@@ -516,7 +619,7 @@ std::string TextFile::ReadLine() {
   return line;
 }
 
-std::uint32_t TextFile::ReadNumberLine() {
+std::uint32_t TextFile::ReadNumberLine(std::string_view meaning) {
   RequireReading();
   const bool page = dialect_ == Dialect::kPageGen;
   const auto is_blank = [page](int c) {
@@ -524,10 +627,14 @@ std::uint32_t TextFile::ReadNumberLine() {
   };
   int c = Peek();
   if (c < 0) {
-    if (!page) Fail(kInvalidInput);
+    if (!page) FailNumber(line_number_, meaning, "", true);
     return 0;
   }
+  // Blanks are skipped across lines: CR, LF and CR LF each end one.
+  int skipped = 0;
   while (c >= 0 && is_blank(c)) {
+    if (c == '\r' || (c == '\n' && skipped != '\r')) ++line_number_;
+    skipped = c;
     ++pos_;
     c = Peek();
   }
@@ -539,7 +646,7 @@ std::uint32_t TextFile::ReadNumberLine() {
     c = Peek();
   }
   const auto value = ParseNumberText(text, dialect_);
-  if (!value) Fail(kInvalidInput);
+  if (!value) FailNumber(line_number_, meaning, text, false);
   SkipRestOfLine();
   return *value;
 }
@@ -553,7 +660,7 @@ void TextFile::ReadRecord(char* record, std::size_t size) {
   RequireReading();
   std::size_t got = 0;
   while (got < size) {
-    if (pos_ == end_ && !Fill()) Fail(kReadPastEnd);
+    if (pos_ == end_ && !Fill()) Fail(kReadPastEnd, "cannot read a record of");
     const std::size_t n = std::min(size - got, end_ - pos_);
     std::memcpy(record + got, buffer_.data() + pos_, n);
     pos_ += n;
@@ -562,10 +669,10 @@ void TextFile::ReadRecord(char* record, std::size_t size) {
 }
 
 std::uint64_t TextFile::Size() {
-  if (mode_ == Mode::kClosed) Fail(kNotOpen);
+  if (mode_ == Mode::kClosed) Fail(kNotOpen, "cannot get the size of");
   struct stat info;
   if (RetryInterrupted([&] { return ::fstat(fd_, &info); }) != 0) {
-    Fail(IoCodeFromErrno(errno, ""));
+    Fail(IoCodeFromErrno(errno, ""), "cannot get the size of");
   }
   return static_cast<std::uint64_t>(info.st_size);
 }
@@ -641,7 +748,7 @@ void TextFile::Flush() {
   // whole line.
   DropBuffer();
   CutBackToWholeLines();
-  Fail(code);
+  Fail(code, "cannot write to");
 }
 
 void TextFile::FlushQuietly() noexcept {
@@ -658,11 +765,14 @@ void TextFile::FlushQuietly() noexcept {
 }
 
 void TextFile::Close() {
-  if (mode_ == Mode::kClosed) Fail(kNotOpen);
+  if (mode_ == Mode::kClosed) Fail(kNotOpen, "cannot close");
+  // What is still buffered is written first: its failure is a write's.
   if (mode_ == Mode::kWrite) Flush();
   const int fd = std::exchange(fd_, -1);
   mode_ = Mode::kClosed;
-  if (::close(fd) != 0 && errno != EINTR) Fail(IoCodeFromErrno(errno, ""));
+  if (::close(fd) != 0 && errno != EINTR) {
+    Fail(IoCodeFromErrno(errno, ""), "cannot close");
+  }
 }
 
 FileTime TextFile::GetTime() {
@@ -712,9 +822,15 @@ bool RenameNoReplace(const std::string& old_host, const std::string& new_host) {
 }  // namespace
 
 void RenameFile(std::string_view from, std::string_view to, Dialect program,
-                const dosname::DriveMap& drives) {
+                const dosname::DriveMap& drives, Role role) {
   std::string old_host = HostName(from, drives);
   std::string new_host = HostName(to, drives);
+  const auto fail = [&](int code) {
+    FailIo(code, program,
+           "cannot rename " + std::string(role) + " " +
+               QuotedName(from, old_host) + " to " + QuotedName(to, new_host) +
+               ": " + IoWords(code) + " (code " + std::to_string(code) + ")");
+  };
   // A new name that exists in another letter case exists: the rename below
   // then refuses it as it refuses the exact name.
   struct stat info;
@@ -731,17 +847,16 @@ void RenameFile(std::string_view from, std::string_view to, Dialect program,
     return;
   }
   if (errno != EINVAL && errno != ENOSYS) {
-    FailIo(IoCodeOfHost(errno, errno == EEXIST ? new_host : old_host, drives),
-           program);
+    fail(IoCodeOfHost(errno, errno == EEXIST ? new_host : old_host, drives));
   }
   // File systems without the no-replace rename: link() refuses an existing
   // target just as well.
   if (RetryInterrupted(
           [&] { return ::link(old_host.c_str(), new_host.c_str()); }) != 0) {
-    FailIo(IoCodeOfHost(errno, old_host, drives), program);
+    fail(IoCodeOfHost(errno, old_host, drives));
   }
   if (RetryInterrupted([&] { return ::unlink(old_host.c_str()); }) != 0) {
-    FailIo(IoCodeOfHost(errno, old_host, drives), program);
+    fail(IoCodeOfHost(errno, old_host, drives));
   }
 }
 

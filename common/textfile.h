@@ -63,10 +63,28 @@ std::string IoMessage(int code);
 /// "\n". place names where the failure happened.
 std::string IoFailureReport(int code, std::uint32_t place, Dialect program);
 
-/// Writes the input/output failure report to standard output and ends the run
-/// with exit code 217. The place in the report is derived from the caller.
+/// The program's name as its failure lines begin: "quilldex" or "corvine".
+std::string_view ProgramName(Dialect program);
+
+/// A file name as the failure lines show it: in double quotes as given and,
+/// when the host name it was resolved to differs, that one too:
+/// "1.htm", or "C:\LISTS\DIR1" (on this host "/srv/bbs/c/LISTS/dir1").
+std::string QuotedName(std::string_view name, std::string_view host);
+
+/// What failed, in the words of the line on standard error after the report:
+/// `action` `role` "name": `message` (code N), such as
+///   cannot create the page "1.htm": Access denied (code 5)
+/// `host` is the name as resolved on this host (QuotedName).
+std::string OperationFailure(std::string_view action, std::string_view role,
+                             std::string_view name, std::string_view host,
+                             int code);
+
+/// Writes the input/output failure report to standard output, then one line
+/// on standard error: the program's name, ": " and `explanation` (what
+/// failed, on which file, and why). Ends the run with exit code 217. The
+/// place in the report is derived from the caller.
 [[noreturn]] void FailIo(
-    int code, Dialect program,
+    int code, Dialect program, std::string_view explanation,
     std::source_location where = std::source_location::current());
 
 /// Maps an errno value of a failed call on `name` to an input/output code.
@@ -103,9 +121,18 @@ struct FileTime {
 /// Chronological comparison of two known times.
 bool IsLater(const FileTime& a, const FileTime& b);
 
+/// What a file is to the program, in the words of its failure lines: "the
+/// page", "the file list", "the run log". A constant text: the open file
+/// keeps a view of it.
+using Role = std::string_view;
+inline constexpr Role kAnyFile = "the file";
+
 /// An open text file. Reading and writing are buffered; a file still open
 /// when it is destroyed (also when the run ends early) is flushed and closed
-/// without any check, so what was written so far is kept.
+/// without any check, so what was written so far is kept. Each file knows its
+/// name as given and as found on this host, its role and the number of the
+/// line it reads next, so that every failure line says which file failed and
+/// where.
 ///
 /// Names are DOS names: a drive letter counts from its folder in `drives`,
 /// and in a run with a drive map a name that is not there exactly as written
@@ -115,23 +142,32 @@ bool IsLater(const FileTime& a, const FileTime& b);
 class TextFile {
  public:
   /// Opens an existing file for reading only, so read-only files can be read.
-  /// A directory is "Access denied".
+  /// A directory is "Access denied". `role` is what the file is to the
+  /// program, for the failure lines; so in every open.
   static TextFile OpenForReading(
       std::string_view name, Dialect dialect,
-      const dosname::DriveMap& drives = dosname::kNoDrives);
+      const dosname::DriveMap& drives = dosname::kNoDrives,
+      Role role = kAnyFile);
+  /// The same, before the file's time is set; a failure says so.
+  static TextFile OpenForTimeStamp(
+      std::string_view name, Dialect dialect,
+      const dosname::DriveMap& drives = dosname::kNoDrives,
+      Role role = kAnyFile);
   /// Creates a missing file or empties an existing one. A read-only file (no
   /// write bit for anybody, whoever runs the program) or a directory of that
   /// name is "Access denied". Only the folders are looked up ignoring case:
   /// the file keeps its last component as written, and an existing file that
   /// differs from it in letter case alone is left as it is.
   static TextFile Create(std::string_view name, Dialect dialect,
-                         const dosname::DriveMap& drives = dosname::kNoDrives);
+                         const dosname::DriveMap& drives = dosname::kNoDrives,
+                         Role role = kAnyFile);
   /// Opens an existing file for writing at its end. A missing file is "File
   /// not found" and is not created, unless create_missing is set; an existing
   /// file in another letter case is the one appended to.
   static TextFile OpenForAppending(
       std::string_view name, Dialect dialect, bool create_missing = false,
-      const dosname::DriveMap& drives = dosname::kNoDrives);
+      const dosname::DriveMap& drives = dosname::kNoDrives,
+      Role role = kAnyFile);
   /// Opens a file that only grows by whole lines (the run log, the SQL
   /// output) for writing at its end, as OpenForAppending with create_missing
   /// does: a missing file is created, an existing one is never emptied. When
@@ -141,7 +177,8 @@ class TextFile {
   /// them is cut off or never written.
   static TextFile OpenWholeLines(
       std::string_view name, Dialect dialect,
-      const dosname::DriveMap& drives = dosname::kNoDrives);
+      const dosname::DriveMap& drives = dosname::kNoDrives,
+      Role role = kAnyFile);
 
   TextFile() = default;
   TextFile(TextFile&& other) noexcept;
@@ -169,7 +206,10 @@ class TextFile {
   ///     "%" 2, "&" 8; the page generator also takes "x", "X", "0x", "0X")
   ///     and at least one digit, at most 4294967295; anything else is
   ///     "Invalid input".
-  std::uint32_t ReadNumberLine();
+  /// `meaning` says what the line holds ("header-line count"), for the
+  /// failure line: line 9 of "3.dat" (header-line count) is not a number:
+  /// "three".
+  std::uint32_t ReadNumberLine(std::string_view meaning = {});
 
   /// True when nothing is left to read, or (page generator) the next
   /// character is the end-of-file mark. Consumes nothing.
@@ -201,12 +241,23 @@ class TextFile {
 
   bool IsOpen() const { return fd_ >= 0; }
   Dialect dialect() const { return dialect_; }
+  /// The name as given when the file was opened.
+  const std::string& name() const { return name_; }
+  /// Number of the line the next read starts in, from 1.
+  std::uint64_t line_number() const { return line_number_; }
 
  private:
   enum class Mode { kClosed, kRead, kWrite };
-  TextFile(int fd, Mode mode, Dialect dialect);
+  TextFile(int fd, Mode mode, Dialect dialect, std::string_view name,
+           std::string host, Role role);
+  // Ends the run: `action` is what was being done ("cannot read").
   [[noreturn]] void Fail(
-      int code, std::source_location where = std::source_location::current());
+      int code, std::string_view action,
+      std::source_location where = std::source_location::current());
+  [[noreturn]] void FailNumber(
+      std::uint64_t line, std::string_view meaning, std::string_view text,
+      bool missing,
+      std::source_location where = std::source_location::current());
   bool StopsAtMark() const;  // the page generator's end-of-file mark
   bool Fill();               // false at the end of the data
   int Peek();                // next byte or -1 at the end of the readable data
@@ -231,6 +282,10 @@ class TextFile {
   int fd_ = -1;
   Mode mode_ = Mode::kClosed;
   Dialect dialect_ = Dialect::kPageGen;
+  std::string name_;  // as given
+  std::string host_;  // as found on this host
+  Role role_ = kAnyFile;
+  std::uint64_t line_number_ = 1;
   std::string buffer_;    // read-ahead or pending output
   std::size_t pos_ = 0;   // next unread byte of buffer_
   std::size_t end_ = 0;   // bytes of buffer_ in use
@@ -259,7 +314,8 @@ void SetFileTime(std::string_view name, std::time_t when,
 /// found"; an existing `to`, also one in another letter case, is "Access
 /// denied" and is never replaced.
 void RenameFile(std::string_view from, std::string_view to, Dialect program,
-                const dosname::DriveMap& drives = dosname::kNoDrives);
+                const dosname::DriveMap& drives = dosname::kNoDrives,
+                Role role = kAnyFile);
 
 /// True when the name exists as an entry of any kind (file, directory,
 /// other), found as TextFile finds names. With "*" or "?" in its last part,

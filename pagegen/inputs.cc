@@ -13,8 +13,8 @@ AreaInput ReadAreaDescription(const runlog::Run& run,
   runlog::RequireInput(
       run, area_file,
       std::string(area_file) + " doesnt exist, check your command line");
-  textfile::TextFile file =
-      textfile::TextFile::OpenForReading(area_file, kDialect, run.drives);
+  textfile::TextFile file = textfile::TextFile::OpenForReading(
+      area_file, kDialect, run.drives, "the area description file");
   AreaInput input;
   input.time = file.GetTime();
   input.area = areadesc::Read(file);
@@ -30,7 +30,7 @@ FileListInput OpenFileList(const runlog::Run& run,
                            std::string(area_file) + " doesnt exist");
   FileListInput input;
   input.file = textfile::TextFile::OpenForReading(area.file_list_path, kDialect,
-                                                  run.drives);
+                                                  run.drives, "the file list");
   input.time = input.file.GetTime();
   return input;
 }

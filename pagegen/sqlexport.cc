@@ -8,6 +8,7 @@ namespace sqlexport {
 namespace {
 
 constexpr std::string_view kLineBreak = "<br>";
+constexpr textfile::Role kRole = "the SQL output";
 
 // The one escape sequence of a byte, or empty when it stands for itself.
 std::string_view EscapeOf(char c) {
@@ -78,8 +79,8 @@ void SqlExport::Open(std::string_view file_name, std::string_view area_name,
   area = area_name;
   // One open that appends and creates only a missing file: an existence test
   // that fails for another reason must not lead to emptying the file.
-  file =
-      textfile::TextFile::OpenWholeLines(file_name, pagegen::kDialect, drives);
+  file = textfile::TextFile::OpenWholeLines(file_name, pagegen::kDialect,
+                                            drives, kRole);
 }
 
 void SqlExport::TakeEntry(std::string_view entry_name,

@@ -30,8 +30,8 @@ void StampAreaDescription(std::string_view area_file,
   // Found as it was found for reading: the stamp lands on the file read.
   // The file must still be there; then the time is set by name, so that no
   // close can fail after it and leave a failed run stamped.
-  textfile::TextFile file =
-      textfile::TextFile::OpenForReading(area_file, kDialect, drives);
+  textfile::TextFile file = textfile::TextFile::OpenForTimeStamp(
+      area_file, kDialect, drives, "the area description file");
   file.Close();
   textfile::SetFileTime(area_file, StampTime(std::time(nullptr)), drives);
 }

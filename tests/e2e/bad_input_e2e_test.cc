@@ -94,7 +94,7 @@ std::string ExpectOutcome(const e2e::RunResult& result, Dialect dialect,
     log += runlog::TodayDateParts().stamp + " - " + report + "\r\n";
   } else if (exit_code == 217) {
     EXPECT_TRUE(iofail::IsIoReport(result.out, dialect, report));
-    EXPECT_EQ(result.err, banner);
+    EXPECT_TRUE(iofail::IsConsoleThenFailureLine(result.err, banner, dialect));
   } else {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, banner);

@@ -124,7 +124,8 @@ class CorvineRun : public ::testing::Test {
         result.out.find("\nEINOUTERROR : " + std::string(message) + "\n  0x"),
         std::string::npos)
         << result.out;
-    EXPECT_EQ(result.err, kBanner);
+    EXPECT_TRUE(iofail::IsConsoleThenFailureLine(result.err, kBanner,
+                                                 textfile::Dialect::kAreaGen));
     EXPECT_EQ(File("error.txt"), kEarlierLog);
   }
   e2e::TempDir dir_;

@@ -137,7 +137,8 @@ class PageFault : public ::testing::Test {
                        const std::string& console) {
     EXPECT_EQ(result.exit_code, 217);
     EXPECT_TRUE(iofail::IsIoReport(result.out, Dialect::kPageGen, message));
-    EXPECT_EQ(result.err, console);
+    EXPECT_TRUE(iofail::IsConsoleThenFailureLine(result.err, console,
+                                                 Dialect::kPageGen));
     EXPECT_EQ(e2e::ReadFile(dir_.File("error.txt")), kEarlierLog);
     if (IsRegularFile(dir_.File("1.dat"))) {
       EXPECT_EQ(pagetest::Mtime(dir_.File("1.dat")), kAreaTime);
@@ -400,9 +401,11 @@ TEST_F(PageFault, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
     const e2e::RunResult result = Run();
     EXPECT_EQ(result.exit_code, 217);
     EXPECT_TRUE(iofail::IsIoReport(result.out, Dialect::kPageGen, c.message));
-    EXPECT_EQ(result.err,
-              iofail::Banner(Dialect::kPageGen) +
-                  "include.cfg doesnt exist, get it from QUILLDEX.ZIP\n");
+    EXPECT_TRUE(iofail::IsConsoleThenFailureLine(
+        result.err,
+        iofail::Banner(Dialect::kPageGen) +
+            "include.cfg doesnt exist, get it from QUILLDEX.ZIP\n",
+        Dialect::kPageGen));
     if (c.log_left != nullptr) {
       EXPECT_EQ(e2e::ReadFile(dir_.File("error.txt")), c.log_left);
     } else {
@@ -556,7 +559,8 @@ class AreaFault : public ::testing::Test {
   void ExpectIoFailure(const e2e::RunResult& result, std::string_view message) {
     EXPECT_EQ(result.exit_code, 217);
     EXPECT_TRUE(iofail::IsIoReport(result.out, Dialect::kAreaGen, message));
-    EXPECT_EQ(result.err, iofail::Banner(Dialect::kAreaGen));
+    EXPECT_TRUE(iofail::IsConsoleThenFailureLine(
+        result.err, iofail::Banner(Dialect::kAreaGen), Dialect::kAreaGen));
     EXPECT_EQ(e2e::ReadFile(dir_.File("error.txt")), kEarlierLog);
   }
   e2e::TempDir dir_;
@@ -652,9 +656,11 @@ TEST_F(AreaFault, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
     const e2e::RunResult result = Run({});
     EXPECT_EQ(result.exit_code, 217);
     EXPECT_TRUE(iofail::IsIoReport(result.out, Dialect::kAreaGen, c.message));
-    EXPECT_EQ(result.err,
-              iofail::Banner(Dialect::kAreaGen) +
-                  "No parameter on command line, need a CFG file\n");
+    EXPECT_TRUE(iofail::IsConsoleThenFailureLine(
+        result.err,
+        iofail::Banner(Dialect::kAreaGen) +
+            "No parameter on command line, need a CFG file\n",
+        Dialect::kAreaGen));
     if (c.log_left != nullptr) {
       EXPECT_EQ(e2e::ReadFile(dir_.File("error.txt")), c.log_left);
     } else {

@@ -267,7 +267,8 @@ TEST_F(PageArea, LegacyTemplateNeverReplacesTheCurrentOne) {
   EXPECT_EQ(result.exit_code, 217);
   EXPECT_NE(result.out.find("EInOutError : Access denied\n"), std::string::npos)
       << result.out;
-  EXPECT_EQ(result.err, Banner());
+  EXPECT_TRUE(iofail::IsConsoleThenFailureLine(result.err, Banner(),
+                                               textfile::Dialect::kPageGen));
   EXPECT_EQ(e2e::ReadFile(dir_.File("quilldex.cfg")), current);
   EXPECT_EQ(e2e::ReadFile(dir_.File("header.dat")), legacy);
   EXPECT_FALSE(e2e::FileExists(dir_.File("1.htm")));

@@ -84,6 +84,28 @@ inline ::testing::AssertionResult IsIoReport(std::string_view out,
   return ::testing::AssertionSuccess();
 }
 
+/// Success when `err` (standard error of a run that ended with the
+/// input/output failure report) is `console`, the banner and any console
+/// lines, followed by exactly one line that begins with the program's name
+/// and ": " and says what failed. The exact lines are tested where each
+/// kind of failure is made.
+inline ::testing::AssertionResult IsConsoleThenFailureLine(
+    std::string_view err, std::string_view console, textfile::Dialect program) {
+  const std::string start =
+      std::string(console) + std::string(textfile::ProgramName(program)) + ": ";
+  if (err.substr(0, start.size()) != start) {
+    return ::testing::AssertionFailure()
+           << "standard error does not begin with the console lines and \""
+           << textfile::ProgramName(program) << ": \": " << err;
+  }
+  const std::string_view line = err.substr(start.size());
+  if (line.size() < 2 || line.find('\n') != line.size() - 1) {
+    return ::testing::AssertionFailure()
+           << "no single failure line after the console lines: " << err;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 /// Runs fn inside the test, where it must end the run with the input/output
 /// failure report (caught as textfile::RunEnd, exit code 217), and gives the
 /// report's code; 0 and a test failure when the run went on.

@@ -7,6 +7,8 @@
 #include "areagen/config.h"
 #include "areagen/dialect.h"
 #include "areagen/dirlist.h"
+#include "areagen/usage.h"
+#include "common/helpinfo.h"
 #include "common/runlog.h"
 #include "common/textfile.h"
 
@@ -48,6 +50,15 @@ int main(int argc, char** argv) {
   // a longer one is cut at 255 characters.
   const std::string_view config_name =
       std::string_view(argc > 1 ? argv[1] : "").substr(0, textfile::kMaxLine);
+  // Help and version instead of a run: no banner, no file touched.
+  switch (helpinfo::RequestOf(config_name)) {
+    case helpinfo::Request::kUsage:
+      return helpinfo::Show(areagen::UsageText());
+    case helpinfo::Request::kVersion:
+      return helpinfo::Show(areagen::VersionText());
+    case helpinfo::Request::kRun:
+      break;
+  }
   try {
     Run(config_name);
   } catch (const textfile::RunEnd& end) {

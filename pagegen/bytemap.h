@@ -62,6 +62,14 @@ inline std::uint64_t HighOrHtmlSpecial(std::uint64_t word) {
          ZeroBytes(word ^ (kOnes * '>'));
 }
 
+/// Also the control bytes 0-31 (the tab among them) and DEL: the bytes that
+/// a code page table writes as characters of their own.
+inline std::uint64_t NotPlainAscii(std::uint64_t word) {
+  const std::uint64_t below_blank = (word - kOnes * 32) & ~word & kHighBits;
+  return HighOrHtmlSpecial(word) | below_blank |
+         ZeroBytes(word ^ (kOnes * 0x7F));
+}
+
 /// High bit of each byte that lies in first..last (first at least 1), for
 /// words without high bytes: then no per-byte sum carries into the next byte.
 inline std::uint64_t InRange(std::uint64_t word, unsigned char first,
@@ -83,11 +91,13 @@ inline std::uint64_t UpperLetters(std::uint64_t word) {
 
 inline std::uint64_t SameLetters(std::uint64_t word) { return word; }
 
-/// Appends `text` mapped through `table`. Ordinary bytes (neither high nor
-/// HTML-special) are copied eight at a time, changed by `word_map`, which must
-/// agree with the table on them; only the other bytes are looked up one by
-/// one.
-template <std::uint64_t (*word_map)(std::uint64_t)>
+/// Appends `text` mapped through `table`. Ordinary bytes (those `special`
+/// does not mark: by default neither high nor HTML-special) are copied eight
+/// at a time, changed by `word_map`, which must agree with the table on them;
+/// only the other bytes are looked up one by one. `special` must be exact up
+/// to the first byte it marks.
+template <std::uint64_t (*word_map)(std::uint64_t),
+          std::uint64_t (*special_bytes)(std::uint64_t) = HighOrHtmlSpecial>
 void AppendMapped(std::string& out, std::string_view text, const Table& table) {
   // The text is mapped in chunks into a buffer that holds a chunk's worst
   // case, every byte a whole entry, and then appended: no room checks and no
@@ -108,7 +118,7 @@ void AppendMapped(std::string& out, std::string_view text, const Table& table) {
     while (end - in >= static_cast<std::ptrdiff_t>(kWordSize)) {
       std::uint64_t word;
       std::memcpy(&word, in, kWordSize);
-      const std::uint64_t special = HighOrHtmlSpecial(word);
+      const std::uint64_t special = special_bytes(word);
       // The bytes in front of the first special one are ordinary. word_map
       // only carries towards later bytes, so they come out right even when
       // a later byte is high.

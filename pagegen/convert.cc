@@ -55,16 +55,34 @@ constexpr bytemap::Table MakeTable() {
 
 constexpr bytemap::Table kTable = MakeTable();
 
-}  // namespace
-
-void AppendConverted(std::string& out, std::string_view description) {
-  // Bytes below 128 other than " & < > stand for themselves.
-  bytemap::AppendMapped<bytemap::SameLetters>(out, description, kTable);
+// In a code page only the four HTML-special characters of the classic table
+// stay: every code above 127 is a character of the code page.
+constexpr bytemap::Table MakeAsciiTable() {
+  bytemap::Table table = bytemap::IdentityTable();
+  for (const Replacement& r : kReplacements) {
+    if (r.code < 128) bytemap::Set(table, r.code, r.text);
+  }
+  return table;
 }
 
-std::string ConvertDescription(std::string_view description) {
+constexpr bytemap::Table k437Table =
+    WithCodePage(MakeAsciiTable(), codepage_tables::kCp437);
+constexpr bytemap::Table k850Table =
+    WithCodePage(MakeAsciiTable(), codepage_tables::kCp850);
+
+}  // namespace
+
+void AppendConverted(std::string& out, std::string_view description,
+                     CodePage code_page) {
+  // Classic: bytes below 128 other than " & < > stand for themselves.
+  AppendInCodePage<bytemap::SameLetters>(out, description, code_page, kTable,
+                                         k437Table, k850Table);
+}
+
+std::string ConvertDescription(std::string_view description,
+                               CodePage code_page) {
   std::string out;
-  AppendConverted(out, description);
+  AppendConverted(out, description, code_page);
   return out;
 }
 

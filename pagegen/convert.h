@@ -5,17 +5,26 @@
 #include <string>
 #include <string_view>
 
+#include "pagegen/codepage.h"
+
 namespace pagegen {
 
-/// Converts a description byte by byte: the four HTML-special characters
-/// become entity references, thirteen accented lower-case letters become named
-/// entities, and box-drawing lines become "&brvbar;" or "-". Every other byte
-/// (control characters, tabs, the apostrophe, other accented letters, the
-/// joining box-drawing pieces) is copied unchanged. The result is never cut:
-/// 222 input bytes give at most 1776 output bytes.
-std::string ConvertDescription(std::string_view description);
+/// Converts a description byte by byte. In the classic conversion the four
+/// HTML-special characters become entity references, thirteen accented
+/// lower-case letters become named entities, and box-drawing lines become
+/// "&brvbar;" or "-"; every other byte (control characters, tabs, the
+/// apostrophe, other accented letters, the joining box-drawing pieces) is
+/// copied unchanged. In a code page the four HTML-special characters become
+/// the same entity references, the tab and printable ASCII stay, and every
+/// other byte becomes its character in the code page: "&#229;" for 0x86 in
+/// 437, the screen glyphs for the control codes ("&#9786;" for 1), a blank
+/// for NUL. The result is never cut: 222 input bytes give at most 1776
+/// output bytes.
+std::string ConvertDescription(std::string_view description,
+                               CodePage code_page = CodePage::kClassic);
 
 /// The same, appended to `out`; runs of unchanged bytes are copied whole.
-void AppendConverted(std::string& out, std::string_view description);
+void AppendConverted(std::string& out, std::string_view description,
+                     CodePage code_page = CodePage::kClassic);
 
 }  // namespace pagegen

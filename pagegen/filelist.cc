@@ -18,7 +18,7 @@ void SkipHeaderLines(textfile::TextFile& file_list, int count) {
 
 std::int64_t WriteFileListRows(textfile::TextFile& file_list,
                                int header_line_count, TableRows& rows,
-                               sqlexport::SqlExport* sql) {
+                               sqlexport::SqlExport* sql, CodePage code_page) {
   SkipHeaderLines(file_list, header_line_count);
   // The buffers live for the whole pass, so no line allocates.
   std::string line, converted;
@@ -28,7 +28,7 @@ std::int64_t WriteFileListRows(textfile::TextFile& file_list,
     file_list.ReadLine(line);
     const LineFields fields = SplitLine(line);
     converted.clear();
-    AppendConverted(converted, fields.description);
+    AppendConverted(converted, fields.description, code_page);
     LinkFirstAddress(converted);
     if (IsContinuationLine(line)) {
       rows.Continuation(converted, line_counter);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/textfile.h"
+#include "pagegen/codepage.h"
 #include "pagegen/rows.h"
 #include "pagegen/sqlexport.h"
 
@@ -22,10 +23,13 @@ void SkipHeaderLines(textfile::TextFile& file_list, int count);
 /// the SQL export: the pending statement is written in front of the next
 /// entry's row, the entry becomes pending behind it, and each continuation
 /// line is added behind its text. Leaves the list open and the last row and
-/// statement pending; gives the line counter for FinishRows.
+/// statement pending; gives the line counter for FinishRows. Descriptions
+/// are converted in `code_page`, so the page and the SQL export hold the same
+/// text.
 std::int64_t WriteFileListRows(textfile::TextFile& file_list,
                                int header_line_count, TableRows& rows,
-                               sqlexport::SqlExport* sql);
+                               sqlexport::SqlExport* sql,
+                               CodePage code_page = CodePage::kClassic);
 
 /// Behind the closed file list: the last entry's statement, then the end of
 /// the last row, when there was any line.

@@ -1,12 +1,16 @@
 // QUILLDEX: turns one file area of a PCBoard board into one HTML page, and on
 // request into SQL statements. One straight run of fifteen stages.
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/areadesc.h"
+#include "common/helpinfo.h"
 #include "common/runlog.h"
 #include "common/textfile.h"
+#include "pagegen/codepage.h"
 #include "pagegen/dialect.h"
 #include "pagegen/inputs.h"
 #include "pagegen/options.h"
@@ -14,6 +18,7 @@
 #include "pagegen/pagewriter.h"
 #include "pagegen/sqlexport.h"
 #include "pagegen/updatecheck.h"
+#include "pagegen/usage.h"
 
 namespace {
 
@@ -21,8 +26,17 @@ void Run(const std::vector<std::string_view>& params) {
   // 1. Start-up: screen, banner, date stamp, the drive map.
   const runlog::Run run = runlog::StartUp(pagegen::kDialect);
 
-  // 2. Command line.
+  // 2. Command line, and the board's code page from the environment: read
+  // here once, handed to the stages that write the board's text.
   const pagegen::Options options = pagegen::ParseOptions(params);
+  const char* const code_page_value =
+      std::getenv(pagegen::kCodePageVariable.data());
+  const std::optional<pagegen::CodePage> code_page =
+      pagegen::CodePageOf(code_page_value);
+  if (!code_page) {
+    const std::string text = pagegen::BadCodePageText(code_page_value);
+    runlog::FailureReport(run, text, " - " + text);
+  }
 
   // 3. Parameter 1 is required.
   if (options.area_file.empty()) {
@@ -68,7 +82,7 @@ void Run(const std::vector<std::string_view>& params) {
   // 9-13. The page: frame, rows, footer; the page closed, then the SQL
   // output.
   pagegen::WritePage(*page_template, file_list.file, area, run,
-                     sql ? &*sql : nullptr);
+                     sql ? &*sql : nullptr, *code_page);
 
   // 14. Stamp the area description file: this run is complete.
   pagegen::StampAreaDescription(options.area_file, run.drives);
@@ -79,6 +93,15 @@ void Run(const std::vector<std::string_view>& params) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> params(argv + (argc > 0 ? 1 : 0),
                                              argv + argc);
+  // Help and version instead of a run: no banner, no file touched.
+  switch (helpinfo::RequestOf(params.empty() ? "" : params.front())) {
+    case helpinfo::Request::kUsage:
+      return helpinfo::Show(pagegen::UsageText());
+    case helpinfo::Request::kVersion:
+      return helpinfo::Show(pagegen::VersionText());
+    case helpinfo::Request::kRun:
+      break;
+  }
   try {
     Run(params);
   } catch (const textfile::RunEnd& end) {

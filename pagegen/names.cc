@@ -35,39 +35,60 @@ constexpr bytemap::Table MakeTable(LetterCase letter_case) {
   return table;
 }
 
-constexpr bytemap::Table kKeepTable = MakeTable(LetterCase::kKeep);
-constexpr bytemap::Table kLowerTable = MakeTable(LetterCase::kLower);
-constexpr bytemap::Table kUpperTable = MakeTable(LetterCase::kUpper);
+// One table per letter case: classic, then code pages 437 and 850.
+struct CaseTables {
+  bytemap::Table classic, cp437, cp850;
+};
+
+constexpr CaseTables MakeTables(LetterCase letter_case) {
+  const bytemap::Table classic = MakeTable(letter_case);
+  return {classic, WithCodePage(classic, codepage_tables::kCp437),
+          WithCodePage(classic, codepage_tables::kCp850)};
+}
+
+constexpr CaseTables kKeepTables = MakeTables(LetterCase::kKeep);
+constexpr CaseTables kLowerTables = MakeTables(LetterCase::kLower);
+constexpr CaseTables kUpperTables = MakeTables(LetterCase::kUpper);
+
+template <std::uint64_t (*word_map)(std::uint64_t)>
+void AppendWith(std::string& out, std::string_view text, CodePage code_page,
+                const CaseTables& tables) {
+  AppendInCodePage<word_map>(out, text, code_page, tables.classic, tables.cp437,
+                             tables.cp850);
+}
 
 }  // namespace
 
-void AppendEscapedHtml(std::string& out, std::string_view text) {
-  bytemap::AppendMapped<bytemap::SameLetters>(out, text, kKeepTable);
+void AppendEscapedHtml(std::string& out, std::string_view text,
+                       CodePage code_page) {
+  AppendWith<bytemap::SameLetters>(out, text, code_page, kKeepTables);
 }
 
-std::string EscapeHtml(std::string_view text) {
+std::string EscapeHtml(std::string_view text, CodePage code_page) {
   std::string out;
-  AppendEscapedHtml(out, text);
+  AppendEscapedHtml(out, text, code_page);
   return out;
 }
 
-void AppendLowerCaseName(std::string& out, std::string_view name) {
-  bytemap::AppendMapped<bytemap::LowerLetters>(out, name, kLowerTable);
+void AppendLowerCaseName(std::string& out, std::string_view name,
+                         CodePage code_page) {
+  AppendWith<bytemap::LowerLetters>(out, name, code_page, kLowerTables);
 }
 
-std::string LowerCaseName(std::string_view name) {
+std::string LowerCaseName(std::string_view name, CodePage code_page) {
   std::string out;
-  AppendLowerCaseName(out, name);
+  AppendLowerCaseName(out, name, code_page);
   return out;
 }
 
-void AppendUpperCaseName(std::string& out, std::string_view name) {
-  bytemap::AppendMapped<bytemap::UpperLetters>(out, name, kUpperTable);
+void AppendUpperCaseName(std::string& out, std::string_view name,
+                         CodePage code_page) {
+  AppendWith<bytemap::UpperLetters>(out, name, code_page, kUpperTables);
 }
 
-std::string UpperCaseName(std::string_view name) {
+std::string UpperCaseName(std::string_view name, CodePage code_page) {
   std::string out;
-  AppendUpperCaseName(out, name);
+  AppendUpperCaseName(out, name, code_page);
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "pagegen/background.h"
 #include "pagegen/dialect.h"
+#include "pagegen/title.h"
 
 namespace pagegen {
 
@@ -31,7 +32,8 @@ std::string MissingFileText(std::string_view name) {
 
 void MoveLegacyTemplate(const dosname::DriveMap& drives) {
   if (!runlog::Exists(kLegacyTemplateName, drives)) return;
-  textfile::RenameFile(kLegacyTemplateName, kTemplateName, kDialect, drives);
+  textfile::RenameFile(kLegacyTemplateName, kTemplateName, kDialect, drives,
+                       "the page template");
   runlog::ConsoleLine(
       "HEADER.DAT has been renamed to QUILLDEX.CFG, see HISTORY.TXT");
 }
@@ -39,7 +41,8 @@ void MoveLegacyTemplate(const dosname::DriveMap& drives) {
 std::optional<textfile::TextFile> OpenPageTemplate(
     const dosname::DriveMap& drives) {
   if (!runlog::Exists(kTemplateName, drives)) return std::nullopt;
-  return textfile::TextFile::OpenForReading(kTemplateName, kDialect, drives);
+  return textfile::TextFile::OpenForReading(kTemplateName, kDialect, drives,
+                                            "the page template");
 }
 
 void MissingTemplateReport(const runlog::Run& run) {
@@ -49,29 +52,32 @@ void MissingTemplateReport(const runlog::Run& run) {
 PageStart CreatePage(textfile::TextFile& page_template,
                      const areadesc::AreaDesc& area,
                      const runlog::DateParts& date,
-                     const dosname::DriveMap& drives) {
+                     const dosname::DriveMap& drives, CodePage code_page) {
   PageStart start;
   textfile::TextFile& page = start.page;
-  page = textfile::TextFile::Create(area.page_file_name, kDialect, drives);
+  page = textfile::TextFile::Create(area.page_file_name, kDialect, drives,
+                                    "the page");
   WriteLine(
       page,
       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
   WriteLine(page, "<html lang=\"en\">");
   WriteLine(page, "<head>");
 
-  start.upper_case_links = page_template.ReadNumberLine() % 256 != 0;
+  start.upper_case_links =
+      page_template.ReadNumberLine("link case flag") % 256 != 0;
   const std::string body_line = page_template.ReadLine();
   CopyRemainingLines(page_template, page);
   page_template.Close();
 
+  // The title is plain text: it is made safe once for all three places.
+  const std::string title = TitleHtml(area.page_title, code_page);
   WriteLine(page, DateModifiedLine(date));
-  WriteLine(page,
-            "<meta name=\"description\" content=\"" + area.page_title + "\">");
-  WriteLine(page, "<title>" + area.page_title + "</title>");
+  WriteLine(page, "<meta name=\"description\" content=\"" + title + "\">");
+  WriteLine(page, "<title>" + title + "</title>");
   WriteLine(page, "</head>");
   WriteLine(page, "");
   WriteLine(page, InsertBackground(body_line, area.background));
-  WriteLine(page, "<h1>" + area.page_title + "</h1>");
+  WriteLine(page, "<h1>" + title + "</h1>");
   WriteLine(page, UpdateLine(date));
   WriteLine(page, "<div id=\"archives\">");
   WriteLine(
@@ -93,7 +99,7 @@ void WritePageFooter(textfile::TextFile& page, const areadesc::AreaDesc& area,
   runlog::RequireInput(run, kFooterIncludeName,
                        MissingFileText(kFooterIncludeName));
   textfile::TextFile include = textfile::TextFile::OpenForReading(
-      kFooterIncludeName, kDialect, run.drives);
+      kFooterIncludeName, kDialect, run.drives, "the footer include");
   CopyRemainingLines(include, page);
   include.Close();
   WriteLine(page, CreatedByLine());

@@ -10,6 +10,7 @@
 #include "common/dosname.h"
 #include "common/runlog.h"
 #include "common/textfile.h"
+#include "pagegen/codepage.h"
 
 namespace pagegen {
 
@@ -41,11 +42,13 @@ struct PageStart {
 /// template on the way: line 1 is the link case flag (a number line, value
 /// modulo 256; not 0 means upper-case download links), line 2 the body line
 /// that receives the background, lines 3 onwards go into the head as they
-/// stand. Closes the template.
+/// stand. Closes the template. The page title goes into the description,
+/// <title> and <h1> as TitleHtml makes it, in the board's code page.
 PageStart CreatePage(textfile::TextFile& page_template,
                      const areadesc::AreaDesc& area,
                      const runlog::DateParts& date,
-                     const dosname::DriveMap& drives);
+                     const dosname::DriveMap& drives,
+                     CodePage code_page = CodePage::kClassic);
 
 /// Writes the foot of the page behind the closed last row: table and frame
 /// ends, the back link, the lines of include.cfg as they stand, the

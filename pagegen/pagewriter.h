@@ -6,6 +6,7 @@
 #include "common/areadesc.h"
 #include "common/runlog.h"
 #include "common/textfile.h"
+#include "pagegen/codepage.h"
 #include "pagegen/sqlexport.h"
 
 namespace pagegen {
@@ -13,9 +14,12 @@ namespace pagegen {
 /// Creates the page from the open template (closing it), writes the rows of
 /// every line of the open file list after its header lines, closes the file
 /// list, writes the last statement and closes the last row, writes the
-/// footer, then closes the page and, with `sql` set, the SQL output.
+/// footer, then closes the page and, with `sql` set, the SQL output. The
+/// board's text (title, names, sizes, dates, descriptions) is written in
+/// `code_page`.
 void WritePage(textfile::TextFile& page_template, textfile::TextFile& file_list,
                const areadesc::AreaDesc& area, const runlog::Run& run,
-               sqlexport::SqlExport* sql);
+               sqlexport::SqlExport* sql,
+               CodePage code_page = CodePage::kClassic);
 
 }  // namespace pagegen

@@ -20,40 +20,42 @@ constexpr std::string_view kLineEnd = "\r\n";
 }  // namespace
 
 void AppendRowStart(std::string& out, std::string_view download_prefix,
-                    bool upper_case_links, const LineFields& fields) {
+                    bool upper_case_links, const LineFields& fields,
+                    CodePage code_page) {
   out.append("<tr><td><a href=\"");
   out.append(download_prefix);
   if (upper_case_links) {
-    AppendUpperCaseName(out, fields.name);
+    AppendUpperCaseName(out, fields.name, code_page);
     out.append("\">");
-    AppendLowerCaseName(out, fields.name);
+    AppendLowerCaseName(out, fields.name, code_page);
   } else {
     // The link name and the shown name are the same: made once, copied.
     const std::size_t link_name = out.size();
-    AppendLowerCaseName(out, fields.name);
+    AppendLowerCaseName(out, fields.name, code_page);
     const std::size_t length = out.size() - link_name;
     out.append("\">");
     out.append(out, link_name, length);
   }
   out.append("</a></td><td>");
-  AppendEscapedHtml(out, fields.size);
+  AppendEscapedHtml(out, fields.size, code_page);
   out.append("</td><td>");
-  AppendEscapedHtml(out, fields.date);
+  AppendEscapedHtml(out, fields.date, code_page);
   out.append("</td><td>");
 }
 
 std::string RowStart(std::string_view download_prefix, bool upper_case_links,
-                     const LineFields& fields) {
+                     const LineFields& fields, CodePage code_page) {
   std::string out;
-  AppendRowStart(out, download_prefix, upper_case_links, fields);
+  AppendRowStart(out, download_prefix, upper_case_links, fields, code_page);
   return out;
 }
 
 TableRows::TableRows(textfile::TextFile& page, std::string_view download_prefix,
-                     bool upper_case_links)
+                     bool upper_case_links, CodePage code_page)
     : page_(page),
       download_prefix_(download_prefix),
-      upper_case_links_(upper_case_links) {}
+      upper_case_links_(upper_case_links),
+      code_page_(code_page) {}
 
 void TableRows::WriteLine(std::string_view text) {
   page_.Write(text);
@@ -70,7 +72,8 @@ void TableRows::Entry(const LineFields& fields, std::string_view converted,
     text_.append(kLineEnd);
     text_.append(kLineEnd);
   }
-  AppendRowStart(text_, download_prefix_, upper_case_links_, fields);
+  AppendRowStart(text_, download_prefix_, upper_case_links_, fields,
+                 code_page_);
   text_.append(kLineEnd);
   text_.append(kBlockStart);
   text_.append(converted);

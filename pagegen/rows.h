@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/textfile.h"
+#include "pagegen/codepage.h"
 #include "pagegen/columns.h"
 
 namespace pagegen {
@@ -15,12 +16,15 @@ namespace pagegen {
 /// <tr><td><a href="PREFIX LINK">shown</a></td><td>SIZE</td><td>DATE</td><td>
 /// The link name is the upper-case name when `upper_case_links` is set, else
 /// the lower-case name; the shown name is always the lower-case name. Names,
-/// size and date are HTML-escaped; the download prefix is the operator's own
-/// text and stands as it is.
+/// size and date are HTML-escaped, in a code page with every byte as its
+/// character there (link target and shown text alike); the download prefix
+/// is the operator's own text and stands as it is.
 std::string RowStart(std::string_view download_prefix, bool upper_case_links,
-                     const LineFields& fields);
+                     const LineFields& fields,
+                     CodePage code_page = CodePage::kClassic);
 void AppendRowStart(std::string& out, std::string_view download_prefix,
-                    bool upper_case_links, const LineFields& fields);
+                    bool upper_case_links, const LineFields& fields,
+                    CodePage code_page = CodePage::kClassic);
 
 /// Writes the rows of one page in file-list order. Whether a row is to be
 /// closed is decided by the line counter alone (1 for the first line after
@@ -28,7 +32,7 @@ void AppendRowStart(std::string& out, std::string_view download_prefix,
 class TableRows {
  public:
   TableRows(textfile::TextFile& page, std::string_view download_prefix,
-            bool upper_case_links);
+            bool upper_case_links, CodePage code_page = CodePage::kClassic);
 
   /// An entry line: closes the open row unless this is the first line, then
   /// writes the new row's first line and "<pre>" with its description.
@@ -49,6 +53,7 @@ class TableRows {
   textfile::TextFile& page_;
   std::string_view download_prefix_;
   bool upper_case_links_;
+  CodePage code_page_;
   std::string text_;  // reused for every entry row
 };
 

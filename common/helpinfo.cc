@@ -1,0 +1,28 @@
+// Usage text and version on request.
+#include "common/helpinfo.h"
+
+#include <cstdio>
+
+#ifndef QUILLDEX_VERSION
+#error "the build defines QUILLDEX_VERSION from the project version"
+#endif
+
+namespace helpinfo {
+
+Request RequestOf(std::string_view first_parameter) {
+  if (first_parameter == "--help" || first_parameter == "-h") {
+    return Request::kUsage;
+  }
+  if (first_parameter == "--version") return Request::kVersion;
+  return Request::kRun;
+}
+
+std::string_view PackageVersion() { return QUILLDEX_VERSION; }
+
+int Show(std::string_view text) {
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return std::fflush(stdout) == 0 && written ? 0 : 1;
+}
+
+}  // namespace helpinfo

@@ -1,0 +1,43 @@
+// The page generator's usage text and version line.
+#include "pagegen/usage.h"
+
+#include "common/helpinfo.h"
+
+namespace pagegen {
+
+std::string UsageText() {
+  return "Usage: quilldex AREA.DAT [sql] [noforce]\n"
+         "       quilldex --help | -h | --version\n"
+         "\n"
+         "Makes the HTML 4.01 page of one file area of a PCBoard board from\n"
+         "its area description file AREA.DAT (such as 3.dat, written by\n"
+         "corvine): the page named in its line 5 lists every file of the\n"
+         "area's file list. Works in the current folder, with the page\n"
+         "template quilldex.cfg and the footer include include.cfg; a run\n"
+         "that fails appends a line to error.txt.\n"
+         "\n"
+         "Option words, in either order and any letter case:\n"
+         "  sql       also append one SQL INSERT statement per file to\n"
+         "            pcboard.sql\n"
+         "  noforce   make the page only when the file list changed since\n"
+         "            the last complete run\n"
+         "\n"
+         "Environment:\n"
+         "  QUILLDEX_CODEPAGE  437 or 850: the board's code page; every\n"
+         "            character of descriptions, names, sizes, dates and the\n"
+         "            page title is written as the board's screen showed it.\n"
+         "            Not set: the classic conversion. Any other value ends\n"
+         "            the run with a failure report.\n"
+         "\n"
+         "Exit status: 0 when the page is made or not needed, 1 when an\n"
+         "input is missing, 217 when a file operation fails (a line on\n"
+         "standard error then says which).\n"
+         "\n"
+         "See the manual page quilldex(1) for more.\n";
+}
+
+std::string VersionText() {
+  return "quilldex " + std::string(helpinfo::PackageVersion()) + "\n";
+}
+
+}  // namespace pagegen

@@ -1,0 +1,254 @@
+// Pages in the board's code page (QUILLDEX_CODEPAGE): listings and titles
+// with every byte value give valid HTML 4.01 and the same converted text in
+// pcboard.sql; a browser shows the text as the board's screen did; a value
+// that names no code page ends the run with its failure report.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chromium_run.h"
+#include "common/runlog.h"
+#include "dom_scan.h"
+#include "e2e_util.h"
+#include "example_board.h"
+#include "gtest/gtest.h"
+#include "io_failure.h"
+#include "page_check.h"
+#include "page_run.h"
+#include "pagegen/sqlexport.h"
+
+namespace {
+
+using pagetest::Entry;
+
+// Runs `binary` with QUILLDEX_CODEPAGE set to `value`, or removed from the
+// environment when `value` is nullptr.
+e2e::RunResult RunWithCodePage(const char* value, const std::string& binary,
+                               const std::vector<std::string>& args,
+                               const std::string& dir) {
+  std::vector<std::string> env_args;
+  if (value == nullptr) {
+    env_args = {"-u", "QUILLDEX_CODEPAGE"};
+  } else {
+    env_args = {std::string("QUILLDEX_CODEPAGE=") + value};
+  }
+  env_args.push_back(binary);
+  env_args.insert(env_args.end(), args.begin(), args.end());
+  return e2e::RunProgram("/usr/bin/env", env_args, dir);
+}
+
+// Every byte that a line can hold: all but LF, CR and the end-of-file mark.
+std::string LineBytes() {
+  std::string bytes;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte != '\n' && byte != '\r' && byte != 26) {
+      bytes += static_cast<char>(byte);
+    }
+  }
+  return bytes;
+}
+
+class CodePagePage : public pagetest::PageArea {
+ protected:
+  void WriteArea(std::string_view title, std::string_view back_link_text) {
+    e2e::WriteFile(dir_.File("1.dat"),
+                   e2e::CrLfLines({"dir1", title, "NOBACK", "0", "1.htm", "/f/",
+                                   back_link_text, "index.htm", "0"}));
+  }
+  e2e::RunResult RunIn(const char* code_page,
+                       const std::vector<std::string>& args = {"1.dat"}) {
+    return RunWithCodePage(code_page, QUILLDEX_BIN, args, dir_.path());
+  }
+};
+
+TEST_F(CodePagePage, EveryByteInEveryFieldGivesAValidPage) {
+  const std::string bytes = LineBytes();
+  std::string no_blank = bytes;
+  no_blank.erase(no_blank.find(' '), 1);
+  // Names, sizes and dates of eight bytes each, every byte in each of them;
+  // descriptions of every byte, on entry lines and continuation lines.
+  std::vector<std::string> listing;
+  const std::string first_half = bytes.substr(0, bytes.size() / 2);
+  const std::string second_half = bytes.substr(bytes.size() / 2);
+  for (std::size_t i = 0; i < no_blank.size(); i += 8) {
+    const std::string field = no_blank.substr(i, 8);
+    listing.push_back(Entry(field, field, field, first_half));
+    listing.push_back(pagetest::Continuation(second_half));
+  }
+  for (const char* code_page : {"437", "850"}) {
+    SCOPED_TRACE(code_page);
+    WriteArea(bytes, "Back");
+    WriteListing(listing);
+    std::remove(dir_.File("pcboard.sql").c_str());
+    const e2e::RunResult result = RunIn(code_page, {"1.dat", "sql"});
+    ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(result.err, iofail::Banner(textfile::Dialect::kPageGen));
+    // Zero validator errors: no byte is copied raw, so nothing is forgiven.
+    pagecheck::ExpectValidPage(dir_.File("1.htm"));
+    const std::string page = Page();
+    for (char c : page) {
+      const auto byte = static_cast<unsigned char>(c);
+      ASSERT_TRUE(byte < 128 &&
+                  (byte >= 32 || c == '\t' || c == '\r' || c == '\n'))
+          << "byte " << int(byte) << " reached the page";
+    }
+    // pcboard.sql holds the text of the page: the first entry's description
+    // and continuation as its first statement's description value.
+    const std::vector<std::string> lines = pagetest::PageLines(page);
+    const std::string row = "<pre>";
+    std::size_t at = 0;
+    while (at < lines.size() && lines[at].rfind(row, 0) != 0) ++at;
+    ASSERT_LT(at + 1, lines.size());
+    const std::string description =
+        lines[at].substr(row.size()) + "<br>" + lines[at + 1] + "<br>";
+    const std::string sql = e2e::ReadFile(dir_.File("pcboard.sql"));
+    EXPECT_NE(
+        sql.find("','" + sqlexport::EscapeSqlValue(description) + "');\r\n"),
+        std::string::npos)
+        << sql;
+  }
+}
+
+TEST_F(CodePagePage, OperatorsLinesStayAsTheyStand) {
+  // The back link, the template and the footer include are the operator's
+  // own HTML: their bytes are not converted, in a code page either.
+  WriteArea("Caf\x82", "<b>Tillbaka &amp; vidare</b>");
+  WriteTemplate("0\r\n<body>\r\n<meta name=\"x\" content=\"\x86\">\r\n");
+  WriteInclude("<p>\x94</p>\r\n");
+  WriteListing({Entry("\x8e.ZIP", "1", "01-01-01", "\x86")});
+  ASSERT_EQ(RunIn("437").exit_code, 0);
+  const std::string page = Page();
+  EXPECT_NE(page.find("\r\n<meta name=\"x\" content=\"\x86\">\r\n"),
+            std::string::npos);
+  EXPECT_NE(page.find("<a href=\"index.htm\"><b>Tillbaka &amp; vidare</b></a>"),
+            std::string::npos);
+  EXPECT_NE(page.find("\r\n<p>\x94</p>\r\n"), std::string::npos);
+  // The board's text is converted: title, name (link and shown) and text.
+  EXPECT_NE(page.find("<title>Caf&#233;</title>"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"/f/&#196;.zip\">&#196;.zip</a>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<pre>&#229;\r\n"), std::string::npos);
+}
+
+TEST_F(CodePagePage, BrowserShowsTheBoardsText) {
+  // Swedish, Spanish, German and box drawing, as code page 437 bytes.
+  const std::string line =
+      "L\x86ter dig v\x84lja fr\x86n menyn, ma\xa4\x61na, Stra\xe1\x65 "
+      "\xb0\xb1\xb2\xdb \xda\xc4\xbf\xb3\xc0\xc4\xd9 \xc9\xcd\xbb";
+  const std::string shown =
+      "Låter dig välja från menyn, mañana, Straße ░▒▓█ ┌─┐│└─┘ ╔═╗";
+  WriteArea("Filer f\x94r DOS", "Back");
+  WriteListing({Entry("MENY.ZIP", "1024", "05-12-93", line)});
+  ASSERT_EQ(RunIn("437").exit_code, 0);
+  pagecheck::ExpectValidPage(dir_.File("1.htm"));
+
+  const chromium::Outcome dump = chromium::Run(
+      {"--dump-dom"}, "file://" + dir_.File("1.htm"), dir_.path(), true);
+  ASSERT_TRUE(dump.ok);
+  const std::vector<domscan::Node> nodes = domscan::Scan(dump.out);
+  std::string pre_text, h1_text;
+  for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+    if (nodes[i].kind != domscan::Node::kStart ||
+        nodes[i + 1].kind != domscan::Node::kText) {
+      continue;
+    }
+    if (nodes[i].name == "pre") pre_text = nodes[i + 1].text;
+    if (nodes[i].name == "h1") h1_text = nodes[i + 1].text;
+  }
+  EXPECT_EQ(pre_text, shown + "\n") << dump.out;
+  EXPECT_EQ(h1_text, "Filer för DOS");
+}
+
+TEST_F(CodePagePage, ValueThatNamesNoCodePageEndsTheRun) {
+  e2e::WriteFile(dir_.File("error.txt"), "20010101 - earlier\r\n");
+  for (const char* value : {"1252", "", "cp437"}) {
+    SCOPED_TRACE(std::string("value \"") + value + "\"");
+    e2e::WriteFile(dir_.File("error.txt"), "20010101 - earlier\r\n");
+    const e2e::RunResult result = RunIn(value);
+    const std::string text = std::string("QUILLDEX_CODEPAGE is \"") + value +
+                             "\", it takes 437 or 850";
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              iofail::Banner(textfile::Dialect::kPageGen) + text + "\n");
+    EXPECT_EQ(e2e::ReadFile(dir_.File("error.txt")),
+              "20010101 - earlier\r\n" + runlog::TodayDateParts().stamp +
+                  " - " + text + "\r\n");
+    EXPECT_FALSE(e2e::FileExists(dir_.File("1.htm")));
+  }
+}
+
+TEST(CodePageCorvine, AreaGeneratorDoesNotReadTheVariable) {
+  e2e::TempDir dir;
+  e2e::WriteFile(dir.File("board.cfg"),
+                 "DIR.LST\r\nNOBACK\r\n0\r\n/f/\r\nBack\r\nindex.htm\r\n0\r\n");
+  std::string record = "DIR1";
+  record.resize(60, ' ');
+  record += "Caf\x82 & <b>";
+  record.resize(96, ' ');
+  e2e::WriteFile(dir.File("DIR.LST"), record);
+  const e2e::RunResult result =
+      RunWithCodePage("bogus", CORVINE_BIN, {"board.cfg"}, dir.path());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err, iofail::Banner(textfile::Dialect::kAreaGen));
+  EXPECT_EQ(e2e::ReadFile(dir.File("1.dat")),
+            e2e::CrLfLines({"DIR1", "Caf\x82 & <b>", "NOBACK", "0", "1.htm",
+                            "/f/", "Back", "index.htm", "0"}));
+}
+
+TEST(CodePagePublish, BoardPublishedWithItsCodePageGivesValidPages) {
+  // The example board, copied as publish-example.sh does, published with
+  // "-u 437".
+  namespace fs = std::filesystem;
+  e2e::TempDir dir;
+  const std::string examples = exampleboard::ExamplesDir();
+  fs::create_directories(dir.File("dirs"));
+  for (const char* name : {"DIR.LST", "board.cfg", "quilldex.cfg",
+                           "include.cfg", "index.htm", "paper.gif"}) {
+    fs::copy_file(examples + "/" + name, dir.File(name));
+  }
+  for (const auto& entry : fs::directory_iterator(examples + "/dirs")) {
+    fs::copy_file(entry.path(),
+                  dir.File("dirs") + "/" + entry.path().filename().string());
+  }
+  const std::string publish = fs::path(TESTS_DIR).parent_path() / "publish";
+  const std::vector<std::string> args = {
+      "-c", "-b",  exampleboard::BuildDir(), "-o", dir.path(),
+      "-u", "437", dir.File("board.cfg")};
+  const e2e::RunResult result = RunWithCodePage(
+      nullptr, "/bin/sh",
+      [&] {
+        std::vector<std::string> all = {publish};
+        all.insert(all.end(), args.begin(), args.end());
+        return all;
+      }(),
+      dir.path());
+  ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+  int pages = 0;
+  for (int n = 1; e2e::FileExists(dir.File(std::to_string(n) + ".htm")); ++n) {
+    SCOPED_TRACE(std::to_string(n) + ".htm");
+    ++pages;
+    pagecheck::ExpectValidPage(dir.File(std::to_string(n) + ".htm"));
+    for (char c : e2e::ReadFile(dir.File(std::to_string(n) + ".htm"))) {
+      ASSERT_LT(static_cast<unsigned char>(c), 128);
+    }
+  }
+  EXPECT_EQ(static_cast<std::size_t>(pages),
+            exampleboard::AreaCountInDirectoryList());
+  // Area 5's boxes are drawn in real lines, not "-" and "&brvbar;".
+  const std::string boxes = e2e::ReadFile(dir.File("5.htm"));
+  EXPECT_NE(boxes.find("&#9552;"), std::string::npos);  // double horizontal
+  EXPECT_NE(boxes.find("&#9553;"), std::string::npos);  // double vertical
+  EXPECT_EQ(boxes.find("&brvbar;"), std::string::npos);
+
+  const e2e::RunResult wrong = RunWithCodePage(
+      nullptr, "/bin/sh", {publish, "-u", "1252", dir.File("board.cfg")},
+      dir.path());
+  EXPECT_EQ(wrong.exit_code, 2);
+  EXPECT_EQ(wrong.err,
+            "publish: -u wants the code page 437 or 850, not \"1252\"\n"
+            "Try \"publish -h\".\n");
+}
+
+}  // namespace

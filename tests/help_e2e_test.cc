@@ -1,0 +1,90 @@
+// Help and version: --help, -h and --version as the first parameter show
+// their text on standard output and end with 0, without the banner and
+// without touching any file; any other first parameter is a file name.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "areagen/usage.h"
+#include "common/helpinfo.h"
+#include "e2e_util.h"
+#include "gtest/gtest.h"
+#include "io_failure.h"
+#include "pagegen/usage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every entry of the folder with its contents, to see that nothing changed.
+std::string FolderContents(const std::string& dir) {
+  std::string contents;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    contents += entry.path().filename().string() + "=" +
+                e2e::ReadFile(entry.path().string()) + ";";
+  }
+  return contents;
+}
+
+TEST(HelpAndVersion, EachFormShowsItsTextAndTouchesNothing) {
+  const std::string version(helpinfo::PackageVersion());
+  const struct {
+    const char* binary;
+    const char* parameter;
+    std::string out;
+  } kCases[] = {
+      {QUILLDEX_BIN, "--help", pagegen::UsageText()},
+      {QUILLDEX_BIN, "-h", pagegen::UsageText()},
+      {QUILLDEX_BIN, "--version", "quilldex " + version + "\n"},
+      {CORVINE_BIN, "--help", areagen::UsageText()},
+      {CORVINE_BIN, "-h", areagen::UsageText()},
+      {CORVINE_BIN, "--version", "corvine (quilldex) " + version + "\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.binary) + " " + c.parameter);
+    for (bool with_files : {false, true}) {
+      e2e::TempDir dir;
+      if (with_files) {
+        // A board's folder: the run log and an area file stay as they are.
+        e2e::WriteFile(dir.File("error.txt"), "20010101 - earlier\r\n");
+        e2e::WriteFile(dir.File("1.dat"), "dir1\r\n");
+      }
+      const std::string before = FolderContents(dir.path());
+      const e2e::RunResult result =
+          e2e::RunProgram(c.binary, {c.parameter, "sql"}, dir.path());
+      EXPECT_EQ(result.exit_code, 0);
+      EXPECT_EQ(result.out, c.out);
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(FolderContents(dir.path()), before);
+    }
+  }
+  // The usage text names what a user needs.
+  for (const std::string& usage :
+       {pagegen::UsageText(), areagen::UsageText()}) {
+    EXPECT_NE(usage.find("--version"), std::string::npos);
+    EXPECT_NE(usage.find("QUILLDEX_CODEPAGE"), std::string::npos);
+    EXPECT_NE(usage.find("manual page"), std::string::npos);
+  }
+  EXPECT_NE(pagegen::UsageText().find("  noforce "), std::string::npos);
+  EXPECT_NE(pagegen::UsageText().find("  sql "), std::string::npos);
+  EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos);
+}
+
+TEST(HelpAndVersion, OtherSpellingsAreFileNames) {
+  for (const char* parameter : {"--HELP", "-H", "help", "--version=1"}) {
+    SCOPED_TRACE(parameter);
+    e2e::TempDir dir;
+    e2e::WriteFile(dir.File("error.txt"), "");
+    const e2e::RunResult result =
+        e2e::RunProgram(QUILLDEX_BIN, {parameter}, dir.path());
+    const std::string text =
+        std::string(parameter) + " doesnt exist, check your command line";
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err,
+              iofail::Banner(textfile::Dialect::kPageGen) + text + "\n");
+    EXPECT_EQ(e2e::ReadFile(dir.File("error.txt")),
+              e2e::Today() + " - " + text + "\r\n");
+  }
+}
+
+}  // namespace

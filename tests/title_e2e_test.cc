@@ -1,0 +1,80 @@
+// Area titles reach the page safely: the title is plain text from the
+// directory list, so "<", ">" and double quotes become entities and "&" becomes
+// "&amp;" unless it begins a reference the operator wrote by hand; the page
+// stays valid, and the description attribute, <title> and <h1> all hold it.
+#include <string>
+#include <vector>
+
+#include "e2e_util.h"
+#include "gtest/gtest.h"
+#include "page_check.h"
+#include "page_run.h"
+#include "pagegen/title.h"
+
+namespace {
+
+using PageTitle = pagetest::PageArea;
+
+TEST_F(PageTitle, IsSafeInAllThreePlaces) {
+  const struct {
+    const char* title;
+    const char* html;
+  } kCases[] = {
+      {"R&D", "R&amp;D"},
+      {"<beta>", "&lt;beta&gt;"},
+      {"\"new\"", "&quot;new&quot;"},
+      {"Caf&eacute;", "Caf&eacute;"},
+      {"&#233;", "&#233;"},
+      {"&", "&amp;"},
+      {"&;", "&amp;;"},
+      {"&x", "&amp;x"},
+      {"R&D Tools <beta> \"new\"",
+       "R&amp;D Tools &lt;beta&gt; &quot;new&quot;"},
+      {"&#xE9; &amp; &AElig;", "&#xE9; &amp; &AElig;"},
+      // Only the entities HTML 4.01 defines, and references ended by ";".
+      {"&foo; &eacute &#; &#x; &#12a;",
+       "&amp;foo; &amp;eacute &amp;#; "
+       "&amp;#x; &amp;#12a;"},
+      // Without a code page other bytes stay as they always did.
+      {"Caf\x82", "Caf\x82"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.title);
+    e2e::WriteFile(dir_.File("1.dat"),
+                   e2e::CrLfLines({"dir1", c.title, "NOBACK", "0", "1.htm",
+                                   "/f/", "Back", "index.htm", "0"}));
+    const e2e::RunResult result = Run();
+    ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+    const std::vector<std::string> lines = pagetest::PageLines(Page());
+    ASSERT_GE(lines.size(), 11u);
+    const std::string html = c.html;
+    EXPECT_EQ(lines[4], "<meta name=\"description\" content=\"" + html + "\">");
+    EXPECT_EQ(lines[5], "<title>" + html + "</title>");
+    EXPECT_EQ(lines[9], "<h1>" + html + "</h1>");
+    if (html.find('\x82') == std::string::npos) {
+      pagecheck::ExpectValidPage(dir_.File("1.htm"));
+    }
+  }
+}
+
+TEST(TitleHtml, ReferencesThatAreKept) {
+  const struct {
+    const char* text;
+    std::size_t length;
+  } kCases[] = {
+      {"&amp;", 5},    {"&eacute;x", 8},   {"&thetasym;", 10},
+      {"&#233;", 6},   {"&#1234567;", 10}, {"&#12345678;", 0},
+      {"&#xE9;", 6},   {"&#X10FFFF;", 10}, {"&#x1234567;", 0},
+      {"&Eacute;", 8}, {"&EACUTE;", 0},    {"&eacute", 0},
+      {"&", 0},        {"&;", 0},          {"& amp;", 0},
+      {"&#", 0},       {"&#x;", 0},        {"&a", 0},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(pagegen::ReferenceLength(c.text), c.length) << c.text;
+  }
+  // In a code page the title's other bytes are characters of it as well.
+  EXPECT_EQ(pagegen::TitleHtml("Caf\x82 & <b>", pagegen::CodePage::k437),
+            "Caf&#233; &amp; &lt;b&gt;");
+}
+
+}  // namespace

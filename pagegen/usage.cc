@@ -28,10 +28,15 @@ std::string UsageText() {
          "            page title is written as the board's screen showed it.\n"
          "            Not set: the classic conversion. Any other value ends\n"
          "            the run with a failure report.\n"
+         "  QUILLDEX_DRIVE_A ... QUILLDEX_DRIVE_Z  the folder that stands\n"
+         "            for that DOS drive letter of a board copied from DOS\n"
+         "            (C:\\PCB\\DIR1 is then FOLDER/PCB/DIR1); with one set,\n"
+         "            names are also found ignoring letter case.\n"
          "\n"
          "Exit status: 0 when the page is made or not needed, 1 when an\n"
-         "input is missing, 217 when a file operation fails (a line on\n"
-         "standard error then says which).\n"
+         "input or a drive's folder is missing or QUILLDEX_CODEPAGE is\n"
+         "wrong, 217 when a file operation fails (a line on standard error\n"
+         "then says which).\n"
          "\n"
          "See the manual page quilldex(1) for more.\n";
 }

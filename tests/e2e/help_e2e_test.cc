@@ -7,10 +7,13 @@
 
 #include "areagen/usage.h"
 #include "common/helpinfo.h"
-#include "e2e_util.h"
 #include "gtest/gtest.h"
-#include "io_failure.h"
 #include "pagegen/usage.h"
+#include "tests/support/failure_report.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/program_run.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "area_fixtures.h"
-#include "e2e_util.h"
 #include "gtest/gtest.h"
-#include "io_failure.h"
-#include "page_run.h"
+#include "tests/support/area_file.h"
+#include "tests/support/failure_report.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/page_area.h"
+#include "tests/support/program_run.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -20,18 +23,19 @@ namespace fs = std::filesystem;
 using pagetest::Entry;
 using textfile::Dialect;
 
-std::string AreaFile(std::string_view list_path, std::string_view page_name,
-                     std::string_view header_lines = "0") {
-  return e2e::CrLfLines({list_path, "Area One", "NOBACK", "0", page_name, "/f/",
-                         "Back", "index.htm", header_lines});
+// The area description file of the tests: area 1's with its file list
+// list.txt, or with the lines a case names.
+std::string AreaFile(areatest::AreaFile area = {}) {
+  if (area.listing == "dir1") area.listing = "list.txt";
+  return area.Bytes();
 }
 
 // A complete page generator area in `dir`: 1.dat, list.txt, quilldex.cfg,
 // include.cfg, error.txt and pcboard.sql.
 void WriteArea(const e2e::TempDir& dir) {
-  e2e::WriteFile(dir.File("1.dat"), AreaFile("list.txt", "1.htm"));
+  e2e::WriteFile(dir.File("1.dat"), AreaFile());
   e2e::WriteFile(dir.File("list.txt"),
-                 pagetest::CrLf({Entry("A.ZIP", "1", "01-01-01", "alpha")}));
+                 e2e::CrLfLines({Entry("A.ZIP", "1", "01-01-01", "alpha")}));
   e2e::WriteFile(dir.File("quilldex.cfg"), "0\r\n<body>\r\n");
   e2e::WriteFile(dir.File("include.cfg"), "");
   e2e::WriteFile(dir.File("error.txt"), "");
@@ -69,7 +73,8 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
        Dialect::kPageGen,
        [](const e2e::TempDir& dir) {
          fs::create_directories(dir.File("lists/dir1"));
-         e2e::WriteFile(dir.File("1.dat"), AreaFile("lists\\dir1", "1.htm"));
+         e2e::WriteFile(dir.File("1.dat"),
+                        AreaFile({.listing = "lists\\dir1"}));
        },
        {"1.dat"},
        "Access denied",
@@ -94,7 +99,7 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
       {"create: an area description file in a missing directory",
        Dialect::kPageGen,
        [](const e2e::TempDir& dir) {
-         e2e::WriteFile(dir.File("1.dat"), AreaFile("list.txt", "no/1.htm"));
+         e2e::WriteFile(dir.File("1.dat"), AreaFile({.page = "no/1.htm"}));
        },
        {"1.dat"},
        "Invalid filename",
@@ -132,7 +137,8 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
       {"read: a file list that cannot be read",
        Dialect::kPageGen,
        [](const e2e::TempDir& dir) {
-         e2e::WriteFile(dir.File("1.dat"), AreaFile("/proc/self/mem", "1.htm"));
+         e2e::WriteFile(dir.File("1.dat"),
+                        AreaFile({.listing = "/proc/self/mem"}));
        },
        {"1.dat"},
        "Unknown Run-Time error : 162",
@@ -148,13 +154,13 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
       {"write: the page on a full disk, past the write buffer",
        Dialect::kPageGen,
        [](const e2e::TempDir& dir) {
-         e2e::WriteFile(dir.File("1.dat"), AreaFile("list.txt", "/dev/full"));
+         e2e::WriteFile(dir.File("1.dat"), AreaFile({.page = "/dev/full"}));
          std::vector<std::string> lines;
          for (int i = 0; i < 1000; ++i) {
            lines.push_back(Entry("F" + std::to_string(i) + ".ZIP", "1",
                                  "01-01-01", std::string(80, 'x')));
          }
-         e2e::WriteFile(dir.File("list.txt"), pagetest::CrLf(lines));
+         e2e::WriteFile(dir.File("list.txt"), e2e::CrLfLines(lines));
        },
        {"1.dat"},
        "Disk Full",
@@ -185,7 +191,7 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
        Dialect::kPageGen,
        [](const e2e::TempDir& dir) {
          fs::remove(dir.File("quilldex.cfg"));
-         e2e::WriteFile(dir.File("header.dat"), AreaFile("0", "1.htm"));
+         e2e::WriteFile(dir.File("header.dat"), AreaFile({.listing = "0"}));
          e2e::WriteFile(dir.File("0"), "");
        },
        {"header.dat"},
@@ -196,8 +202,7 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
       {"number line: the header-line count",
        Dialect::kPageGen,
        [](const e2e::TempDir& dir) {
-         e2e::WriteFile(dir.File("1.dat"),
-                        AreaFile("list.txt", "1.htm", "three"));
+         e2e::WriteFile(dir.File("1.dat"), AreaFile({.header_lines = "three"}));
        },
        {"1.dat"},
        "Invalid input",

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "common/textfile.h"
-#include "e2e_util.h"
 #include "gtest/gtest.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/program_run.h"
+#include "tests/support/tempdir.h"
 
 namespace textfile {
 namespace {

@@ -7,16 +7,20 @@
 #include <string_view>
 #include <vector>
 
-#include "chromium_run.h"
 #include "common/runlog.h"
-#include "dom_scan.h"
-#include "e2e_util.h"
-#include "example_board.h"
 #include "gtest/gtest.h"
-#include "io_failure.h"
-#include "page_check.h"
-#include "page_run.h"
 #include "pagegen/sqlexport.h"
+#include "tests/support/area_file.h"
+#include "tests/support/chromium_run.h"
+#include "tests/support/dom_scan.h"
+#include "tests/support/example_board.h"
+#include "tests/support/failure_report.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/page_area.h"
+#include "tests/support/page_check.h"
+#include "tests/support/program_run.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -52,9 +56,11 @@ std::string LineBytes() {
 class CodePagePage : public pagetest::PageArea {
  protected:
   void WriteArea(std::string_view title, std::string_view back_link_text) {
-    e2e::WriteFile(dir_.File("1.dat"),
-                   e2e::CrLfLines({"dir1", title, "NOBACK", "0", "1.htm", "/f/",
-                                   back_link_text, "index.htm", "0"}));
+    e2e::WriteFile(
+        dir_.File("1.dat"),
+        areatest::AreaFile{.title = std::string(title),
+                           .back_link_text = std::string(back_link_text)}
+            .Bytes());
   }
   e2e::RunResult RunIn(const char* code_page,
                        const std::vector<std::string>& args = {"1.dat"}) {

@@ -9,11 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "e2e_util.h"
 #include "gtest/gtest.h"
-#include "page_check.h"
 #include "pagegen/convert.h"
 #include "pagegen/names.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/page_check.h"
+#include "tests/support/program_run.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ std::string AllBytes() {
 // it cannot convert from the code page; `why` then says what went wrong.
 std::optional<std::vector<char32_t>> IconvCodePoints(const char* code_page,
                                                      std::string& why) {
-  const std::string iconv = pagecheck::FindInPath("iconv");
+  const std::string iconv = e2e::FindInPath("iconv");
   if (iconv.empty()) {
     why = "iconv not found in PATH";
     return std::nullopt;
@@ -110,7 +113,9 @@ TEST(CodePageTables, EveryByteIsTheCharacterOfIconvOrTheScreenGlyph) {
       EXPECT_EQ(table[byte], ScreenCharacter(*iconv, byte));
       // The codes the table overrides are exactly the ones iconv keeps as
       // control characters.
-      if (byte < 32 || byte == 127) EXPECT_EQ((*iconv)[byte], char32_t(byte));
+      if (byte < 32 || byte == 127) {
+        EXPECT_EQ((*iconv)[byte], char32_t(byte));
+      }
     }
   }
   EXPECT_EQ(pagegen::CodePoints(CodePage::kClassic), nullptr);

@@ -14,8 +14,14 @@ std::optional<CodePage> CodePageOf(const char* value) {
 }
 
 std::string BadCodePageText(std::string_view value) {
-  const std::string text = std::string(kCodePageVariable) + " is \"" +
-                           std::string(value) + "\", it takes 437 or 850";
+  // The value goes into the run log: a line end or other control character
+  // in it would break or forge a log line, so each shows as "?".
+  std::string shown(value);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
+  const std::string text = std::string(kCodePageVariable) + " is \"" + shown +
+                           "\", it takes 437 or 850";
   return text.substr(0, textfile::kMaxLine);  // a console line
 }
 

@@ -26,7 +26,8 @@ inline constexpr std::string_view kCodePageVariable = "QUILLDEX_CODEPAGE";
 std::optional<CodePage> CodePageOf(const char* value);
 
 /// The console text of the failure report for a value that names no code
-/// page: QUILLDEX_CODEPAGE is "1252", it takes 437 or 850
+/// page: QUILLDEX_CODEPAGE is "1252", it takes 437 or 850. Control
+/// characters of the value show as "?"; the text is cut at 255 characters.
 std::string BadCodePageText(std::string_view value);
 
 /// The 256 characters (Unicode code points) of a code page; nullptr for

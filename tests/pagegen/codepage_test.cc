@@ -195,6 +195,10 @@ TEST(CodePageVariable, OnlyTheTwoCodePagesAreValues) {
   }
   EXPECT_EQ(pagegen::BadCodePageText("cp437"),
             "QUILLDEX_CODEPAGE is \"cp437\", it takes 437 or 850");
+  // A value cannot break the run log's line or forge another one.
+  EXPECT_EQ(pagegen::BadCodePageText("4\r\n20010101 - x\x7f"),
+            "QUILLDEX_CODEPAGE is \"4??20010101 - x?\", it takes 437 or 850");
+  EXPECT_EQ(pagegen::BadCodePageText(std::string(300, '9')).size(), 255u);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // the result holds one link when the converted text has "http://" and none
 // otherwise, each "<a href=\"" closed by "\">" and "</a>"; and no "<", ">",
 // "&" or double quote of the input survives outside an entity and the
-// inserted anchor.
+// inserted anchor. In code pages 437 and 850 the description and the HTML
+// forms of names, sizes and dates give what the plain code page model gives,
+// in printable ASCII and tabs alone.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +16,10 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/html_check.h"
+#include "pagegen/codepage.h"
 #include "pagegen/convert.h"
 #include "pagegen/link.h"
+#include "pagegen/names.h"
 #include "tests/support/text_models.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -44,5 +48,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const int links = fuzz::CheckPageText(linked, kNoTags);
   const bool has_address = converted.find("http://") != std::string::npos;
   FUZZ_CHECK(links == (has_address ? 1 : 0));
+
+  for (const pagegen::CodePage code_page :
+       {pagegen::CodePage::k437, pagegen::CodePage::k850}) {
+    const char32_t* points = pagegen::CodePoints(code_page);
+    const std::string in_code_page =
+        pagegen::ConvertDescription(description, code_page);
+    FUZZ_CHECK_EQ(in_code_page,
+                  textmodel::ModelInCodePage(description, points));
+    for (const char c : in_code_page) {
+      FUZZ_CHECK(c == '\t' || (c >= 32 && c < 127));
+    }
+    FUZZ_CHECK_EQ(pagegen::EscapeHtml(description, code_page), in_code_page);
+    FUZZ_CHECK_EQ(pagegen::LowerCaseName(description, code_page),
+                  textmodel::ModelInCodePage(
+                      textmodel::ModelChangeCase(description, false), points));
+    FUZZ_CHECK_EQ(pagegen::UpperCaseName(description, code_page),
+                  textmodel::ModelInCodePage(
+                      textmodel::ModelChangeCase(description, true), points));
+  }
   return 0;
 }

@@ -149,4 +149,26 @@ inline std::string ModelChangeCase(std::string_view text, bool upper) {
   return out;
 }
 
+/// A text in a code page, given by its 256 characters (code points): the
+/// four HTML-special characters as ModelEscapeHtml writes them, the tab and
+/// printable ASCII as they stand, every other byte as its character: one of
+/// printable ASCII (the blank that NUL shows) as it stands, any other as
+/// "&#N;" with N in decimal.
+inline std::string ModelInCodePage(std::string_view text,
+                                   const char32_t* points) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 32 && byte < 127) || c == '\t') {
+      out += ModelEscapeHtml(std::string_view(&c, 1));
+    } else if (points[byte] >= 32 && points[byte] < 127) {
+      out.push_back(static_cast<char>(points[byte]));
+    } else {
+      out +=
+          "&#" + std::to_string(static_cast<unsigned long>(points[byte])) + ";";
+    }
+  }
+  return out;
+}
+
 }  // namespace textmodel

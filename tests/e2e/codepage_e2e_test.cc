@@ -2,6 +2,8 @@
 // with every byte value give valid HTML 4.01 and the same converted text in
 // pcboard.sql; a browser shows the text as the board's screen did; a value
 // that names no code page ends the run with its failure report.
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -27,7 +29,8 @@ namespace {
 using pagetest::Entry;
 
 // Runs `binary` with QUILLDEX_CODEPAGE set to `value`, or removed from the
-// environment when `value` is nullptr.
+// environment when `value` is nullptr; under E2E_WRAPPER when that is set,
+// as the program runner runs the built programs.
 e2e::RunResult RunWithCodePage(const char* value, const std::string& binary,
                                const std::vector<std::string>& args,
                                const std::string& dir) {
@@ -36,6 +39,10 @@ e2e::RunResult RunWithCodePage(const char* value, const std::string& binary,
     env_args = {"-u", "QUILLDEX_CODEPAGE"};
   } else {
     env_args = {std::string("QUILLDEX_CODEPAGE=") + value};
+  }
+  const char* wrapper = getenv("E2E_WRAPPER");
+  if (wrapper != nullptr && *wrapper != '\0' && binary != "/bin/sh") {
+    env_args.push_back(wrapper);
   }
   env_args.push_back(binary);
   env_args.insert(env_args.end(), args.begin(), args.end());

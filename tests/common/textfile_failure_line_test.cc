@@ -2,9 +2,11 @@
 // brought to without a fault injector (a second close, a record cut short,
 // a write to a file open for reading), and the line numbers that number
 // lines name, across every kind of line end.
+#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "common/dosname.h"
 #include "common/textfile.h"
 #include "gtest/gtest.h"
 #include "tests/support/files.h"
@@ -39,8 +41,8 @@ TEST(TextFileFailureLine, FailuresOfOpenFilesNameTheirRoleAndFile) {
   const std::string list = dir.File("DIR.LST");
   e2e::WriteFile(list, "0123456789");
   EXPECT_EQ(FailureLineOf([&] {
-              TextFile file =
-                  TextFile::Create(page, Dialect::kPageGen, "the page");
+              TextFile file = TextFile::Create(page, Dialect::kPageGen,
+                                               dosname::kNoDrives, "the page");
               file.Close();
               file.Close();
             }),
@@ -48,6 +50,7 @@ TEST(TextFileFailureLine, FailuresOfOpenFilesNameTheirRoleAndFile) {
                 "\": File not open (code 103)\n");
   EXPECT_EQ(FailureLineOf([&] {
               TextFile file = TextFile::OpenForReading(list, Dialect::kAreaGen,
+                                                       dosname::kNoDrives,
                                                        "the directory list");
               char record[96];
               file.ReadRecord(record, sizeof record);
@@ -108,15 +111,46 @@ TEST(TextFileFailureLine, NumberLinesNameTheLineTheirTextStandsIn) {
 }
 
 TEST(TextFileFailureLine, NamesShowTheirHostFormWhenItDiffers) {
-  EXPECT_EQ(QuotedName("1.htm"), "\"1.htm\"");
-  EXPECT_EQ(QuotedName("..\\lists\\dir1"),
+  EXPECT_EQ(QuotedName("1.htm", "1.htm"), "\"1.htm\"");
+  EXPECT_EQ(QuotedName("..\\lists\\dir1", "../lists/dir1"),
             "\"..\\lists\\dir1\" (on this host \"../lists/dir1\")");
-  EXPECT_EQ(OperationFailure("cannot create", "the page", "a\\1.htm", 150),
-            "cannot create the page \"a\\1.htm\" (on this host \"a/1.htm\"): "
-            "Write-protected (code 150)");
-  EXPECT_EQ(OperationFailure("cannot read", "the file list", "x", 999),
+  EXPECT_EQ(
+      OperationFailure("cannot create", "the page", "a\\1.htm", "a/1.htm", 150),
+      "cannot create the page \"a\\1.htm\" (on this host \"a/1.htm\"): "
+      "Write-protected (code 150)");
+  EXPECT_EQ(OperationFailure("cannot read", "the file list", "x", "x", 999),
             "cannot read the file list \"x\": Unknown Run-Time error : 999 "
             "(code 999)");
+
+  // The host name is the one the layer found: through the drive map and,
+  // for a name missing as written, ignoring letter case.
+  e2e::TempDir dir;
+  std::filesystem::create_directories(dir.File("c/PCB/Lists"));
+  e2e::WriteFile(dir.File("c/PCB/Lists/Dir1.txt"), "x");
+  std::filesystem::create_directories(dir.File("c/PCB/Lists/Dir2"));
+  const std::string folder = dir.File("c");
+  const dosname::DriveMap drives =
+      dosname::ReadDriveMap([&folder](const char* name) -> const char* {
+        return std::string_view(name) == "QUILLDEX_DRIVE_C" ? folder.c_str()
+                                                            : nullptr;
+      });
+  EXPECT_EQ(FailureLineOf([&] {
+              TextFile::OpenForReading("C:\\pcb\\lists\\dir2",
+                                       Dialect::kPageGen, drives,
+                                       "the file list");
+            }),
+            "quilldex: cannot open the file list \"C:\\pcb\\lists\\dir2\" (on "
+            "this host \"" +
+                dir.File("c/PCB/Lists/Dir2") + "\"): Access denied (code 5)\n");
+  EXPECT_EQ(
+      FailureLineOf([&] {
+        TextFile file = TextFile::OpenForReading("C:\\PCB\\LISTS\\DIR1.TXT",
+                                                 Dialect::kPageGen, drives);
+        file.ReadNumberLine("count");
+      }),
+      "quilldex: line 1 of \"C:\\PCB\\LISTS\\DIR1.TXT\" (on this host \"" +
+          dir.File("c/PCB/Lists/Dir1.txt") +
+          "\") (count) is not a number: \"x\"\n");
 }
 
 }  // namespace

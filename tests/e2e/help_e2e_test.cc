@@ -66,6 +66,7 @@ TEST(HelpAndVersion, EachFormShowsItsTextAndTouchesNothing) {
        {pagegen::UsageText(), areagen::UsageText()}) {
     EXPECT_NE(usage.find("--version"), std::string::npos);
     EXPECT_NE(usage.find("QUILLDEX_CODEPAGE"), std::string::npos);
+    EXPECT_NE(usage.find("QUILLDEX_DRIVE_A"), std::string::npos);
     EXPECT_NE(usage.find("manual page"), std::string::npos);
   }
   EXPECT_NE(pagegen::UsageText().find("  noforce "), std::string::npos);

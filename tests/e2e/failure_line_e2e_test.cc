@@ -1,5 +1,6 @@
 // The line on standard error that follows the input/output failure report:
-// one case per kind of failure, each with its exact line, for both programs.
+// one case per kind of failure, each with its exact line, for both programs;
+// those a working host never shows come from the fault injector.
 // The report itself on standard output stays as it always was.
 #include <sys/stat.h>
 
@@ -11,6 +12,7 @@
 #include "gtest/gtest.h"
 #include "tests/support/area_file.h"
 #include "tests/support/failure_report.h"
+#include "tests/support/fault_run.h"
 #include "tests/support/files.h"
 #include "tests/support/lines.h"
 #include "tests/support/page_area.h"
@@ -255,6 +257,54 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
     for (const auto& entry : fs::directory_iterator(dir.path())) {
       chmod(entry.path().c_str(), 0755);
     }
+  }
+}
+
+faultrun::Fault FailingCall(const char* call, const char* file, int nth,
+                            int err) {
+  faultrun::Fault fault;
+  fault.call = call;
+  fault.file = file;
+  fault.nth = nth;
+  fault.err = err;
+  return fault;
+}
+
+// The failures that only a failing host brings: made by the fault injector.
+TEST(FailureLine, FailuresOfTheHostSayWhatFailedOnWhichFile) {
+  constexpr int kIoError = 5;  // EIO: the report's code 162
+  const struct {
+    const char* what;
+    Dialect program;
+    faultrun::Fault fault;
+    const char* line;
+  } kCases[] = {
+      {"close: the page", Dialect::kPageGen,
+       FailingCall("close", "1.htm", 1, kIoError),
+       "quilldex: cannot close the page \"1.htm\": Hardware failure (code "
+       "162)"},
+      {"read: a record of the directory list", Dialect::kAreaGen,
+       FailingCall("read", "DIR.LST", 1, kIoError),
+       "corvine: cannot read the directory list \"DIR.LST\": Hardware "
+       "failure (code 162)"},
+      {"stamp: the area description file cannot be opened again",
+       Dialect::kPageGen, FailingCall("open", "1.dat", 2, 13),  // EACCES
+       "quilldex: cannot set the time of the area description file "
+       "\"1.dat\": Access denied (code 5)"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    e2e::TempDir dir;
+    const bool page = c.program == Dialect::kPageGen;
+    page ? WriteArea(dir) : WriteBoard(dir);
+    faultrun::Options options;
+    options.fault = c.fault;
+    const faultrun::Result result =
+        faultrun::Run(page ? QUILLDEX_BIN : CORVINE_BIN,
+                      {page ? "1.dat" : "board.cfg"}, dir.path(), options);
+    EXPECT_EQ(result.exit_code, 217) << result.out << result.err;
+    EXPECT_EQ(result.err,
+              iofail::Banner(c.program) + c.line + std::string("\n"));
   }
 }
 

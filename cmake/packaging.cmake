@@ -12,10 +12,12 @@ foreach(program IN ITEMS quilldex corvine)
   endif()
 endforeach()
 
-# Man pages go in compressed, as Debian wants them, when gzip is there.
+# Man pages go in compressed, as Debian wants them, when gzip is there. Their
+# version (the footer of each page) is the project's, filled in here.
 find_program(QUILLDEX_GZIP gzip)
 foreach(page IN ITEMS quilldex.1 corvine.1)
-  set(source ${PROJECT_SOURCE_DIR}/man/${page})
+  set(source ${PROJECT_BINARY_DIR}/man/${page})
+  configure_file(${PROJECT_SOURCE_DIR}/man/${page} ${source} @ONLY)
   if(QUILLDEX_GZIP)
     set(packed ${PROJECT_BINARY_DIR}/man/${page}.gz)
     add_custom_command(OUTPUT ${packed}

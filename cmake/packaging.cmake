@@ -1,12 +1,12 @@
 # Installation (cmake --install) and the Debian package (cpack -G DEB):
-# the two programs, their man pages, the publish script and the example board.
+# the programs, their man pages and the example board.
 # Included from the top CMakeLists.txt after the program targets.
 include(GNUInstallDirs)
 
 set(QUILLDEX_MAINTAINER
     "The QUILLDEX and CORVINE developers <quilldex@quilldex.example.org>")
 
-foreach(program IN ITEMS quilldex corvine)
+foreach(program IN ITEMS quilldex corvine quilldex-publish)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -15,7 +15,7 @@ endforeach()
 # Man pages go in compressed, as Debian wants them, when gzip is there. Their
 # version (the footer of each page) is the project's, filled in here.
 find_program(QUILLDEX_GZIP gzip)
-foreach(page IN ITEMS quilldex.1 corvine.1)
+foreach(page IN ITEMS quilldex.1 corvine.1 quilldex-publish.1)
   set(source ${PROJECT_BINARY_DIR}/man/${page})
   configure_file(${PROJECT_SOURCE_DIR}/man/${page} ${source} @ONLY)
   if(QUILLDEX_GZIP)
@@ -57,10 +57,6 @@ endif()
 add_custom_target(debian_changelog ALL DEPENDS ${QUILLDEX_CHANGELOG})
 install(FILES ${QUILLDEX_CHANGELOG} DESTINATION ${QUILLDEX_DOC_DIR})
 
-# "publish" alone is too general a name for /usr/bin.
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/publish
-        DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME quilldex-publish)
-
 # The example board, ready to publish where it is copied to:
 #   cp -r /usr/share/doc/quilldex/examples board && cd board && quilldex-publish board.cfg
 set(QUILLDEX_EXAMPLES_DIR ${QUILLDEX_DOC_DIR}/examples)
@@ -69,7 +65,6 @@ install(FILES
         ${PROJECT_SOURCE_DIR}/examples/board.cfg
         ${PROJECT_SOURCE_DIR}/examples/quilldex.cfg
         ${PROJECT_SOURCE_DIR}/examples/include.cfg
-        ${PROJECT_SOURCE_DIR}/examples/index.htm
         ${PROJECT_SOURCE_DIR}/examples/paper.gif
         DESTINATION ${QUILLDEX_EXAMPLES_DIR})
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/examples/make-board.sh
@@ -89,7 +84,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "QUILLDEX turns the file listing of one PCBoard bulletin-board file area\n\
 into an HTML 4.01 page (and, on request, SQL INSERT statements); CORVINE\n\
 turns PCBoard's DIR.LST into the area description files that QUILLDEX\n\
-reads. quilldex-publish runs both for a whole board.")
+reads. quilldex-publish runs both for a whole board and makes its index\n\
+and new-files pages.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

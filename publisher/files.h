@@ -1,0 +1,80 @@
+// File work that the text-file layer does not do: folder listings, folders
+// made and removed, renames that replace, byte copies, file times at full
+// precision, and names looked up as DOS looks them up. Every function gives
+// its outcome to the caller (the publisher reports per area and goes on);
+// none ends the run.
+#pragma once
+
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace publisher {
+
+/// The names in a folder, "." and ".." left out, in byte order; nothing when
+/// it cannot be read.
+std::vector<std::string> ListFolder(const std::string& folder);
+
+bool IsRegularFile(const std::string& path);
+bool IsFolder(const std::string& path);
+bool PathExists(const std::string& path);
+
+/// Makes the folder and the folders above it that are missing.
+bool MakeFolders(const std::string& path);
+
+/// A new empty folder named PREFIX followed by six random characters.
+std::optional<std::string> MakeTempFolder(const std::string& prefix);
+
+/// Removes a file, or a folder with everything in it; symbolic links are
+/// removed, never followed.
+void RemoveTree(const std::string& path);
+
+/// Gives `from` the name `to`, replacing a file of that name in one step,
+/// so a reader sees the old file or the new one, never a part. Across file
+/// systems the file is first copied beside `to` under a temporary name.
+bool ReplaceByRename(const std::string& from, const std::string& to);
+
+/// Copies the bytes of `from` to the end of `to` (created when missing).
+bool AppendFile(const std::string& from, const std::string& to);
+
+/// Copies `from` to `to` through a temporary file beside `to`, which is then
+/// renamed over it.
+bool CopyReplacing(const std::string& from, const std::string& to);
+
+bool MakeSymlink(const std::string& target, const std::string& link);
+
+/// Modification time at full precision; nothing when it cannot be read.
+std::optional<std::timespec> ModificationTime(const std::string& path);
+bool SetModificationTime(const std::string& path, const std::timespec& when);
+/// True when both times are known and `a` is later than `b`.
+bool IsNewer(const std::string& a, const std::string& b);
+
+std::optional<unsigned long long> FileSize(const std::string& path);
+
+/// The path made absolute against the current folder, "." and ".." parts
+/// and doubled "/" taken out by text alone (symbolic links stay).
+std::string AbsolutePath(std::string_view path);
+
+/// True when `inner` is `outer` or lies inside it (absolute, clean paths).
+bool IsSameOrInside(const std::string& inner, const std::string& outer);
+
+/// Drive letter (upper case) to folder, from "-d LETTER=FOLDER".
+using DriveMap = std::map<char, std::string>;
+
+/// A name of a board file (DIR.LST, a listing) as this host finds it:
+///  1. "\" separates folders as "/" does;
+///  2. a drive letter and colon in front ("C:\PCB", "c:pcb") is replaced by
+///     the folder of that drive when the map has it;
+///  3. when the name does not exist as written, each part is looked up
+///     ignoring the case of A-Z, an exact match first, else the first in
+///     byte order of the entries that differ only in case.
+/// Gives the name as written (after 1 and 2) when nothing is found.
+std::string ResolveBoardName(std::string_view name, const DriveMap& drives);
+
+/// "HH:MM" style local time text of a file time: "YYYY-MM-DD HH:MM".
+std::string LocalTimeText(const std::timespec& when);
+
+}  // namespace publisher

@@ -1,0 +1,75 @@
+// What the publisher reads from a PCBoard listing for its own pages and its
+// checks: entry shapes, listing dates, and one pass that sums up an area.
+// Lines are split, classified and converted by the page generator's own
+// functions, so these pages agree with the area pages.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/textfile.h"
+
+namespace publisher {
+
+/// The publisher reads listings, area files and templates as quilldex reads
+/// them (an end-of-file mark ends the data), and writes its pages the same.
+inline constexpr textfile::Dialect kBoardDialect = textfile::Dialect::kPageGen;
+
+/// A listing date as a day count (days since 1970-01-01) and its parts.
+struct ListingDate {
+  int year = 0, month = 0, day = 0;
+  long days = 0;
+};
+
+/// Reads a listing date "MM-DD-YY" (8 characters, the month may be padded
+/// with a blank: " 3-02-94"). Two-digit years 80-99 are 19xx, 00-79 are
+/// 20xx. Month 1-12 and day 1-31, else nothing.
+std::optional<ListingDate> ParseListingDate(std::string_view text);
+
+/// Days since 1970-01-01 of a calendar date.
+long DaysFromCivil(int year, int month, int day);
+
+/// True when the line has the shape of a PCBoard entry: a name of 1 to 12
+/// characters without blanks from column 1 and blanks up to column 13, a
+/// size of digits ending in column 21 (blanks in front), blanks in columns
+/// 22-23 and a date MM-DD-YY in columns 24-31.
+bool IsEntryShaped(std::string_view line);
+
+/// The size of an entry as a number: the digits of the size field, 0 when
+/// it holds anything else.
+std::uint64_t SizeValue(std::string_view size_field);
+
+/// How the board pages show one file: the area page's own cells for name,
+/// size and date, and its description block.
+struct NewFile {
+  ListingDate date;
+  std::size_t order = 0;    // position in the listing, for a stable order
+  std::string cells;        // <td><a href=...>name</a></td><td>SIZE</td>...<td>
+  std::string description;  // converted lines joined by CR LF
+};
+
+/// An area's listing summed up, as its page shows it.
+struct AreaSummary {
+  std::uint64_t files = 0;       // entry lines
+  std::uint64_t total_size = 0;  // sum of their sizes
+  std::optional<ListingDate> newest;
+  std::string newest_text;  // the newest date as the listing writes it
+  std::vector<NewFile> new_files;
+};
+
+/// Reads the listing once after its header lines: every entry line counts
+/// as a file (as it gets a row on the page); entries dated on or after
+/// `new_since` (a day count) are kept with their row cells and their
+/// converted description.
+AreaSummary SummarizeListing(textfile::TextFile& listing, int header_lines,
+                             std::string_view download_prefix,
+                             bool upper_case_links, long new_since);
+
+/// The number of lines in front of the first entry-shaped line among the
+/// first 256 lines; nothing when there is none.
+std::optional<int> CountHeaderLines(textfile::TextFile& listing);
+
+}  // namespace publisher

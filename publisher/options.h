@@ -1,0 +1,48 @@
+// The publisher's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "publisher/files.h"
+
+namespace publisher {
+
+enum class CorvineMode { kAuto, kAlways, kNever };
+enum class HeaderMode { kConfig, kAuto };
+
+struct Options {
+  bool help = false;
+  std::string bin_dir;                       // -b
+  std::string out_dir = ".";                 // -o
+  int jobs = 1;                              // -j
+  CorvineMode corvine = CorvineMode::kAuto;  // -c, -k
+  std::string web_root;                      // -w
+  std::vector<std::string> assets;           // --asset
+  std::string title;                         // --title
+  bool no_index = false;                     // --no-index
+  int new_days = 30;                         // --new-days
+  HeaderMode headers = HeaderMode::kConfig;  // --headers
+  bool check = false;                        // --check
+  DriveMap drives;                           // -d LETTER=FOLDER
+  std::string code_page;                     // -u 437|850
+  std::string config;                        // CONFIG
+  bool noforce = false;
+  bool sql = false;
+};
+
+/// The options of the command line, or the reason they are wrong. Options
+/// may stand before and after CONFIG; the words noforce and sql count in any
+/// letter case; any other word is refused.
+struct ParsedOptions {
+  Options options;
+  std::string error;  // empty when the command line is right
+};
+ParsedOptions ParseOptions(const std::vector<std::string_view>& args);
+
+/// The help text of "-h".
+std::string UsageText();
+
+}  // namespace publisher

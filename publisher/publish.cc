@@ -1,0 +1,797 @@
+// The publisher's run, as one straight procedure: find the programs, run
+// corvine when due, run quilldex per area (N at a time), put the complete
+// pages live, make the board's own pages, and sum up.
+#include "publisher/publish.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "common/areadesc.h"
+#include "common/runlog.h"
+#include "common/textfile.h"
+#include "pagegen/background.h"
+#include "publisher/boardpages.h"
+#include "publisher/check.h"
+#include "publisher/files.h"
+#include "publisher/listing.h"
+#include "publisher/process.h"
+
+namespace publisher {
+
+namespace {
+
+constexpr std::string_view kProgram = "quilldex-publish";
+
+// Standard output and standard error of the run. On a terminal one progress
+// line stands in for the per-area lines. Once standard output is closed (a
+// reader such as "head" went away) nothing more is written and no further
+// area is started.
+struct Console {
+  bool terminal = false;
+  bool closed = false;
+  bool progress_shown = false;
+
+  void Out(const std::string& text) {
+    if (closed) return;
+    std::string all = text;
+    if (progress_shown) {
+      all = "\r\x1b[K" + all;
+      progress_shown = false;
+    }
+    if (!WriteAll(1, all)) closed = true;
+  }
+  void Progress(std::size_t done, std::size_t total, std::size_t failed) {
+    if (closed || !terminal) return;
+    const std::string text = "\r\x1b[Kareas " + std::to_string(done) + " of " +
+                             std::to_string(total) + " done, " +
+                             std::to_string(failed) + " failed";
+    if (!WriteAll(1, text)) closed = true;
+    progress_shown = true;
+  }
+  void EndProgress() {
+    if (progress_shown && !closed && !WriteAll(1, "\n")) closed = true;
+    progress_shown = false;
+  }
+};
+
+void Error(std::string_view text) {
+  WriteAll(2, std::string(kProgram) + ": " + std::string(text) + "\n");
+}
+
+int UsageError(std::string_view text) {
+  Error(text);
+  WriteAll(2, "Try \"quilldex-publish -h\".\n");
+  return kExitUsage;
+}
+
+std::string Indented(std::string_view text) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    out += "  ";
+    out.append(text.substr(start, end - start));
+    out += "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::string text;
+  if (!IsRegularFile(path)) return text;
+  textfile::TextFile file =
+      textfile::TextFile::OpenForReading(path, kBoardDialect);
+  const std::uint64_t size = file.Size();
+  text.resize(size);
+  if (size > 0) file.ReadRecord(text.data(), size);
+  file.Close();
+  return text;
+}
+
+// A program in BINDIR, else beside this program, else in the PATH.
+std::string FindProgram(std::string_view name, const std::string& bin_dir) {
+  const std::string file(name);
+  if (!bin_dir.empty()) {
+    const std::string path = bin_dir + "/" + file;
+    return access(path.c_str(), X_OK) == 0 ? path : std::string();
+  }
+  const std::string own = OwnProgramFolder();
+  if (!own.empty() && access((own + "/" + file).c_str(), X_OK) == 0) {
+    return own + "/" + file;
+  }
+  const char* path_variable = getenv("PATH");
+  std::string_view folders = path_variable != nullptr ? path_variable : "";
+  while (!folders.empty()) {
+    const std::size_t colon = folders.find(':');
+    std::string folder(folders.substr(0, colon));
+    if (folder.empty()) folder = ".";
+    const std::string candidate = folder + "/" + file;
+    if (access(candidate.c_str(), X_OK) == 0 && IsRegularFile(candidate)) {
+      return AbsolutePath(candidate);
+    }
+    if (colon == std::string_view::npos) break;
+    folders.remove_prefix(colon + 1);
+  }
+  return {};
+}
+
+// The extra environment of both programs: the drive map, and for quilldex
+// the code page.
+std::vector<std::string> ChildEnvironment(const Options& options,
+                                          bool for_quilldex) {
+  std::vector<std::string> env;
+  for (const auto& [letter, folder] : options.drives) {
+    env.push_back(std::string("QUILLDEX_DRIVE_") + letter + "=" + folder);
+  }
+  if (for_quilldex && !options.code_page.empty()) {
+    env.push_back("QUILLDEX_CODEPAGE=" + options.code_page);
+  }
+  return env;
+}
+
+// The first line of the configuration file: the path of DIR.LST.
+std::string DirListPath(const std::string& config) {
+  textfile::TextFile file =
+      textfile::TextFile::OpenForReading(config, textfile::Dialect::kAreaGen);
+  std::string line = file.ReadLine();
+  file.Close();
+  return line;
+}
+
+// The area files of the work folder in number order.
+std::vector<unsigned long long> AreaFiles() {
+  std::vector<unsigned long long> numbers;
+  for (const std::string& name : ListFolder(".")) {
+    const unsigned long long number = AreaNumber(name);
+    if (number > 0 && IsRegularFile(name)) numbers.push_back(number);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+std::string DatName(unsigned long long number) {
+  return std::to_string(number) + ".dat";
+}
+
+areadesc::AreaDesc ReadArea(const std::string& dat) {
+  textfile::TextFile file =
+      textfile::TextFile::OpenForReading(dat, kBoardDialect);
+  areadesc::AreaDesc area = areadesc::Read(file);
+  file.Close();
+  return area;
+}
+
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("/\\") == std::string_view::npos;
+}
+
+// A relative path that stays inside the work folder: no drive, no "..".
+bool IsInsideName(std::string_view name) {
+  if (name.empty() || name.starts_with("/") || name.starts_with("\\")) {
+    return false;
+  }
+  if (name.size() >= 2 && name[1] == ':') return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    const std::string_view part = name.substr(start, end - start);
+    if (part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string HostPath(std::string_view name) {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+// The first part of a listing path, when it is relative: what an area run
+// in a folder of its own needs a link to.
+std::string FirstPart(std::string_view listing_path) {
+  const std::string path = HostPath(listing_path);
+  if (path.empty() || path.starts_with("/")) return {};
+  return path.substr(0, path.find('/'));
+}
+
+// --headers auto: line 9 of the area file set to the header lines that the
+// listing has, the file's time kept so that noforce decides as before.
+void AdjustHeaderCount(const std::string& dat, const DriveMap& drives,
+                       Console& console) {
+  areadesc::AreaDesc area = ReadArea(dat);
+  const std::string listing = ResolveBoardName(area.file_list_path, drives);
+  if (!IsRegularFile(listing)) return;
+  textfile::TextFile file =
+      textfile::TextFile::OpenForReading(listing, kBoardDialect);
+  const std::optional<int> count = CountHeaderLines(file);
+  if (!count || *count == area.header_line_count) return;
+  const std::optional<std::timespec> time = ModificationTime(dat);
+  console.Out(dat + ": " + std::to_string(*count) + " header lines (was " +
+              std::to_string(area.header_line_count) + ")\n");
+  area.header_line_count = static_cast<std::uint8_t>(*count);
+  textfile::TextFile out = textfile::TextFile::Create(dat, kBoardDialect);
+  areadesc::Write(out, area);
+  out.Close();
+  if (time) SetModificationTime(dat, *time);
+}
+
+enum class Outcome { kMade, kSkipped, kFailed };
+
+struct AreaRun {
+  unsigned long long number = 0;
+  std::string dat;
+  std::string folder;  // where it runs: "." or a folder of its own
+  long pid = -1;
+  bool done = false;
+  bool reported = false;
+  int exit_code = -1;
+  Outcome outcome = Outcome::kFailed;
+  std::string page;  // line 5 of the area file, for made pages
+  std::string note;  // why a made page could not go live
+};
+
+// The temporary folder of the run, inside the work folder (so that a page
+// moves out of it in one rename), removed with everything in it at the end
+// of the run, however it ends.
+struct TempFolder {
+  std::string path;
+  ~TempFolder() {
+    if (!path.empty()) RemoveTree(path);
+  }
+};
+
+// Children still running when the run ends early are waited for, so that
+// no area is left half made.
+struct Children {
+  std::size_t running = 0;
+  ~Children() {
+    while (running > 0 && WaitAnyChild().pid >= 0) --running;
+  }
+};
+
+// The settings of one publishing run, fixed before the first area.
+struct Run {
+  const Options& options;
+  std::string work;  // absolute
+  std::string quilldex;
+  std::string temp;
+  bool private_folders = false;  // sql with folders of their own
+  std::vector<std::string> words;
+};
+
+// A folder of its own for an area run with sql: links to what quilldex
+// reads in the work folder, so that its pcboard.sql and page are its own.
+bool PrepareFolder(const Run& run, AreaRun& area) {
+  area.folder = run.temp + "/area-" + std::to_string(area.number);
+  if (!MakeFolders(area.folder)) return false;
+  std::set<std::string> names = {area.dat, "quilldex.cfg", "include.cfg",
+                                 "error.txt"};
+  const std::string first = FirstPart(ReadArea(area.dat).file_list_path);
+  if (!first.empty()) names.insert(first);
+  for (const std::string& name : names) {
+    if (!MakeSymlink(run.work + "/" + name, area.folder + "/" + name)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool StartArea(const Run& run, AreaRun& area) {
+  area.folder = ".";
+  if (run.private_folders && !PrepareFolder(run, area)) return false;
+  ChildSpec spec;
+  spec.program = run.quilldex;
+  spec.args = {area.dat};
+  spec.args.insert(spec.args.end(), run.words.begin(), run.words.end());
+  spec.cwd = area.folder;
+  spec.extra_env = ChildEnvironment(run.options, true);
+  spec.log_path = run.temp + "/" + std::to_string(area.number) + ".log";
+  area.pid = StartChild(spec);
+  return area.pid >= 0;
+}
+
+std::string LogOf(const Run& run, const AreaRun& area) {
+  return ReadWhole(run.temp + "/" + std::to_string(area.number) + ".log");
+}
+
+// Classifies an ended run and puts its page live.
+void FinishArea(const Run& run, AreaRun& area) {
+  area.done = true;
+  if (area.exit_code != 0) {
+    area.outcome = Outcome::kFailed;
+    return;
+  }
+  const std::string log = LogOf(run, area);
+  if (log.find("\nNo update on ") != std::string::npos ||
+      log.starts_with("No update on ")) {
+    area.outcome = Outcome::kSkipped;
+    return;
+  }
+  area.outcome = Outcome::kMade;
+  area.page = ReadArea(area.dat).page_file_name;
+  const std::string made = area.folder + "/" + HostPath(area.page);
+  std::string live;
+  if (!run.options.web_root.empty()) {
+    if (!IsPlainName(area.page)) {
+      area.outcome = Outcome::kFailed;
+      area.note = "page name \"" + area.page +
+                  "\" is no plain file name: not put into the web root";
+      return;
+    }
+    live = run.options.web_root + "/" + area.page;
+  } else if (run.private_folders) {
+    live = HostPath(area.page);
+  }
+  if (!live.empty() && !ReplaceByRename(made, live)) {
+    area.outcome = Outcome::kFailed;
+    area.note = "cannot put " + area.page + " live";
+  }
+}
+
+// The report of an area, and its statements appended to pcboard.sql, in
+// number order.
+void ReportArea(const Run& run, AreaRun& area, Console& console,
+                std::vector<unsigned long long>& failed,
+                std::size_t counts[3]) {
+  area.reported = true;
+  const std::string log = AfterBanner(LogOf(run, area));
+  if (area.outcome == Outcome::kMade && run.private_folders) {
+    const std::string sql = area.folder + "/pcboard.sql";
+    if (IsRegularFile(sql) && !AppendFile(sql, "pcboard.sql")) {
+      area.outcome = Outcome::kFailed;
+      area.note = "cannot append its statements to pcboard.sql";
+    }
+  }
+  if (run.private_folders) RemoveTree(area.folder);
+  std::string text;
+  switch (area.outcome) {
+    case Outcome::kMade:
+      ++counts[0];
+      text = area.dat + ": " + area.page + " made\n" + Indented(log);
+      break;
+    case Outcome::kSkipped:
+      ++counts[1];
+      text = area.dat + ": no update, page kept\n";
+      break;
+    case Outcome::kFailed:
+      ++counts[2];
+      failed.push_back(area.number);
+      if (area.pid < 0) {
+        text = area.dat + ": FAILED (quilldex not started)\n";
+      } else if (!area.note.empty()) {
+        text = area.dat + ": FAILED (" + area.note + ")\n" + Indented(log);
+      } else {
+        text = area.dat + ": FAILED (exit " + std::to_string(area.exit_code) +
+               ")\n" + Indented(log);
+      }
+      break;
+  }
+  if (!console.terminal || area.outcome == Outcome::kFailed) console.Out(text);
+}
+
+// Runs quilldex on every area, at most `jobs` at a time, one alone while a
+// template still has its legacy name; reports in number order. Stops
+// starting areas when standard output is closed.
+void RunAreas(const Run& run, std::vector<AreaRun>& areas, Console& console,
+              std::vector<unsigned long long>& failed, std::size_t counts[3]) {
+  Children children;
+  std::size_t next = 0, next_report = 0, done = 0;
+  auto report_ready = [&] {
+    while (next_report < next && areas[next_report].done) {
+      ReportArea(run, areas[next_report], console, failed, counts);
+      ++next_report;
+    }
+    console.Progress(done, areas.size(), counts[2]);
+  };
+  while (true) {
+    const bool legacy = PathExists("header.dat");
+    const std::size_t limit =
+        legacy ? 1 : static_cast<std::size_t>(run.options.jobs);
+    while (!console.closed && next < areas.size() && children.running < limit) {
+      AreaRun& area = areas[next++];
+      if (StartArea(run, area)) {
+        ++children.running;
+      } else {
+        area.done = true;
+        ++done;
+      }
+      if (PathExists("header.dat")) break;
+    }
+    report_ready();
+    if (children.running == 0) break;
+    const ChildEnd end = WaitAnyChild();
+    if (end.pid < 0) break;
+    --children.running;
+    for (AreaRun& area : areas) {
+      if (area.pid == end.pid && !area.done) {
+        area.exit_code = end.exit_code;
+        FinishArea(run, area);
+        ++done;
+        break;
+      }
+    }
+  }
+  report_ready();
+  console.EndProgress();
+}
+
+// Whether area runs with sql can have folders of their own: not while a
+// template has its legacy name (the first run renames it in the work
+// folder), nor for listings named from outside the work folder by "..".
+bool PrivateFoldersWork(const std::vector<unsigned long long>& numbers) {
+  if (PathExists("header.dat")) return false;
+  for (unsigned long long number : numbers) {
+    const areadesc::AreaDesc area = ReadArea(DatName(number));
+    const std::string first = FirstPart(area.file_list_path);
+    if (first == ".." || first == "." || !IsPlainName(area.page_file_name) ||
+        first == area.page_file_name || first == "pcboard.sql") {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The frame of the board pages from quilldex.cfg and include.cfg.
+std::optional<PageFrame> ReadFrame(std::string_view background) {
+  if (!IsRegularFile("quilldex.cfg")) return std::nullopt;
+  PageFrame frame;
+  textfile::TextFile file =
+      textfile::TextFile::OpenForReading("quilldex.cfg", kBoardDialect);
+  file.ReadNumberLine();
+  frame.body_line = pagegen::InsertBackground(file.ReadLine(), background);
+  while (!file.AtEnd()) frame.head_lines.push_back(file.ReadLine());
+  file.Close();
+  if (IsRegularFile("include.cfg")) {
+    textfile::TextFile include =
+        textfile::TextFile::OpenForReading("include.cfg", kBoardDialect);
+    while (!include.AtEnd()) frame.footer_lines.push_back(include.ReadLine());
+    include.Close();
+  }
+  return frame;
+}
+
+bool UpperCaseLinks() {
+  if (!IsRegularFile("quilldex.cfg")) return false;
+  textfile::TextFile file =
+      textfile::TextFile::OpenForReading("quilldex.cfg", kBoardDialect);
+  const bool upper = (file.ReadNumberLine() % 256) != 0;
+  file.Close();
+  return upper;
+}
+
+// A page made by the publisher carries its mark.
+bool IsOwnIndex(const std::string& path) {
+  return PathExists(path) &&
+         ReadWhole(path).find(kGeneratorMeta) == std::string::npos;
+}
+
+// Writes a board page into the temporary folder, then renames it over the
+// live one.
+bool PutPageLive(const Run& run, const std::string& name,
+                 const std::string& text, const std::string& live_folder) {
+  const std::string made = run.temp + "/" + name;
+  textfile::TextFile page = textfile::TextFile::Create(made, kBoardDialect);
+  page.Write(text);
+  page.Close();
+  return ReplaceByRename(made, live_folder + "/" + name);
+}
+
+// index.htm and new.htm from every area's listing, read once each.
+void MakeBoardPages(const Run& run,
+                    const std::vector<unsigned long long>& numbers,
+                    Console& console) {
+  const Options& options = run.options;
+  const std::string live_folder =
+      options.web_root.empty() ? std::string(".") : options.web_root;
+  std::string background = std::string(pagegen::kNoBackground);
+  if (!numbers.empty()) background = ReadArea(DatName(numbers[0])).background;
+  const std::optional<PageFrame> frame = ReadFrame(background);
+  if (!frame) {
+    console.Out("no quilldex.cfg: no index.htm and new.htm\n");
+    return;
+  }
+  const bool upper_case_links = UpperCaseLinks();
+  const runlog::DateParts date = runlog::TodayDateParts();
+  const long today = DaysFromCivil(std::stoi(date.year), std::stoi(date.month),
+                                   std::stoi(date.day));
+  const long new_since = today - options.new_days;
+
+  std::vector<AreaSummary> summaries;
+  summaries.reserve(numbers.size());
+  std::vector<IndexRow> index_rows;
+  std::vector<NewRow> new_rows;
+  for (unsigned long long number : numbers) {
+    const areadesc::AreaDesc area = ReadArea(DatName(number));
+    const std::string listing =
+        ResolveBoardName(area.file_list_path, options.drives);
+    AreaSummary& summary = summaries.emplace_back();
+    if (IsRegularFile(listing)) {
+      textfile::TextFile file =
+          textfile::TextFile::OpenForReading(listing, kBoardDialect);
+      summary =
+          SummarizeListing(file, area.header_line_count, area.download_prefix,
+                           upper_case_links, new_since);
+    }
+    IndexRow row;
+    row.number = std::to_string(number);
+    row.title = area.page_title;
+    row.page = area.page_file_name;
+    row.files = summary.files;
+    row.total_size = summary.total_size;
+    row.newest = summary.newest_text;
+    if (const std::optional<std::timespec> made = ModificationTime(
+            live_folder + "/" + HostPath(area.page_file_name))) {
+      row.made = LocalTimeText(*made);
+    }
+    index_rows.push_back(row);
+    for (const NewFile& file : summary.new_files) {
+      new_rows.push_back({area.page_file_name, area.page_title, &file});
+    }
+  }
+  SortNewestFirst(new_rows);
+
+  bool index_there = false;
+  const std::string work_index = "index.htm";
+  if (!options.web_root.empty() && IsOwnIndex(work_index)) {
+    // The board's own index page is served as it is.
+    index_there = CopyReplacing(work_index, live_folder + "/index.htm");
+    console.Out("index.htm: the board's own, kept\n");
+  } else if (IsOwnIndex(live_folder + "/index.htm")) {
+    index_there = true;
+    console.Out("index.htm: the board's own, kept\n");
+  } else if (!options.no_index) {
+    index_there = PutPageLive(run, "index.htm",
+                              IndexPage(*frame, options.title, date, index_rows,
+                                        options.new_days, new_rows.size()),
+                              live_folder);
+    console.Out(index_there ? "index.htm made\n"
+                            : "index.htm: cannot put it live\n");
+  }
+  const bool new_made =
+      PutPageLive(run, "new.htm",
+                  NewFilesPage(*frame, options.title, date, new_rows,
+                               options.new_days, index_there),
+                  live_folder);
+  console.Out(new_made ? "new.htm made: " + std::to_string(new_rows.size()) +
+                             " new files\n"
+                       : "new.htm: cannot put it live\n");
+}
+
+// The files the served pages need: the backgrounds of the area files that
+// are files in the work folder, and every --asset.
+bool CopyAssets(const Options& options,
+                const std::vector<unsigned long long>& numbers) {
+  std::set<std::string> backgrounds;
+  for (unsigned long long number : numbers) {
+    const std::string background = ReadArea(DatName(number)).background;
+    if (background != pagegen::kNoBackground && IsInsideName(background) &&
+        IsRegularFile(HostPath(background))) {
+      backgrounds.insert(HostPath(background));
+    }
+  }
+  bool all = true;
+  for (const std::string& name : backgrounds) {
+    const std::string to = options.web_root + "/" + name;
+    const std::size_t slash = to.rfind('/');
+    all &= MakeFolders(to.substr(0, slash)) && CopyReplacing(name, to);
+  }
+  for (const std::string& asset : options.assets) {
+    const std::string base = asset.substr(asset.rfind('/') + 1);
+    if (!CopyReplacing(asset, options.web_root + "/" + base)) {
+      Error("cannot copy " + asset + " into " + options.web_root);
+      all = false;
+    }
+  }
+  return all;
+}
+
+}  // namespace
+
+std::string AfterBanner(std::string_view output) {
+  static constexpr std::string_view kBannerEnds[] = {
+      "If you are using this program, let me know by email, thanks.",
+      "dont forget to modify line 6 of each .DAT which were created"};
+  std::string text;
+  for (char c : output) {
+    if (c != '\r') text += c;
+  }
+  std::size_t start = 0;
+  for (std::string_view end : kBannerEnds) {
+    std::size_t at = text.find(end);
+    if (at == std::string::npos) continue;
+    at = text.find('\n', at);
+    // The banner's empty eighth line follows its seventh.
+    if (at != std::string::npos) at = text.find('\n', at + 1);
+    start = at == std::string::npos ? text.size() : at + 1;
+  }
+  return text.substr(start);
+}
+
+unsigned long long AreaNumber(std::string_view name) {
+  if (!name.ends_with(".dat") || name.size() < 5 || name[0] == '0') return 0;
+  unsigned long long number = 0;
+  for (char c : name.substr(0, name.size() - 4)) {
+    if (c < '0' || c > '9' || number > 1'000'000'000'000ULL) return 0;
+    number = number * 10 + static_cast<unsigned long long>(c - '0');
+  }
+  return number;
+}
+
+int Publish(const Options& given) {
+  IgnoreBrokenPipes();
+  Options options = given;
+  // Every name of the caller's counts from the caller's folder.
+  if (!options.bin_dir.empty()) options.bin_dir = AbsolutePath(options.bin_dir);
+  if (!options.web_root.empty())
+    options.web_root = AbsolutePath(options.web_root);
+  for (auto& [letter, folder] : options.drives) folder = AbsolutePath(folder);
+  for (std::string& asset : options.assets) {
+    asset = AbsolutePath(asset);
+    if (!IsRegularFile(asset))
+      return UsageError("asset " + asset + " not found");
+  }
+  if (!IsRegularFile(options.config)) {
+    return UsageError("configuration file " + options.config + " not found");
+  }
+  const std::string config_path = AbsolutePath(options.config);
+  const std::string work = AbsolutePath(options.out_dir);
+  if (!options.web_root.empty() && (IsSameOrInside(work, options.web_root))) {
+    return UsageError("the web root " + options.web_root +
+                      " must not hold the work folder " + work +
+                      ": the work files would be served");
+  }
+  if (options.check) {
+    if (chdir(work.c_str()) != 0) return UsageError("cannot enter " + work);
+    return CheckBoard(config_path, options);
+  }
+
+  const std::string quilldex = FindProgram("quilldex", options.bin_dir);
+  if (quilldex.empty()) {
+    return UsageError(
+        "cannot find the program quilldex (give its folder with -b)");
+  }
+  if (!MakeFolders(work) || chdir(work.c_str()) != 0) {
+    return UsageError("cannot make or enter the work folder " + work);
+  }
+  if (!options.web_root.empty() && !MakeFolders(options.web_root)) {
+    return UsageError("cannot make the web root " + options.web_root);
+  }
+  // corvine names its argument in its messages: kept short when it can be.
+  const std::string config_arg =
+      options.out_dir == "." ? options.config : config_path;
+
+  TempFolder temp;
+  if (const std::optional<std::string> made =
+          MakeTempFolder(work + "/.quilldex-publish-")) {
+    temp.path = *made;
+  } else {
+    return UsageError("cannot make a temporary folder in " + work);
+  }
+  Console console;
+  console.terminal = IsTerminal(1);
+
+  // corvine, when due: its area files are newer than every listing, so
+  // noforce would skip every area this time.
+  const std::string dir_list =
+      ResolveBoardName(DirListPath(config_path), options.drives);
+  bool run_corvine = options.corvine == CorvineMode::kAlways;
+  if (options.corvine == CorvineMode::kAuto) {
+    run_corvine = !PathExists("1.dat") || IsNewer(config_path, "1.dat") ||
+                  (!dir_list.empty() && IsNewer(dir_list, "1.dat"));
+  }
+  bool noforce = options.noforce;
+  unsigned long long records = 0;
+  if (run_corvine) {
+    const std::string corvine = FindProgram("corvine", options.bin_dir);
+    if (corvine.empty()) {
+      return UsageError(
+          "cannot find the program corvine (give its folder with -b)");
+    }
+    ChildSpec spec;
+    spec.program = corvine;
+    spec.args = {config_arg};
+    spec.cwd = ".";
+    spec.extra_env = ChildEnvironment(options, false);
+    spec.log_path = temp.path + "/corvine.log";
+    const int code = RunChild(spec);
+    if (code != 0) {
+      Error("corvine failed (exit " + std::to_string(code) + ") on " +
+            options.config + ":");
+      WriteAll(2, Indented(AfterBanner(ReadWhole(spec.log_path))));
+      return 1;
+    }
+    records = FileSize(dir_list).value_or(0) / 96;
+    console.Out("corvine: " + std::to_string(records) + " area files from " +
+                dir_list + "\n");
+    if (noforce) {
+      console.Out(
+          "noforce left out this time: the area files were just written "
+          "anew\n");
+      noforce = false;
+    }
+  }
+
+  const std::vector<unsigned long long> numbers = AreaFiles();
+  if (numbers.empty()) {
+    Error("no area files (1.dat, 2.dat, ...) in " + work);
+    return 1;
+  }
+  if (run_corvine) {
+    for (unsigned long long number : numbers) {
+      if (number > records) {
+        console.Out("note: " + DatName(number) +
+                    " is left from an earlier board with more areas\n");
+      }
+    }
+  }
+  if (options.headers == HeaderMode::kAuto) {
+    for (unsigned long long number : numbers) {
+      AdjustHeaderCount(DatName(number), options.drives, console);
+    }
+  }
+  if (!options.web_root.empty() && !CopyAssets(options, numbers)) {
+    Error("cannot copy the files the pages need into " + options.web_root);
+    return 1;
+  }
+
+  // With sql each area runs in a folder of its own when it can, so that
+  // runs side by side keep their statements apart; else one at a time.
+  Options area_options = options;
+  bool private_folders = false;
+  if (options.sql) {
+    private_folders = PrivateFoldersWork(numbers);
+    if (!private_folders && options.jobs > 1) {
+      area_options.jobs = 1;
+      console.Out(
+          "sql: the areas run one at a time, as header.dat is still "
+          "to be renamed or a listing or page lies outside the work "
+          "folder\n");
+    }
+  }
+  Run used{area_options, work, quilldex, temp.path, private_folders, {}};
+  if (noforce) used.words.push_back("noforce");
+  if (options.sql) used.words.push_back("sql");
+
+  std::vector<AreaRun> areas;
+  for (unsigned long long number : numbers) {
+    AreaRun& area = areas.emplace_back();
+    area.number = number;
+    area.dat = DatName(number);
+  }
+  std::vector<unsigned long long> failed;
+  std::size_t counts[3] = {0, 0, 0};
+  RunAreas(used, areas, console, failed, counts);
+  const bool stopped = console.closed;
+  if (!stopped) MakeBoardPages(used, numbers, console);
+
+  console.Out(std::to_string(numbers.size()) +
+              " areas: " + std::to_string(counts[0]) + " made, " +
+              std::to_string(counts[1]) + " without update, " +
+              std::to_string(counts[2]) + " failed\n");
+  if (stopped) {
+    Error(
+        "standard output was closed: the areas under way were finished, no "
+        "other area was started");
+    return 1;
+  }
+  if (!failed.empty()) {
+    std::string list;
+    for (unsigned long long number : failed)
+      list += " " + std::to_string(number);
+    Error("failed areas:" + list + " (see " + work + "/error.txt)");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace publisher

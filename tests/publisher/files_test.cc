@@ -1,0 +1,66 @@
+// Names of board files found as DOS finds them, and paths made absolute.
+#include "publisher/files.h"
+
+#include <sys/stat.h>
+
+#include "gtest/gtest.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/tempdir.h"
+
+namespace publisher {
+namespace {
+
+TEST(ResolveBoardName, DrivesBackslashesAndLetterCase) {
+  e2e::TempDir dir;
+  mkdir(dir.File("pcb").c_str(), 0755);
+  mkdir(dir.File("pcb/Dir").c_str(), 0755);
+  e2e::WriteFile(dir.File("pcb/Dir/dir1"), "x");
+  e2e::WriteFile(dir.File("pcb/Dir/DIR2"), "x");
+  e2e::WriteFile(dir.File("pcb/Dir/dir2"), "x");
+  const DriveMap drives = {{'C', dir.path()}};
+  const struct {
+    std::string name;
+    std::string found;
+  } kCases[] = {
+      {"C:\\PCB\\DIR\\DIR1", dir.File("pcb/Dir/dir1")},
+      {"c:\\pcb\\dir\\dir1", dir.File("pcb/Dir/dir1")},
+      {"C:PCB\\DIR\\DIR1", dir.File("pcb/Dir/dir1")},
+      {dir.File("PCB/DIR/DIR1"), dir.File("pcb/Dir/dir1")},
+      // Two names that differ only in case: the exact one, else the first
+      // in byte order.
+      {dir.File("pcb/Dir/dir2"), dir.File("pcb/Dir/dir2")},
+      {dir.File("pcb/Dir/Dir2"), dir.File("pcb/Dir/DIR2")},
+      // Not found: the name as written, with "/" for "\".
+      {"C:\\PCB\\NONE\\DIR1", dir.File("PCB/NONE/DIR1")},
+      {"D:\\PCB\\DIR1", "D:/PCB/DIR1"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ResolveBoardName(c.name, drives), c.found);
+  }
+}
+
+TEST(AbsolutePath, CleansDotsAndSlashes) {
+  EXPECT_EQ(AbsolutePath("/a/./b//c/../d"), "/a/b/d");
+  EXPECT_EQ(AbsolutePath("/.."), "/");
+  EXPECT_TRUE(AbsolutePath("x").ends_with("/x"));
+  EXPECT_TRUE(IsSameOrInside("/srv/web/board", "/srv/web"));
+  EXPECT_TRUE(IsSameOrInside("/srv/web", "/srv/web"));
+  EXPECT_FALSE(IsSameOrInside("/srv/website", "/srv/web"));
+  EXPECT_FALSE(IsSameOrInside("/srv", "/srv/web"));
+}
+
+TEST(ReplaceByRename, ReplacesTheOldFileWhole) {
+  e2e::TempDir dir;
+  e2e::WriteFile(dir.File("new"), "new page");
+  e2e::WriteFile(dir.File("live"), "old page");
+  ASSERT_TRUE(ReplaceByRename(dir.File("new"), dir.File("live")));
+  EXPECT_EQ(e2e::ReadFile(dir.File("live")), "new page");
+  EXPECT_FALSE(e2e::FileExists(dir.File("new")));
+  EXPECT_FALSE(ReplaceByRename(dir.File("new"), dir.File("live")));
+  EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"live"});
+}
+
+}  // namespace
+}  // namespace publisher

@@ -97,10 +97,10 @@ void ListingCheck::Line(std::string_view line) {
 std::vector<std::string> ListingCheck::Findings() const {
   std::vector<std::string> findings = findings_;
   if (high_byte_lines_ > 0) {
-    findings.push_back(std::to_string(high_byte_lines_) +
-                       " lines hold bytes above 127 (the first is line " +
-                       std::to_string(first_high_byte_line_) +
-                       "): give the code page with -u 437 or -u 850");
+    findings.push_back(
+        "bytes above 127 in " + std::to_string(high_byte_lines_) +
+        " lines, the first is line " + std::to_string(first_high_byte_line_) +
+        ": give the code page with -u 437 or -u 850");
   }
   return findings;
 }
@@ -125,24 +125,34 @@ int CheckBoard(const std::string& config, const Options& options) {
     const Record& record = records[i];
     const std::string area = "area " + std::to_string(i + 1) + ": ";
     std::vector<std::string> findings;
+    const std::string found = ResolveBoardName(record.listing, options.drives);
+    if (IsRegularFile(found)) {
+      report += area + "listing " + record.listing + " is " + found + "\n";
+    } else {
+      findings.push_back("listing " + record.listing + " not found");
+    }
     if (HasHtmlSpecial(record.title)) {
       findings.push_back("the title has HTML-special characters: " +
                          Shown(record.title));
     }
-    const std::string found = ResolveBoardName(record.listing, options.drives);
-    if (!IsRegularFile(found)) {
-      findings.push_back("listing " + record.listing + " not found");
-    } else {
-      report += area + "listing " + record.listing + " is " + found + "\n";
-      int header_lines = values.header_line_count;
-      if (options.headers == HeaderMode::kAuto) {
-        textfile::TextFile counting =
-            textfile::TextFile::OpenForReading(found, kBoardDialect);
-        header_lines = CountHeaderLines(counting).value_or(header_lines);
-      }
-      ListingCheck check(header_lines, !options.code_page.empty());
+    if (IsRegularFile(found)) {
       textfile::TextFile listing =
           textfile::TextFile::OpenForReading(found, kBoardDialect);
+      // With --headers auto the lines up to the first entry are held back
+      // until the count is known, so the listing is read once.
+      int header_lines = values.header_line_count;
+      std::vector<std::string> held;
+      if (options.headers == HeaderMode::kAuto) {
+        while (held.size() <= 255 && !listing.AtEnd()) {
+          held.push_back(listing.ReadLine());
+          if (IsEntryShaped(held.back())) {
+            header_lines = static_cast<int>(held.size()) - 1;
+            break;
+          }
+        }
+      }
+      ListingCheck check(header_lines, !options.code_page.empty());
+      for (const std::string& line : held) check.Line(line);
       std::string line;
       while (!listing.AtEnd()) {
         listing.ReadLine(line);

@@ -9,16 +9,20 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/support/area_file.h"
+#include "tests/support/chromium_run.h"
+#include "tests/support/dom_scan.h"
 #include "tests/support/example_board.h"
 #include "tests/support/failure_report.h"
 #include "tests/support/file_times.h"
 #include "tests/support/files.h"
 #include "tests/support/lines.h"
+#include "tests/support/page_check.h"
 #include "tests/support/program_run.h"
 #include "tests/support/tempdir.h"
 
@@ -452,6 +456,498 @@ TEST(PublisherRun, DrivesAndCodePageReachTheProgramsEnvironment) {
             "/srv/bbs/c|" + d + "|unset\n");
   EXPECT_EQ(e2e::ReadFile(board + "/quilldex-env.txt"),
             "/srv/bbs/c|" + d + "|850\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
+  e2e::TempDir dir;
+  const std::string board = dir.File("board");
+  CopyExampleBoard(board);
+  e2e::WriteFile(dir.File("site.css"), "body { color: black }\n");
+  const std::string web = dir.File("web");
+  const e2e::RunResult run =
+      Publish({"-o", "board", "-w", "web", "--asset", "site.css", "-j", "4",
+               "board/board.cfg", "sql"},
+              dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(Names(web), (std::vector<std::string>{
+                            "1.htm", "2.htm", "3.htm", "4.htm", "5.htm",
+                            "index.htm", "new.htm", "paper.gif", "site.css"}));
+  EXPECT_EQ(e2e::ReadFile(web + "/paper.gif"),
+            e2e::ReadFile(board + "/paper.gif"));
+  EXPECT_EQ(e2e::ReadFile(web + "/site.css"), "body { color: black }\n");
+  // No page stays in the work folder; the work files stay there.
+  for (const std::string& name : Names(board)) {
+    EXPECT_FALSE(name.ends_with(".htm")) << name;
+  }
+  EXPECT_TRUE(e2e::FileExists(board + "/pcboard.sql"));
+  ExpectNoTemporaryFiles(board);
+
+  // The live pages are the ones a run in place makes.
+  const std::string in_place = dir.File("in-place");
+  CopyExampleBoard(in_place);
+  ASSERT_EQ(Publish({"board.cfg"}, in_place).exit_code, 0);
+  for (const char* page : {"1.htm", "3.htm", "5.htm"}) {
+    EXPECT_EQ(e2e::ReadFile(web + "/" + page),
+              e2e::ReadFile(in_place + "/" + page))
+        << page;
+  }
+}
+
+TEST(PublisherWebRoot, AFailedAreaKeepsItsLivePage) {
+  e2e::TempDir dir;
+  CopyExampleBoard(dir.path());
+  const std::string web =
+      dir.File("../" + fs::path(dir.path()).filename().string() + "-web");
+  ASSERT_EQ(Publish({"-w", web, "board.cfg"}, dir.path()).exit_code, 0);
+  const std::string live_2 = e2e::ReadFile(web + "/2.htm");
+  const std::string live_1 = e2e::ReadFile(web + "/1.htm");
+  ASSERT_NE(live_2.find("cut&amp;pst.zip"), std::string::npos);
+
+  // Area 1 gets a new file; area 2 loses its listing.
+  e2e::WriteFile(dir.File("dirs/DIR1"),
+                 e2e::ReadFile(dir.File("dirs/DIR1")) +
+                     pagetest::Entry("ADDED.ZIP", "1234", "12-01-95", "Added") +
+                     "\r\n");
+  fs::remove(dir.File("dirs/DIR2"));
+  const e2e::RunResult run = Publish({"-w", web, "board.cfg"}, dir.path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.out.find("2.dat: FAILED (exit 1)\n"), std::string::npos);
+  EXPECT_EQ(e2e::ReadFile(web + "/2.htm"), live_2);
+  EXPECT_NE(e2e::ReadFile(web + "/1.htm"), live_1);
+  EXPECT_NE(e2e::ReadFile(web + "/1.htm").find("added.zip"), std::string::npos);
+  ExpectNoTemporaryFiles(web);
+  ExpectNoTemporaryFiles(dir.path());
+
+  // Without include.cfg every run fails half way through its page: none of
+  // the half pages goes live.
+  const std::string live_now = e2e::ReadFile(web + "/1.htm");
+  fs::remove(dir.File("include.cfg"));
+  const e2e::RunResult half = Publish({"-w", web, "board.cfg"}, dir.path());
+  EXPECT_EQ(half.exit_code, 1);
+  EXPECT_NE(half.out.find("5 areas: 0 made, 0 without update, 5 failed\n"),
+            std::string::npos)
+      << half.out;
+  EXPECT_FALSE(e2e::ReadFile(dir.File("1.htm")).ends_with("</html>\r\n"));
+  EXPECT_EQ(e2e::ReadFile(web + "/1.htm"), live_now);
+  fs::remove_all(web);
+}
+
+}  // namespace
+
+namespace {
+
+// A listing date `days_ago` days before today: MM-DD-YY, the month padded
+// with a blank as PCBoard writes it.
+std::string DateDaysAgo(int days_ago) {
+  const std::time_t when = std::time(nullptr) - days_ago * 86400L;
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[40];
+  std::snprintf(text, sizeof text, "%2d-%02d-%02d", local.tm_mon + 1,
+                local.tm_mday, local.tm_year % 100);
+  return text;
+}
+
+// A board of two areas whose files are dated from today back: three of them
+// in the last 30 days.
+void MakeDatedBoard(const std::string& folder) {
+  fs::create_directories(folder + "/dirs");
+  e2e::WriteFile(folder + "/board.cfg",
+                 e2e::CrLfLines({"DIR.LST", "NOBACK", "0", "/files/",
+                                 "Back to the board", "index.htm", "2"}));
+  e2e::WriteFile(folder + "/DIR.LST",
+                 areatest::DirListRecord("dirs\\DIR1", "Fresh Uploads") +
+                     areatest::DirListRecord("dirs\\DIR2", "Older Stuff"));
+  // Upper-case download links: the new-files page must have them too.
+  e2e::WriteFile(
+      folder + "/quilldex.cfg",
+      e2e::CrLfLines({"1", "<body>",
+                      "<meta http-equiv=\"Content-Type\" "
+                      "content=\"text/html; charset=ISO-8859-1\">"}));
+  e2e::WriteFile(folder + "/include.cfg", "");
+  const std::string header = e2e::CrLfLines({"=====[ Area ]=====", ""});
+  e2e::WriteFile(
+      folder + "/dirs/DIR1",
+      header +
+          e2e::CrLfLines({
+              pagetest::Entry("A1.ZIP", "1000", DateDaysAgo(1), "Fresh & new"),
+              pagetest::Continuation("see http://a1.example.org/"),
+              pagetest::Entry("OLD1.ZIP", "2000", DateDaysAgo(40),
+                              "Forty days old"),
+              pagetest::Entry("R&D.ZIP", "300", DateDaysAgo(10),
+                              "Tools <beta>"),
+          }));
+  e2e::WriteFile(
+      folder + "/dirs/DIR2",
+      header + e2e::CrLfLines({
+                   pagetest::Entry("B2.ZIP", "40", DateDaysAgo(0), "Today"),
+                   pagetest::Entry("OLD2.ZIP", "5", DateDaysAgo(100), "Old"),
+                   std::string(78, '='),
+               }));
+}
+
+// The rows of a page's table as the browser has them: each cell's text and
+// the target of the first link in it. Header rows are left out.
+struct DomCell {
+  std::string text, href;
+};
+std::vector<std::vector<DomCell>> TableRows(const std::string& dom) {
+  std::vector<std::vector<DomCell>> rows;
+  std::vector<DomCell> row;
+  bool in_cell = false, header = false;
+  for (const domscan::Node& node : domscan::Scan(dom)) {
+    if (node.kind == domscan::Node::kStart && node.name == "tr") {
+      row.clear();
+      header = false;
+    } else if (node.kind == domscan::Node::kStart &&
+               (node.name == "td" || node.name == "th")) {
+      row.emplace_back();
+      in_cell = true;
+      header |= node.name == "th";
+    } else if (node.kind == domscan::Node::kEnd &&
+               (node.name == "td" || node.name == "th")) {
+      in_cell = false;
+    } else if (node.kind == domscan::Node::kStart && node.name == "a" &&
+               in_cell && row.back().href.empty()) {
+      if (const std::string* href = node.Attribute("href"))
+        row.back().href = *href;
+    } else if (node.kind == domscan::Node::kText && in_cell) {
+      row.back().text += node.text;
+    } else if (node.kind == domscan::Node::kEnd && node.name == "tr" &&
+               !header) {
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
+std::vector<std::vector<DomCell>> RowsInBrowser(const std::string& page,
+                                                const std::string& scratch) {
+  const chromium::Outcome dump =
+      chromium::Run({"--dump-dom"}, "file://" + page, scratch, true);
+  EXPECT_TRUE(dump.ok);
+  return TableRows(dump.out);
+}
+
+TEST(PublisherBoardPages, IndexAndNewFilesAreValidAndAgreeWithTheAreaPages) {
+  e2e::TempDir dir;
+  const std::string board = dir.File("board");
+  MakeDatedBoard(board);
+  const e2e::RunResult run =
+      Publish({"-w", "web", "--title", "R&D Board", "board.cfg"}, board);
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("index.htm made\nnew.htm made: 3 new files\n"),
+            std::string::npos)
+      << run.out;
+  const std::string web = board + "/web";
+  pagecheck::ExpectValidPage(web + "/index.htm");
+  pagecheck::ExpectValidPage(web + "/new.htm");
+
+  const auto index = RowsInBrowser(web + "/index.htm", dir.path());
+  ASSERT_EQ(index.size(), 2u);
+  const std::string today = DateDaysAgo(0);
+  const struct {
+    const char *number, *title, *href, *files, *bytes;
+    std::string newest;
+  } kIndex[] = {{"1", "Fresh Uploads", "1.htm", "3", "3300", DateDaysAgo(1)},
+                {"2", "Older Stuff", "2.htm", "3", "45", today}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(kIndex[i].title);
+    ASSERT_EQ(index[i].size(), 6u);
+    EXPECT_EQ(index[i][0].text, kIndex[i].number);
+    EXPECT_EQ(index[i][1].text, kIndex[i].title);
+    EXPECT_EQ(index[i][1].href, kIndex[i].href);
+    // The "=" footer of area 2 is a row of its page, so it counts.
+    EXPECT_EQ(index[i][2].text, kIndex[i].files);
+    EXPECT_EQ(index[i][3].text, kIndex[i].bytes);
+    EXPECT_EQ(index[i][4].text, kIndex[i].newest);
+    EXPECT_EQ(index[i][5].text.size(), 16u) << index[i][5].text;  // date, time
+  }
+
+  // Each new file's link as its area page has it.
+  std::map<std::string, std::string> area_links;
+  for (const char* page : {"1.htm", "2.htm"}) {
+    for (const auto& row : RowsInBrowser(web + "/" + page, dir.path())) {
+      area_links[row[0].text] = row[0].href;
+    }
+  }
+  const auto fresh = RowsInBrowser(web + "/new.htm", dir.path());
+  ASSERT_EQ(fresh.size(), 3u);
+  const struct {
+    const char *name, *size, *description, *area, *area_href;
+    std::string date;
+  } kNew[] = {
+      {"b2.zip", "40", "Today", "Older Stuff", "2.htm", today},
+      {"a1.zip", "1000", "Fresh & new\nsee http://a1.example.org/",
+       "Fresh Uploads", "1.htm", DateDaysAgo(1)},
+      {"r&d.zip", "300", "Tools <beta>", "Fresh Uploads", "1.htm",
+       DateDaysAgo(10)},
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(kNew[i].name);
+    ASSERT_EQ(fresh[i].size(), 5u);
+    EXPECT_EQ(fresh[i][0].text, kNew[i].name);
+    EXPECT_EQ(fresh[i][0].href, area_links[kNew[i].name]);
+    EXPECT_EQ(fresh[i][1].text, kNew[i].size);
+    EXPECT_EQ(fresh[i][2].text, kNew[i].date);
+    std::string description = fresh[i][3].text;
+    description.erase(std::remove(description.begin(), description.end(), '\r'),
+                      description.end());
+    EXPECT_EQ(description, kNew[i].description);
+    EXPECT_EQ(fresh[i][4].text, kNew[i].area);
+    EXPECT_EQ(fresh[i][4].href, kNew[i].area_href);
+  }
+  EXPECT_EQ(area_links["b2.zip"], "/files/B2.ZIP");
+}
+
+TEST(PublisherBoardPages, NewDaysAndTheBoardsOwnIndex) {
+  e2e::TempDir dir;
+  MakeDatedBoard(dir.path());
+  const e2e::RunResult all =
+      Publish({"--new-days", "365", "board.cfg"}, dir.path());
+  ASSERT_EQ(all.exit_code, 0) << all.err;
+  EXPECT_NE(all.out.find("new.htm made: 5 new files\n"), std::string::npos);
+  const std::string made_index = e2e::ReadFile(dir.File("index.htm"));
+  EXPECT_NE(made_index.find("<title>File areas</title>"), std::string::npos);
+
+  // An index.htm the publisher did not make is the board's own.
+  e2e::WriteFile(dir.File("index.htm"), "<p>our own index</p>\n");
+  const e2e::RunResult own =
+      Publish({"--new-days", "5", "board.cfg"}, dir.path());
+  ASSERT_EQ(own.exit_code, 0) << own.err;
+  EXPECT_NE(
+      own.out.find("index.htm: the board's own, kept\nnew.htm made: 2 new "
+                   "files\n"),
+      std::string::npos)
+      << own.out;
+  EXPECT_EQ(e2e::ReadFile(dir.File("index.htm")), "<p>our own index</p>\n");
+  // ... and is served as it is.
+  ASSERT_EQ(Publish({"-w", "web", "board.cfg"}, dir.path()).exit_code, 0);
+  EXPECT_EQ(e2e::ReadFile(dir.File("web/index.htm")), "<p>our own index</p>\n");
+
+  fs::remove(dir.File("index.htm"));
+  const e2e::RunResult none = Publish({"--no-index", "board.cfg"}, dir.path());
+  ASSERT_EQ(none.exit_code, 0) << none.err;
+  EXPECT_FALSE(e2e::FileExists(dir.File("index.htm")));
+  EXPECT_EQ(e2e::ReadFile(dir.File("new.htm")).find("index.htm\">all areas"),
+            std::string::npos);
+  pagecheck::ExpectValidPage(dir.File("new.htm"));
+}
+
+}  // namespace
+
+namespace {
+
+struct timespec MtimeExact(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return info.st_mtim;
+}
+
+// Listings with 0, 2, 3 and 5 header lines, on a board configured for 4.
+void MakeHeaderBoard(const std::string& folder) {
+  fs::create_directories(folder + "/dirs");
+  e2e::WriteFile(folder + "/board.cfg",
+                 e2e::CrLfLines({"DIR.LST", "NOBACK", "0", "/files/", "Back",
+                                 "index.htm", "4"}));
+  const std::vector<std::vector<std::string>> headers = {
+      {},
+      {"=====[ Dir 2 Telecommunications ]=====", ""},
+      {"=====[ Dir 3 Utilities ]=====",
+       "NAME         SIZE   DATE   DESCRIPTION", ""},
+      {"=====[ Dir 4 Games ]=====", "", "   Uploads are checked for viruses.",
+       "   Ask the sysop for more.", ""},
+  };
+  std::string dir_list;
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    std::vector<std::string> lines = headers[i];
+    lines.push_back(pagetest::Entry("FIRST" + n + ".ZIP", "1000", " 5-10-91",
+                                    "The first file"));
+    lines.push_back(pagetest::Continuation("with a second line"));
+    lines.push_back(pagetest::Entry("SECOND" + n + ".ZIP", "2000", "12-01-91",
+                                    "The second file"));
+    lines.push_back(pagetest::Entry("THIRD" + n + ".ZIP", "3000", " 1-31-92",
+                                    "The third file"));
+    e2e::WriteFile(folder + "/dirs/DIR" + n, e2e::CrLfLines(lines));
+    pagetest::SetMtime(folder + "/dirs/DIR" + n, std::time(nullptr) - 100);
+    dir_list += areatest::DirListRecord("dirs\\DIR" + n, "Area " + n);
+  }
+  e2e::WriteFile(folder + "/DIR.LST", dir_list);
+  e2e::WriteFile(folder + "/quilldex.cfg", e2e::CrLfLines({"0", "<body>"}));
+  e2e::WriteFile(folder + "/include.cfg", "");
+}
+
+std::size_t Count(const std::string& text, std::string_view what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(PublisherHeaders, AutoFindsEachListingsHeaderLines) {
+  e2e::TempDir dir;
+  MakeHeaderBoard(dir.path());
+  // With the configured count, the first files of areas 1-3 vanish.
+  ASSERT_EQ(Publish({"board.cfg"}, dir.path()).exit_code, 0);
+  EXPECT_EQ(Count(e2e::ReadFile(dir.File("1.htm")), "<tr><td><a href="), 0u);
+  EXPECT_EQ(e2e::ReadFile(dir.File("1.htm")).find("first1.zip"),
+            std::string::npos);
+
+  const e2e::RunResult run =
+      Publish({"-c", "--headers", "auto", "board.cfg"}, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "corvine: 4 area files from DIR.LST\n"
+            "1.dat: 0 header lines (was 4)\n"
+            "2.dat: 2 header lines (was 4)\n"
+            "3.dat: 3 header lines (was 4)\n"
+            "4.dat: 5 header lines (was 4)\n"
+            "1.dat: 1.htm made\n2.dat: 2.htm made\n3.dat: 3.htm made\n"
+            "4.dat: 4.htm made\nindex.htm made\nnew.htm made: 0 new files\n"
+            "4 areas: 4 made, 0 without update, 0 failed\n");
+  const int counts[] = {0, 2, 3, 5};
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    const std::vector<std::string> dat = exampleboard::TextLines(
+        e2e::ReadFile(dir.File(std::to_string(n) + ".dat")));
+    ASSERT_EQ(dat.size(), 9u);
+    EXPECT_EQ(dat[8], std::to_string(counts[n - 1]));
+    const std::string page =
+        e2e::ReadFile(dir.File(std::to_string(n) + ".htm"));
+    // Exactly the three files, the first one included, and no header line.
+    EXPECT_EQ(Count(page, "<tr><td><a href="), 3u);
+    EXPECT_NE(page.find(">first" + std::to_string(n) + ".zip</a>"),
+              std::string::npos);
+    EXPECT_EQ(page.find("====="), std::string::npos);
+  }
+
+  // A count set back by hand (the file's time kept) is found again, and the
+  // area files keep their times: noforce still finds no listing changed.
+  std::vector<struct timespec> times;
+  for (int n = 1; n <= 4; ++n) {
+    const std::string dat = dir.File(std::to_string(n) + ".dat");
+    std::string text = e2e::ReadFile(dat);
+    const struct timespec before = MtimeExact(dat);
+    text.replace(text.rfind(std::to_string(counts[n - 1]) + "\r\n"), 1, "4");
+    e2e::WriteFile(dat, text);
+    const struct timespec both[2] = {before, before};
+    ASSERT_EQ(utimensat(AT_FDCWD, dat.c_str(), both, 0), 0);
+    times.push_back(before);
+  }
+  const e2e::RunResult again =
+      Publish({"-k", "--headers", "auto", "board.cfg", "noforce"}, dir.path());
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_NE(again.out.find("4.dat: 5 header lines (was 4)\n1.dat: no update, "
+                           "page kept\n2.dat: no update, page kept\n3.dat: no "
+                           "update, page kept\n4.dat: no update, page kept\n"),
+            std::string::npos)
+      << again.out;
+  for (int n = 1; n <= 4; ++n) {
+    const struct timespec after =
+        MtimeExact(dir.File(std::to_string(n) + ".dat"));
+    EXPECT_EQ(after.tv_sec, times[n - 1].tv_sec);
+    EXPECT_EQ(after.tv_nsec, times[n - 1].tv_nsec);
+  }
+}
+
+TEST(PublisherCheck, ReportsEveryKindOfFindingAndWritesNothing) {
+  e2e::TempDir dir;
+  fs::create_directories(dir.File("dirs"));
+  e2e::WriteFile(dir.File("board.cfg"),
+                 e2e::CrLfLines({"DIR.LST", "NOBACK", "0", "/files/", "Back",
+                                 "index.htm", "2"}));
+  const std::string header = e2e::CrLfLines({"=====[ Files ]=====", ""});
+  const std::string file_a = pagetest::Entry("A.ZIP", "100", " 5-10-91", "A");
+  const std::string file_b = pagetest::Entry("B.ZIP", "200", " 5-11-91", "B");
+  const struct {
+    const char* title;
+    const char* listing;  // in DIR.LST
+    const char* on_disk;  // "" for none
+    std::string text;
+  } kAreas[] = {
+      {"Clean", "dirs\\DIR1", "dirs/DIR1", header + e2e::CrLfLines({file_a})},
+      {"Missing", "dirs\\DIR2", "", ""},
+      {"One header line", "dirs\\DIR3", "dirs/DIR3",
+       e2e::CrLfLines({"=====[ Files ]====="}) +
+           e2e::CrLfLines({file_a, file_b})},
+      {"Footer and heading", "dirs\\DIR4", "dirs/DIR4",
+       header + e2e::CrLfLines({file_a, "AUGUST 1991", file_b,
+                                "                      SEPTEMBER 1991",
+                                std::string(78, '=')})},
+      {"Code page", "dirs\\DIR5", "dirs/DIR5",
+       header + e2e::CrLfLines({pagetest::Entry("E.ZIP", "1", " 5-10-91",
+                                                "Caf\x82 cr\x8Ame")})},
+      {"R&D <beta>", "dirs\\DIR6", "dirs/DIR6",
+       header + e2e::CrLfLines({file_a})},
+      {"Twice", "dirs\\DIR7", "dirs/DIR7",
+       header +
+           e2e::CrLfLines({file_a, file_b,
+                           pagetest::Entry("a.zip", "100", " 5-10-91", "A")})},
+      {"Other case", "DIRS\\dir8", "dirs/DIR8",
+       header + e2e::CrLfLines({file_a})},
+  };
+  std::string dir_list;
+  for (const auto& area : kAreas) {
+    dir_list += areatest::DirListRecord(area.listing, area.title);
+    if (*area.on_disk != '\0')
+      e2e::WriteFile(dir.File(area.on_disk), area.text);
+  }
+  e2e::WriteFile(dir.File("DIR.LST"), dir_list);
+  const std::vector<std::string> before = Names(dir.path());
+
+  const e2e::RunResult run = Publish({"--check", "board.cfg"}, dir.path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(
+      run.out,
+      "area 1: listing dirs\\DIR1 is dirs/DIR1\n"
+      "area 2: listing dirs\\DIR2 not found\n"
+      "area 3: listing dirs\\DIR3 is dirs/DIR3\n"
+      "area 3: line 2 is a header line with an entry's shape: A.ZIP "
+      "would be hidden\n"
+      "area 4: listing dirs\\DIR4 is dirs/DIR4\n"
+      "area 4: line 4 would become a row but is no file: \"AUGUST 1991\"\n"
+      "area 4: line 7 would become a row but is no file: "
+      "\"========================================...\"\n"
+      "area 5: listing dirs\\DIR5 is dirs/DIR5\n"
+      "area 5: bytes above 127 in 1 lines, the first is line 3: give "
+      "the code page with -u 437 or -u 850\n"
+      "area 6: listing dirs\\DIR6 is dirs/DIR6\n"
+      "area 6: the title has HTML-special characters: \"R&D <beta>\"\n"
+      "area 7: listing dirs\\DIR7 is dirs/DIR7\n"
+      "area 7: a.zip is listed twice: lines 3 and 5\n"
+      "area 8: listing DIRS\\dir8 is dirs/DIR8\n"
+      "check: 8 areas, 6 with findings\n");
+  EXPECT_EQ(Names(dir.path()), before);
+
+  // With the code page given, bytes above 127 are no finding; with the
+  // header lines found per listing, area 3 hides nothing.
+  const e2e::RunResult known = Publish(
+      {"--check", "board.cfg", "-u", "437", "--headers", "auto"}, dir.path());
+  EXPECT_EQ(known.exit_code, 1);
+  EXPECT_EQ(known.out.find("area 5: bytes"), std::string::npos) << known.out;
+  EXPECT_EQ(known.out.find("area 3: line 2"), std::string::npos) << known.out;
+  EXPECT_NE(known.out.find("check: 8 areas, 4 with findings\n"),
+            std::string::npos)
+      << known.out;
+}
+
+TEST(PublisherCheck, TheExampleBoardIsClean) {
+  e2e::TempDir dir;
+  CopyExampleBoard(dir.path());
+  const e2e::RunResult run =
+      Publish({"--check", "board.cfg", "-u", "437"}, dir.path());
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_TRUE(
+      run.out.ends_with("area 5: listing dirs\\DIR5 is dirs/DIR5\n"
+                        "check: 5 areas, clean\n"))
+      << run.out;
 }
 
 }  // namespace

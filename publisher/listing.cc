@@ -93,7 +93,6 @@ AreaSummary SummarizeListing(textfile::TextFile& listing, int header_lines,
   std::string line;
   for (int i = 0; i < header_lines; ++i) listing.ReadLine(line);
   NewFile* open_new = nullptr;  // the new entry whose lines are being read
-  std::size_t order = 0;
   while (!listing.AtEnd()) {
     listing.ReadLine(line);
     const pagegen::LineFields fields = pagegen::SplitLine(line);
@@ -118,7 +117,6 @@ AreaSummary SummarizeListing(textfile::TextFile& listing, int header_lines,
     if (date->days < new_since) continue;
     NewFile& file = summary.new_files.emplace_back();
     file.date = *date;
-    file.order = order++;
     // The area page's row start without its "<tr>".
     std::string row =
         pagegen::RowStart(download_prefix, upper_case_links, fields);

@@ -46,7 +46,6 @@ std::uint64_t SizeValue(std::string_view size_field);
 /// size and date, and its description block.
 struct NewFile {
   ListingDate date;
-  std::size_t order = 0;    // position in the listing, for a stable order
   std::string cells;        // <td><a href=...>name</a></td><td>SIZE</td>...<td>
   std::string description;  // converted lines joined by CR LF
 };

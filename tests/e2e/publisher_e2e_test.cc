@@ -951,3 +951,34 @@ TEST(PublisherCheck, TheExampleBoardIsClean) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PublisherRun, ALegacyTemplateIsRenamedByOneRunAlone) {
+  for (const char* sql : {"", "sql"}) {
+    SCOPED_TRACE(sql);
+    e2e::TempDir dir;
+    CopyExampleBoard(dir.path());
+    fs::rename(dir.File("quilldex.cfg"), dir.File("header.dat"));
+    std::vector<std::string> args = {"-j", "4", "board.cfg"};
+    if (*sql != '\0') args.push_back(sql);
+    const e2e::RunResult run = Publish(args, dir.path());
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    const std::string renamed =
+        "1.dat: 1.htm made\n"
+        "  HEADER.DAT has been renamed to QUILLDEX.CFG, see HISTORY.TXT\n"
+        "2.dat: 2.htm made\n";
+    EXPECT_NE(run.out.find(renamed), std::string::npos) << run.out;
+    EXPECT_EQ(e2e::CountOf(run.out, "HEADER.DAT"), 1u);
+    EXPECT_TRUE(e2e::FileExists(dir.File("quilldex.cfg")));
+    EXPECT_FALSE(e2e::FileExists(dir.File("header.dat")));
+    // With sql the areas cannot have folders of their own: they run one
+    // at a time in the work folder, and say so.
+    EXPECT_EQ(
+        run.out.find("sql: the areas run one at a time") != std::string::npos,
+        *sql != '\0')
+        << run.out;
+  }
+}
+
+}  // namespace

@@ -165,10 +165,13 @@ TEST(PublisherRun, NamesFailedAreasAndWhatTheProgramSaid) {
             "5 areas: 3 made, 0 without update, 2 failed\n");
   EXPECT_EQ(run.err, "quilldex-publish: failed areas: 2 4 (see " + dir.path() +
                          "/error.txt)\n");
-  EXPECT_EQ(e2e::ReadFile(dir.File("error.txt")),
-            e2e::Today() + " - dirs\\DIR2 stated in 2.dat doesnt exist\r\n" +
-                e2e::Today() +
-                " - dirs\\DIR4 stated in 4.dat doesnt exist\r\n");
+  // Runs side by side log in the order they fail.
+  const std::string log = e2e::ReadFile(dir.File("error.txt"));
+  EXPECT_EQ(e2e::CountOf(log, "\r\n"), 2u) << log;
+  for (const char* line : {" - dirs\\DIR2 stated in 2.dat doesnt exist\r\n",
+                           " - dirs\\DIR4 stated in 4.dat doesnt exist\r\n"}) {
+    EXPECT_EQ(e2e::CountOf(log, e2e::Today() + line), 1u) << log;
+  }
 }
 
 TEST(PublisherRun, CorvineFailureStopsBeforeAnyArea) {

@@ -61,14 +61,21 @@ long StartChild(const ChildSpec& spec) {
   if (!spec.cwd.empty()) {
     posix_spawn_file_actions_addchdir_np(&actions, spec.cwd.c_str());
   }
-  // The publisher ignores SIGPIPE; its children get the default back.
+  // The publisher ignores SIGPIPE and holds back the stop signals; its
+  // children get the defaults back, in a process group of their own.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF |
+                                            POSIX_SPAWN_SETSIGMASK |
+                                            POSIX_SPAWN_SETPGROUP);
 
   pid_t pid = -1;
   const int failed = posix_spawn(&pid, spec.program.c_str(), &actions,
@@ -78,17 +85,63 @@ long StartChild(const ChildSpec& spec) {
   return failed == 0 ? static_cast<long>(pid) : -1;
 }
 
-ChildEnd WaitAnyChild() {
-  int status = 0;
-  pid_t pid;
-  while ((pid = waitpid(-1, &status, 0)) < 0 && errno == EINTR) {
+namespace {
+
+sigset_t StopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGCHLD}) {
+    sigaddset(&set, signal_number);
   }
-  if (pid < 0) return {-1, -1};
-  // posix_spawn reports an exec failure as exit code 127.
-  const int code = WIFEXITED(status)     ? WEXITSTATUS(status)
-                   : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
-                                         : -1;
-  return {static_cast<long>(pid), code};
+  return set;
+}
+
+int ExitCode(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+void HoldStopSignals() {
+  const sigset_t set = StopSignals();
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+ChildEnd WaitAnyChild() {
+  sigset_t held;
+  sigprocmask(SIG_BLOCK, nullptr, &held);
+  const bool stop_signals_held = sigismember(&held, SIGINT) == 1;
+  const sigset_t wanted = StopSignals();
+  if (stop_signals_held) {
+    // A stop signal that came while children kept ending is seen first.
+    sigset_t stops = wanted;
+    sigdelset(&stops, SIGCHLD);
+    const timespec now = {0, 0};
+    const int pending = sigtimedwait(&stops, nullptr, &now);
+    if (pending > 0) return {kStopSignal, pending};
+  }
+  while (true) {
+    int status = 0;
+    const pid_t pid = waitpid(-1, &status, stop_signals_held ? WNOHANG : 0);
+    if (pid > 0) return {static_cast<long>(pid), ExitCode(status)};
+    if (pid < 0 && errno == EINTR) continue;
+    if (pid < 0) return {-1, -1};
+    // No child has ended yet: SIGCHLD says when one does. It is held back,
+    // so an end between waitpid and here is not missed.
+    const int signal_number = sigwaitinfo(&wanted, nullptr);
+    if (signal_number == SIGINT || signal_number == SIGTERM ||
+        signal_number == SIGHUP) {
+      return {kStopSignal, signal_number};
+    }
+  }
+}
+
+void WaitAllChildren() {
+  int status = 0;
+  while (waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+  }
 }
 
 int RunChild(const ChildSpec& spec) {

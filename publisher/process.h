@@ -29,9 +29,23 @@ struct ChildEnd {
   int exit_code;  // 128 + the signal number when a signal ended it
 };
 
+/// pid of a ChildEnd that is no child's: a stop signal came instead.
+inline constexpr long kStopSignal = -2;
+
+/// Holds back SIGINT, SIGTERM and SIGHUP (and SIGCHLD), so that they reach
+/// the publisher only as a request to stop, seen by WaitAnyChild. Children
+/// start with no signal held back, in a process group of their own, so that
+/// an interrupt from the terminal reaches the publisher alone and no area
+/// run is cut off half way.
+void HoldStopSignals();
+
 /// Waits for any one child of this process to end; pid -1 when there is
-/// none left.
+/// none left. With the stop signals held, a stop signal ends the wait with
+/// pid kStopSignal and the signal number as exit_code.
 ChildEnd WaitAnyChild();
+
+/// Waits for every child still running, whatever signal comes.
+void WaitAllChildren();
 
 /// Runs the program to its end and gives its exit code (-1: not started).
 int RunChild(const ChildSpec& spec);

@@ -255,7 +255,7 @@ struct TempFolder {
 struct Children {
   std::size_t running = 0;
   ~Children() {
-    while (running > 0 && WaitAnyChild().pid >= 0) --running;
+    if (running > 0) WaitAllChildren();
   }
 };
 
@@ -381,9 +381,11 @@ void ReportArea(const Run& run, AreaRun& area, Console& console,
 
 // Runs quilldex on every area, at most `jobs` at a time, one alone while a
 // template still has its legacy name; reports in number order. Stops
-// starting areas when standard output is closed.
-void RunAreas(const Run& run, std::vector<AreaRun>& areas, Console& console,
-              std::vector<unsigned long long>& failed, std::size_t counts[3]) {
+// starting areas when standard output is closed or a stop signal came (its
+// number is given back, 0 when none came); the runs under way are finished.
+int RunAreas(const Run& run, std::vector<AreaRun>& areas, Console& console,
+             std::vector<unsigned long long>& failed, std::size_t counts[3]) {
+  int stop_signal = 0;
   Children children;
   std::size_t next = 0, next_report = 0, done = 0;
   auto report_ready = [&] {
@@ -397,7 +399,8 @@ void RunAreas(const Run& run, std::vector<AreaRun>& areas, Console& console,
     const bool legacy = PathExists("header.dat");
     const std::size_t limit =
         legacy ? 1 : static_cast<std::size_t>(run.options.jobs);
-    while (!console.closed && next < areas.size() && children.running < limit) {
+    while (!console.closed && stop_signal == 0 && next < areas.size() &&
+           children.running < limit) {
       AreaRun& area = areas[next++];
       if (StartArea(run, area)) {
         ++children.running;
@@ -410,6 +413,10 @@ void RunAreas(const Run& run, std::vector<AreaRun>& areas, Console& console,
     report_ready();
     if (children.running == 0) break;
     const ChildEnd end = WaitAnyChild();
+    if (end.pid == kStopSignal) {
+      stop_signal = end.exit_code;
+      continue;
+    }
     if (end.pid < 0) break;
     --children.running;
     for (AreaRun& area : areas) {
@@ -423,6 +430,7 @@ void RunAreas(const Run& run, std::vector<AreaRun>& areas, Console& console,
   }
   report_ready();
   console.EndProgress();
+  return stop_signal;
 }
 
 // Whether area runs with sql can have folders of their own: not while a
@@ -655,6 +663,7 @@ int Publish(const Options& given) {
     return CheckBoard(config_path, options);
   }
 
+  HoldStopSignals();
   const std::string quilldex = FindProgram("quilldex", options.bin_dir);
   if (quilldex.empty()) {
     return UsageError(
@@ -770,14 +779,19 @@ int Publish(const Options& given) {
   }
   std::vector<unsigned long long> failed;
   std::size_t counts[3] = {0, 0, 0};
-  RunAreas(used, areas, console, failed, counts);
-  const bool stopped = console.closed;
+  const int stop_signal = RunAreas(used, areas, console, failed, counts);
+  const bool stopped = console.closed || stop_signal != 0;
   if (!stopped) MakeBoardPages(used, numbers, console);
 
   console.Out(std::to_string(numbers.size()) +
               " areas: " + std::to_string(counts[0]) + " made, " +
               std::to_string(counts[1]) + " without update, " +
               std::to_string(counts[2]) + " failed\n");
+  if (stop_signal != 0) {
+    Error("stopped by signal " + std::to_string(stop_signal) +
+          ": the areas under way were finished, no other area was started");
+    return 128 + stop_signal;
+  }
   if (stopped) {
     Error(
         "standard output was closed: the areas under way were finished, no "

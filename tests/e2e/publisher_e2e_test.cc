@@ -1,6 +1,7 @@
 // The board publisher end to end: the built quilldex-publish run on boards
 // in a fresh folder, with the built quilldex and corvine.
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -296,9 +297,11 @@ TEST(PublisherSql, AFailedAreaAddsNoStatements) {
 }
 
 // Runs the publisher with standard output into a pipe whose reader reads
-// one line and goes away, as "| head -1" does.
+// one line and goes away, as "| head -1" does; or, with `signal_number`,
+// sends it that signal after the first line and reads on to the end.
 e2e::RunResult PublishIntoClosedPipe(const std::vector<std::string>& args,
-                                     const std::string& cwd) {
+                                     const std::string& cwd,
+                                     int signal_number = 0) {
   e2e::RunResult result{-1, {}, {}};
   int out[2];
   if (pipe(out) != 0) return result;
@@ -325,6 +328,10 @@ e2e::RunResult PublishIntoClosedPipe(const std::vector<std::string>& args,
   while (read(out[0], &c, 1) == 1) {
     result.out += c;
     if (c == '\n') break;
+  }
+  if (signal_number != 0) {
+    kill(pid, signal_number);
+    while (read(out[0], &c, 1) == 1) result.out += c;
   }
   close(out[0]);
   int status = 0;
@@ -363,6 +370,41 @@ TEST(PublisherRun, AClosedPipeLeavesNoAreaHalfMadeAndNoTemporaryFile) {
     EXPECT_TRUE(statements.ends_with(");\r\n") || statements.ends_with(");\n"))
         << statements.substr(statements.size() > 80 ? statements.size() - 80
                                                     : 0);
+  }
+}
+
+TEST(PublisherRun, AStopSignalFinishesTheAreasUnderWayAndStartsNoOther) {
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    e2e::TempDir dir;
+    const std::string board = dir.File("board");
+    MakeBigBoard(board, 60);
+    const e2e::RunResult run = PublishIntoClosedPipe(
+        {"-c", "-j", "4", "board.cfg", "sql"}, board, signal_number);
+    EXPECT_EQ(run.exit_code, 128 + signal_number) << run.out << run.err;
+    EXPECT_EQ(run.err, "quilldex-publish: stopped by signal " +
+                           std::to_string(signal_number) +
+                           ": the areas under way were finished, no other "
+                           "area was started\n");
+    ExpectNoTemporaryFiles(board);
+    // Every area reported is whole, the others were not started.
+    int made = 0;
+    for (int n = 1; n <= 60; ++n) {
+      const std::string page = board + "/" + std::to_string(n) + ".htm";
+      const bool reported =
+          run.out.find(std::to_string(n) + ".dat: " + std::to_string(n) +
+                       ".htm made\n") != std::string::npos;
+      EXPECT_EQ(e2e::FileExists(page), reported) << page;
+      if (!reported) continue;
+      ++made;
+      EXPECT_TRUE(e2e::ReadFile(page).ends_with("</html>\r\n")) << page;
+    }
+    EXPECT_LT(made, 60);
+    EXPECT_NE(run.out.find("60 areas: " + std::to_string(made) +
+                           " made, 0 "
+                           "without update, 0 failed\n"),
+              std::string::npos)
+        << run.out;
   }
 }
 

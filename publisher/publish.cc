@@ -352,7 +352,7 @@ void ReportArea(const Run& run, AreaRun& area, Console& console,
       area.note = "cannot append its statements to pcboard.sql";
     }
   }
-  if (run.private_folders) RemoveTree(area.folder);
+  if (run.private_folders && area.folder != ".") RemoveTree(area.folder);
   std::string text;
   switch (area.outcome) {
     case Outcome::kMade:

@@ -293,6 +293,9 @@ TEST(PublisherSql, AFailedAreaAddsNoStatements) {
             std::string::npos);
   EXPECT_NE(statements.find("INSERT INTO `pcboard` VALUES ('6',"),
             std::string::npos);
+  // Its run logged into the work folder's run log.
+  EXPECT_EQ(e2e::ReadFile(dir.File("error.txt")),
+            e2e::Today() + " - dirs\\NONE stated in 3.dat doesnt exist\r\n");
   ExpectNoTemporaryFiles(dir.path());
 }
 
@@ -1024,6 +1027,30 @@ TEST(PublisherRun, ALegacyTemplateIsRenamedByOneRunAlone) {
         *sql != '\0')
         << run.out;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PublisherSql, ListingsOutsideTheWorkFolderRunOneAtATime) {
+  e2e::TempDir dir;
+  const std::string board = dir.File("board");
+  MakeBigBoard(board, 3);
+  fs::create_directory(dir.File("shared"));
+  fs::copy_file(board + "/dirs/DIR1", dir.File("shared/DIR1"));
+  e2e::WriteFile(board + "/DIR.LST",
+                 areatest::DirListRecord("..\\shared\\DIR1", "Shared") +
+                     areatest::DirListRecord("dirs\\DIR2", "Two"));
+  const e2e::RunResult run =
+      Publish({"-c", "-j", "4", "board.cfg", "sql"}, board);
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("sql: the areas run one at a time"), std::string::npos)
+      << run.out;
+  const std::string statements = e2e::ReadFile(board + "/pcboard.sql");
+  EXPECT_LT(statements.find("VALUES ('1','HARBTERM.ZIP'"),
+            statements.find("VALUES ('2','CUT&PST.ZIP'"));
+  EXPECT_NE(statements.find("VALUES ('2','CUT&PST.ZIP'"), std::string::npos);
 }
 
 }  // namespace

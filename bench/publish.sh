@@ -8,12 +8,13 @@
 #
 # BUILD_DIR holds the built quilldex, corvine and quilldex-publish. Work
 # files go to a temporary directory (under $TMPDIR, else /tmp) that is
-# removed at the end. Each figure is the best wall time of 7 runs, the three
-# ways taking turns.
+# removed at the end. Each figure is the best of 7 runs, the three ways
+# taking turns: wall time, and CPU time (user + system, children included).
 set -eu
 
 build=$(cd "${1:?usage: bench/publish.sh BUILD_DIR [AREAS]}" && pwd)
 areas=${2:-255}
+[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian: time)" >&2; exit 2; }
 for program in quilldex corvine quilldex-publish; do
   [ -x "$build/$program" ] || { echo "no $program in $build" >&2; exit 2; }
 done
@@ -34,37 +35,51 @@ while [ "$n" -le "$areas" ]; do
   n=$((n + 1))
 done > "$board/DIR.LST"
 
-plain_loop() {
-  "$build/corvine" board.cfg
-  i=1
-  while [ "$i" -le "$areas" ]; do
-    "$build/quilldex" "$i.dat"
-    i=$((i + 1))
-  done
-}
-
-# timed COMMAND...: runs it once in the board folder; sets took (ns).
+# timed COMMAND...: runs it once in the board folder; sets took (wall ns)
+# and cpu (user + system seconds of it and its children, which a busy
+# machine disturbs less).
 timed() {
   start=$(date +%s%N)
-  (cd "$board" && "$@") >/dev/null 2>&1
+  (cd "$board" && /usr/bin/time -f "%U %S" -o "$work/time" "$@") >/dev/null 2>&1
   took=$(($(date +%s%N) - start))
+  cpu=$(awk '{ print $1 + $2 }' "$work/time")
 }
 
+# keep NAME: NAME_wall and NAME_cpu become the best of theirs and this run's.
+keep() {
+  eval "w=\${${1}_wall:-} c=\${${1}_cpu:-}"
+  if [ -z "$w" ] || [ "$took" -lt "$w" ]; then eval "${1}_wall=$took"; fi
+  if [ -z "$c" ] || awk -v a="$cpu" -v b="$c" 'BEGIN { exit !(a < b) }'; then
+    eval "${1}_cpu=$cpu"
+  fi
+}
+
+# The plain loop: what a shell script of the two programs does.
+cat > "$work/loop.sh" <<EOF
+"$build/corvine" board.cfg
+i=1
+while [ "\$i" -le $areas ]; do
+  "$build/quilldex" "\$i.dat"
+  i=\$((i + 1))
+done
+EOF
+
 # The three ways take turns, so that a machine busy with other work slows
-# them alike; each keeps its best time.
-loop='' one='' eight=''
+# them alike; each keeps its best times.
 for _ in 1 2 3 4 5 6 7; do
-  timed plain_loop
-  if [ -z "$loop" ] || [ "$took" -lt "$loop" ]; then loop=$took; fi
+  timed sh "$work/loop.sh"
+  keep loop
   timed "$build/quilldex-publish" -c -j 1 board.cfg
-  if [ -z "$one" ] || [ "$took" -lt "$one" ]; then one=$took; fi
+  keep one
   timed "$build/quilldex-publish" -c -j 8 board.cfg
-  if [ -z "$eight" ] || [ "$took" -lt "$eight" ]; then eight=$took; fi
+  keep eight
 done
 cores=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo '?')
 
-printf '%6s | %10s | %10s %8s | %10s %8s | %5s\n' areas "loop s" "-j 1 s" \
-  "x loop" "-j 8 s" "x -j 1" cores
-awk -v a="$areas" -v l="$loop" -v o="$one" -v e="$eight" -v c="$cores" 'BEGIN {
-  printf "%6d | %10.3f | %10.3f %8.2f | %10.3f %8.2f | %5s\n",
-    a, l / 1e9, o / 1e9, o / l, e / 1e9, e / o, c }'
+printf '%6s | %8s %8s | %8s %8s %7s %7s | %8s %8s %7s | %5s\n' areas \
+  "loop s" "cpu s" "-j 1 s" "cpu s" "x loop" "x cpu" "-j 8 s" "cpu s" "x -j 1" cores
+awk -v a="$areas" -v lw="$loop_wall" -v lc="$loop_cpu" -v ow="$one_wall" \
+    -v oc="$one_cpu" -v ew="$eight_wall" -v ec="$eight_cpu" -v c="$cores" 'BEGIN {
+  printf "%6d | %8.3f %8.3f | %8.3f %8.3f %7.2f %7.2f | %8.3f %8.3f %7.2f | %5s\n",
+    a, lw / 1e9, lc, ow / 1e9, oc, ow / lw, (lc > 0 ? oc / lc : 0),
+    ew / 1e9, ec, ew / ow, c }'

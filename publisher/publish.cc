@@ -233,7 +233,6 @@ struct AreaRun {
   std::string folder;  // where it runs: "." or a folder of its own
   long pid = -1;
   bool done = false;
-  bool reported = false;
   int exit_code = -1;
   Outcome outcome = Outcome::kFailed;
   std::string page;  // line 5 of the area file, for made pages
@@ -343,7 +342,6 @@ void FinishArea(const Run& run, AreaRun& area) {
 void ReportArea(const Run& run, AreaRun& area, Console& console,
                 std::vector<unsigned long long>& failed,
                 std::size_t counts[3]) {
-  area.reported = true;
   const std::string log = AfterBanner(LogOf(run, area));
   if (area.outcome == Outcome::kMade && run.private_folders) {
     const std::string sql = area.folder + "/pcboard.sql";

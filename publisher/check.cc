@@ -32,7 +32,7 @@ std::string Shown(std::string_view line) {
 
 areagen::Config ReadBoardConfig(const std::string& config) {
   // Read as corvine reads it, number lines included.
-  return areagen::ReadConfigFile(config);
+  return areagen::ReadConfigFile(config, dosname::kNoDrives);
 }
 
 struct Record {
@@ -109,10 +109,10 @@ bool HasHtmlSpecial(std::string_view text) {
   return text.find_first_of("&<>\"") != std::string_view::npos;
 }
 
-int CheckBoard(const std::string& config, const Options& options) {
+int CheckBoard(const std::string& config, const Options& options,
+               const dosname::DriveMap& drives) {
   const areagen::Config values = ReadBoardConfig(config);
-  const std::string dir_list =
-      ResolveBoardName(values.dir_list_path, options.drives);
+  const std::string dir_list = ResolveBoardName(values.dir_list_path, drives);
   if (!IsRegularFile(dir_list)) {
     WriteAll(1,
              "check: directory list " + values.dir_list_path + " not found\n");
@@ -125,7 +125,7 @@ int CheckBoard(const std::string& config, const Options& options) {
     const Record& record = records[i];
     const std::string area = "area " + std::to_string(i + 1) + ": ";
     std::vector<std::string> findings;
-    const std::string found = ResolveBoardName(record.listing, options.drives);
+    const std::string found = ResolveBoardName(record.listing, drives);
     if (IsRegularFile(found)) {
       report += area + "listing " + record.listing + " is " + found + "\n";
     } else {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/dosname.h"
 #include "publisher/options.h"
 
 namespace publisher {
@@ -35,6 +36,7 @@ bool HasHtmlSpecial(std::string_view text);
 
 /// Runs the check of the board of `config` (relative paths from the current
 /// folder) and gives the exit status: 0 clean, 1 with findings.
-int CheckBoard(const std::string& config, const Options& options);
+int CheckBoard(const std::string& config, const Options& options,
+               const dosname::DriveMap& drives);
 
 }  // namespace publisher

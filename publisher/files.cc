@@ -15,16 +15,6 @@ namespace publisher {
 
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
-
 bool CopyBytes(int from, int to) {
   char chunk[65536];
   while (true) {
@@ -223,48 +213,23 @@ bool IsSameOrInside(const std::string& inner, const std::string& outer) {
           inner[outer.size()] == '/');
 }
 
-std::string ResolveBoardName(std::string_view name, const DriveMap& drives) {
-  std::string path(name);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.size() >= 2 && path[1] == ':' &&
-      ((path[0] >= 'A' && path[0] <= 'Z') ||
-       (path[0] >= 'a' && path[0] <= 'z'))) {
-    const auto drive = drives.find(Upper(path[0]));
-    if (drive != drives.end()) {
-      std::string rest = path.substr(2);
-      if (rest.starts_with("/")) rest.erase(0, 1);
-      path = drive->second + "/" + rest;
-    }
+dosname::DriveMap BoardDrives(const DriveOptions& given) {
+  dosname::DriveMap drives =
+      dosname::ReadDriveMap([](const char* name) { return getenv(name); });
+  for (const auto& [letter, folder] : given) {
+    const std::size_t at = static_cast<std::size_t>(letter - 'A');
+    drives.folders[at] = folder;
+    drives.variables[at] = std::string(dosname::kDriveVariablePrefix) + letter;
   }
-  if (path.empty() || PathExists(path)) return path;
-  // One part at a time: the exact part when it is there, else the first in
-  // byte order of those that differ only in the case of A-Z.
-  std::string found = path.starts_with("/") ? "/" : "";
-  std::string_view rest = path;
-  while (!rest.empty()) {
-    const std::size_t slash = rest.find('/');
-    const std::string part(rest.substr(0, slash));
-    rest = slash == std::string_view::npos ? std::string_view()
-                                           : rest.substr(slash + 1);
-    if (part.empty()) continue;
-    const std::string folder = found.empty() ? "." : found;
-    std::string chosen = part;
-    if (!PathExists((found.empty() ? "" : found + (found == "/" ? "" : "/")) +
-                    part)) {
-      bool matched = false;
-      for (const std::string& entry : ListFolder(folder)) {
-        if (SameIgnoringCase(entry, part)) {
-          chosen = entry;
-          matched = true;
-          break;
-        }
-      }
-      if (!matched) return path;
-    }
-    if (!found.empty() && found != "/") found += "/";
-    found += chosen;
-  }
-  return found;
+  return drives;
+}
+
+std::string ResolveBoardName(std::string_view name,
+                             const dosname::DriveMap& drives) {
+  const std::string host = dosname::MapName(name, drives);
+  if (host.empty() || PathExists(host)) return host;
+  return dosname::LookUpIgnoringCase(host, dosname::LastPart::kLookUp)
+      .value_or(host);
 }
 
 std::string LocalTimeText(const std::timespec& when) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/dosname.h"
+
 namespace publisher {
 
 /// The names in a folder, "." and ".." left out, in byte order; nothing when
@@ -62,17 +64,24 @@ std::string AbsolutePath(std::string_view path);
 bool IsSameOrInside(const std::string& inner, const std::string& outer);
 
 /// Drive letter (upper case) to folder, from "-d LETTER=FOLDER".
-using DriveMap = std::map<char, std::string>;
+using DriveOptions = std::map<char, std::string>;
 
-/// A name of a board file (DIR.LST, a listing) as this host finds it:
+/// The drive map of the run, as the programs will read it: the
+/// QUILLDEX_DRIVE_ variables of this process's environment, with every
+/// "-d" drive in place of its letter's.
+dosname::DriveMap BoardDrives(const DriveOptions& given);
+
+/// A name of a board file (DIR.LST, a listing, an area file, a template) as
+/// the programs find it:
 ///  1. "\" separates folders as "/" does;
-///  2. a drive letter and colon in front ("C:\PCB", "c:pcb") is replaced by
+///  2. a drive letter and colon in front ("C:\PCB", "c:pcb") counts from
 ///     the folder of that drive when the map has it;
 ///  3. when the name does not exist as written, each part is looked up
 ///     ignoring the case of A-Z, an exact match first, else the first in
 ///     byte order of the entries that differ only in case.
 /// Gives the name as written (after 1 and 2) when nothing is found.
-std::string ResolveBoardName(std::string_view name, const DriveMap& drives);
+std::string ResolveBoardName(std::string_view name,
+                             const dosname::DriveMap& drives);
 
 /// "HH:MM" style local time text of a file time: "YYYY-MM-DD HH:MM".
 std::string LocalTimeText(const std::timespec& when);

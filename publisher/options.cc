@@ -117,8 +117,8 @@ ParsedOptions ParseOptions(const std::vector<std::string_view>& args) {
       const bool is_letter =
           (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
       if (!is_letter || value.size() < 3 || value[1] != '=') {
-        return fail("-d wants LETTER=FOLDER, not \"" + std::string(value) +
-                    "\"");
+        return fail("-d wants LETTER=FOLDER, such as C=/srv/bbs/c, not \"" +
+                    std::string(value) + "\"");
       }
       const char upper =
           letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;

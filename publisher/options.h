@@ -26,7 +26,7 @@ struct Options {
   int new_days = 30;                         // --new-days
   HeaderMode headers = HeaderMode::kConfig;  // --headers
   bool check = false;                        // --check
-  DriveMap drives;                           // -d LETTER=FOLDER
+  DriveOptions drives;                       // -d LETTER=FOLDER
   std::string code_page;                     // -u 437|850
   std::string config;                        // CONFIG
   bool noforce = false;

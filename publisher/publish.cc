@@ -152,7 +152,9 @@ std::vector<unsigned long long> AreaFiles() {
     const unsigned long long number = AreaNumber(name);
     if (number > 0 && IsRegularFile(name)) numbers.push_back(number);
   }
+  // 1.dat and 1.DAT are one area to the programs.
   std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
   return numbers;
 }
 
@@ -196,6 +198,13 @@ std::string HostPath(std::string_view name) {
   return path;
 }
 
+// A file of the work folder as the programs find it: the name as written
+// when it is there, else the entry that differs from it in letter case
+// alone, else the name as written.
+std::string OnDisk(std::string_view name) {
+  return ResolveBoardName(name, dosname::kNoDrives);
+}
+
 // The first part of a listing path, when it is relative: what an area run
 // in a folder of its own needs a link to.
 std::string FirstPart(std::string_view listing_path) {
@@ -206,7 +215,7 @@ std::string FirstPart(std::string_view listing_path) {
 
 // --headers auto: line 9 of the area file set to the header lines that the
 // listing has, the file's time kept so that noforce decides as before.
-void AdjustHeaderCount(const std::string& dat, const DriveMap& drives,
+void AdjustHeaderCount(const std::string& dat, const dosname::DriveMap& drives,
                        Console& console) {
   areadesc::AreaDesc area = ReadArea(dat);
   const std::string listing = ResolveBoardName(area.file_list_path, drives);
@@ -215,14 +224,16 @@ void AdjustHeaderCount(const std::string& dat, const DriveMap& drives,
       textfile::TextFile::OpenForReading(listing, kBoardDialect);
   const std::optional<int> count = CountHeaderLines(file);
   if (!count || *count == area.header_line_count) return;
-  const std::optional<std::timespec> time = ModificationTime(dat);
+  // The file that was read, in whatever letter case it has.
+  const std::string on_disk = OnDisk(dat);
+  const std::optional<std::timespec> time = ModificationTime(on_disk);
   console.Out(dat + ": " + std::to_string(*count) + " header lines (was " +
               std::to_string(area.header_line_count) + ")\n");
   area.header_line_count = static_cast<std::uint8_t>(*count);
-  textfile::TextFile out = textfile::TextFile::Create(dat, kBoardDialect);
+  textfile::TextFile out = textfile::TextFile::Create(on_disk, kBoardDialect);
   areadesc::Write(out, area);
   out.Close();
-  if (time) SetModificationTime(dat, *time);
+  if (time) SetModificationTime(on_disk, *time);
 }
 
 enum class Outcome { kMade, kSkipped, kFailed };
@@ -264,6 +275,7 @@ struct Run {
   std::string work;  // absolute
   std::string quilldex;
   std::string temp;
+  dosname::DriveMap drives;
   bool private_folders = false;  // sql with folders of their own
   std::vector<std::string> words;
 };
@@ -277,8 +289,10 @@ bool PrepareFolder(const Run& run, AreaRun& area) {
                                  "error.txt"};
   const std::string first = FirstPart(ReadArea(area.dat).file_list_path);
   if (!first.empty()) names.insert(first);
+  // Each link has the name quilldex asks for and points at the file in
+  // whatever letter case the work folder has it.
   for (const std::string& name : names) {
-    if (!MakeSymlink(run.work + "/" + name, area.folder + "/" + name)) {
+    if (!MakeSymlink(run.work + "/" + OnDisk(name), area.folder + "/" + name)) {
       return false;
     }
   }
@@ -345,7 +359,7 @@ void ReportArea(const Run& run, AreaRun& area, Console& console,
   const std::string log = AfterBanner(LogOf(run, area));
   if (area.outcome == Outcome::kMade && run.private_folders) {
     const std::string sql = area.folder + "/pcboard.sql";
-    if (IsRegularFile(sql) && !AppendFile(sql, "pcboard.sql")) {
+    if (IsRegularFile(sql) && !AppendFile(sql, OnDisk("pcboard.sql"))) {
       area.outcome = Outcome::kFailed;
       area.note = "cannot append its statements to pcboard.sql";
     }
@@ -394,7 +408,7 @@ int RunAreas(const Run& run, std::vector<AreaRun>& areas, Console& console,
     console.Progress(done, areas.size(), counts[2]);
   };
   while (true) {
-    const bool legacy = PathExists("header.dat");
+    const bool legacy = PathExists(OnDisk("header.dat"));
     const std::size_t limit =
         legacy ? 1 : static_cast<std::size_t>(run.options.jobs);
     while (!console.closed && stop_signal == 0 && next < areas.size() &&
@@ -406,7 +420,7 @@ int RunAreas(const Run& run, std::vector<AreaRun>& areas, Console& console,
         area.done = true;
         ++done;
       }
-      if (PathExists("header.dat")) break;
+      if (PathExists(OnDisk("header.dat"))) break;
     }
     report_ready();
     if (children.running == 0) break;
@@ -435,7 +449,7 @@ int RunAreas(const Run& run, std::vector<AreaRun>& areas, Console& console,
 // template has its legacy name (the first run renames it in the work
 // folder), nor for listings named from outside the work folder by "..".
 bool PrivateFoldersWork(const std::vector<unsigned long long>& numbers) {
-  if (PathExists("header.dat")) return false;
+  if (PathExists(OnDisk("header.dat"))) return false;
   for (unsigned long long number : numbers) {
     const areadesc::AreaDesc area = ReadArea(DatName(number));
     const std::string first = FirstPart(area.file_list_path);
@@ -449,17 +463,19 @@ bool PrivateFoldersWork(const std::vector<unsigned long long>& numbers) {
 
 // The frame of the board pages from quilldex.cfg and include.cfg.
 std::optional<PageFrame> ReadFrame(std::string_view background) {
-  if (!IsRegularFile("quilldex.cfg")) return std::nullopt;
+  const std::string template_name = OnDisk("quilldex.cfg");
+  if (!IsRegularFile(template_name)) return std::nullopt;
   PageFrame frame;
   textfile::TextFile file =
-      textfile::TextFile::OpenForReading("quilldex.cfg", kBoardDialect);
+      textfile::TextFile::OpenForReading(template_name, kBoardDialect);
   file.ReadNumberLine();
   frame.body_line = pagegen::InsertBackground(file.ReadLine(), background);
   while (!file.AtEnd()) frame.head_lines.push_back(file.ReadLine());
   file.Close();
-  if (IsRegularFile("include.cfg")) {
+  if (const std::string include_name = OnDisk("include.cfg");
+      IsRegularFile(include_name)) {
     textfile::TextFile include =
-        textfile::TextFile::OpenForReading("include.cfg", kBoardDialect);
+        textfile::TextFile::OpenForReading(include_name, kBoardDialect);
     while (!include.AtEnd()) frame.footer_lines.push_back(include.ReadLine());
     include.Close();
   }
@@ -467,9 +483,10 @@ std::optional<PageFrame> ReadFrame(std::string_view background) {
 }
 
 bool UpperCaseLinks() {
-  if (!IsRegularFile("quilldex.cfg")) return false;
+  const std::string template_name = OnDisk("quilldex.cfg");
+  if (!IsRegularFile(template_name)) return false;
   textfile::TextFile file =
-      textfile::TextFile::OpenForReading("quilldex.cfg", kBoardDialect);
+      textfile::TextFile::OpenForReading(template_name, kBoardDialect);
   const bool upper = (file.ReadNumberLine() % 256) != 0;
   file.Close();
   return upper;
@@ -519,7 +536,7 @@ void MakeBoardPages(const Run& run,
   for (unsigned long long number : numbers) {
     const areadesc::AreaDesc area = ReadArea(DatName(number));
     const std::string listing =
-        ResolveBoardName(area.file_list_path, options.drives);
+        ResolveBoardName(area.file_list_path, run.drives);
     AreaSummary& summary = summaries.emplace_back();
     if (IsRegularFile(listing)) {
       textfile::TextFile file =
@@ -547,7 +564,7 @@ void MakeBoardPages(const Run& run,
   SortNewestFirst(new_rows);
 
   bool index_there = false;
-  const std::string work_index = "index.htm";
+  const std::string work_index = OnDisk("index.htm");
   if (!options.web_root.empty() && IsOwnIndex(work_index)) {
     // The board's own index page is served as it is.
     index_there = CopyReplacing(work_index, live_folder + "/index.htm");
@@ -581,7 +598,7 @@ bool CopyAssets(const Options& options,
   for (unsigned long long number : numbers) {
     const std::string background = ReadArea(DatName(number)).background;
     if (background != pagegen::kNoBackground && IsInsideName(background) &&
-        IsRegularFile(HostPath(background))) {
+        IsRegularFile(OnDisk(HostPath(background)))) {
       backgrounds.insert(HostPath(background));
     }
   }
@@ -589,7 +606,7 @@ bool CopyAssets(const Options& options,
   for (const std::string& name : backgrounds) {
     const std::string to = options.web_root + "/" + name;
     const std::size_t slash = to.rfind('/');
-    all &= MakeFolders(to.substr(0, slash)) && CopyReplacing(name, to);
+    all &= MakeFolders(to.substr(0, slash)) && CopyReplacing(OnDisk(name), to);
   }
   for (const std::string& asset : options.assets) {
     const std::string base = asset.substr(asset.rfind('/') + 1);
@@ -624,7 +641,11 @@ std::string AfterBanner(std::string_view output) {
 }
 
 unsigned long long AreaNumber(std::string_view name) {
-  if (!name.ends_with(".dat") || name.size() < 5 || name[0] == '0') return 0;
+  // The programs find "1.dat" as 1.DAT too.
+  if (name.size() < 5 || name[0] == '0' ||
+      !dosname::EqualIgnoringCase(name.substr(name.size() - 4), ".dat")) {
+    return 0;
+  }
   unsigned long long number = 0;
   for (char c : name.substr(0, name.size() - 4)) {
     if (c < '0' || c > '9' || number > 1'000'000'000'000ULL) return 0;
@@ -640,16 +661,24 @@ int Publish(const Options& given) {
   if (!options.bin_dir.empty()) options.bin_dir = AbsolutePath(options.bin_dir);
   if (!options.web_root.empty())
     options.web_root = AbsolutePath(options.web_root);
-  for (auto& [letter, folder] : options.drives) folder = AbsolutePath(folder);
+  for (auto& [letter, folder] : options.drives) {
+    if (!IsFolder(folder)) {
+      return UsageError("-d " + std::string(1, letter) + "=" + folder +
+                        ": no folder " + folder);
+    }
+    folder = AbsolutePath(folder);
+  }
+  const dosname::DriveMap drives = BoardDrives(options.drives);
   for (std::string& asset : options.assets) {
     asset = AbsolutePath(asset);
     if (!IsRegularFile(asset))
       return UsageError("asset " + asset + " not found");
   }
-  if (!IsRegularFile(options.config)) {
+  const std::string config_file = ResolveBoardName(options.config, drives);
+  if (!IsRegularFile(config_file)) {
     return UsageError("configuration file " + options.config + " not found");
   }
-  const std::string config_path = AbsolutePath(options.config);
+  const std::string config_path = AbsolutePath(config_file);
   const std::string work = AbsolutePath(options.out_dir);
   if (!options.web_root.empty() && (IsSameOrInside(work, options.web_root))) {
     return UsageError("the web root " + options.web_root +
@@ -658,7 +687,7 @@ int Publish(const Options& given) {
   }
   if (options.check) {
     if (chdir(work.c_str()) != 0) return UsageError("cannot enter " + work);
-    return CheckBoard(config_path, options);
+    return CheckBoard(config_path, options, drives);
   }
 
   HoldStopSignals();
@@ -689,12 +718,13 @@ int Publish(const Options& given) {
 
   // corvine, when due: its area files are newer than every listing, so
   // noforce would skip every area this time.
-  const std::string dir_list =
-      ResolveBoardName(DirListPath(config_path), options.drives);
+  const std::string dir_list_line = DirListPath(config_path);
+  const std::string dir_list = ResolveBoardName(dir_list_line, drives);
+  const std::string first_area = OnDisk("1.dat");
   bool run_corvine = options.corvine == CorvineMode::kAlways;
   if (options.corvine == CorvineMode::kAuto) {
-    run_corvine = !PathExists("1.dat") || IsNewer(config_path, "1.dat") ||
-                  (!dir_list.empty() && IsNewer(dir_list, "1.dat"));
+    run_corvine = !PathExists(first_area) || IsNewer(config_path, first_area) ||
+                  (!dir_list.empty() && IsNewer(dir_list, first_area));
   }
   bool noforce = options.noforce;
   unsigned long long records = 0;
@@ -719,7 +749,7 @@ int Publish(const Options& given) {
     }
     records = FileSize(dir_list).value_or(0) / 96;
     console.Out("corvine: " + std::to_string(records) + " area files from " +
-                dir_list + "\n");
+                HostPath(dir_list_line) + "\n");
     if (noforce) {
       console.Out(
           "noforce left out this time: the area files were just written "
@@ -743,7 +773,7 @@ int Publish(const Options& given) {
   }
   if (options.headers == HeaderMode::kAuto) {
     for (unsigned long long number : numbers) {
-      AdjustHeaderCount(DatName(number), options.drives, console);
+      AdjustHeaderCount(DatName(number), drives, console);
     }
   }
   if (!options.web_root.empty() && !CopyAssets(options, numbers)) {
@@ -765,7 +795,8 @@ int Publish(const Options& given) {
           "folder\n");
     }
   }
-  Run used{area_options, work, quilldex, temp.path, private_folders, {}};
+  Run used{area_options,    work, quilldex, temp.path, drives,
+           private_folders, {}};
   if (noforce) used.words.push_back("noforce");
   if (options.sql) used.words.push_back("sql");
 

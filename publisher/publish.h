@@ -20,8 +20,8 @@ int Publish(const Options& options);
 /// line and an empty eighth), CR removed; all of it when no banner is found.
 std::string AfterBanner(std::string_view output);
 
-/// The number of an area file name: "12.dat" gives 12; 0 for any other name
-/// ("012.dat", "a.dat", "1.DAT").
+/// The number of an area file name: "12.dat" and "12.DAT" give 12; 0 for any
+/// other name ("012.dat", "a.dat", "1.dat.bak").
 unsigned long long AreaNumber(std::string_view name);
 
 }  // namespace publisher

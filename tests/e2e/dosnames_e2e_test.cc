@@ -1,7 +1,7 @@
 // A board copied from a DOS machine: DOS paths with drive letters in DIR.LST
 // and the configuration file, names on the disk in any letter case, published
-// with the drive given by publish -d; and what a drive variable naming a
-// missing folder does to a run.
+// with the drive given by quilldex-publish -d; and what a drive variable naming
+// a missing folder does to a run.
 #include <stdlib.h>
 
 #include <ctime>
@@ -25,10 +25,6 @@ namespace fs = std::filesystem;
 using areatest::DirListRecord;
 using pagetest::Mtime;
 using pagetest::SetMtime;
-
-std::string PublishScript() {
-  return fs::path(TESTS_DIR).parent_path() / "publish";
-}
 
 std::string BuildDir() { return fs::path(QUILLDEX_BIN).parent_path(); }
 
@@ -98,9 +94,9 @@ void WriteDosBoard(const std::string& site, const std::string& drive) {
 
 e2e::RunResult Publish(const std::string& site,
                        const std::vector<std::string>& args) {
-  std::vector<std::string> all = {PublishScript(), "-b", BuildDir()};
+  std::vector<std::string> all = {"-b", BuildDir()};
   all.insert(all.end(), args.begin(), args.end());
-  return e2e::RunProgram("/bin/sh", all, site);
+  return e2e::RunProgram(PUBLISHER_BIN, all, site);
 }
 
 class DosBoard : public ::testing::Test {
@@ -261,13 +257,13 @@ TEST(DriveVariable, PublishChecksItsDriveOptions) {
     const char* message;
   } kCases[] = {
       {"C=no-such-drive",
-       "publish: -d C=no-such-drive: no folder "
+       "quilldex-publish: -d C=no-such-drive: no folder "
        "no-such-drive\n"},
       {"C:=.",
-       "publish: -d wants LETTER=FOLDER, such as C=/srv/bbs/c, not "
+       "quilldex-publish: -d wants LETTER=FOLDER, such as C=/srv/bbs/c, not "
        "\"C:=.\"\n"},
-      {"CD=.", "publish: -d wants LETTER=FOLDER"},
-      {"C=", "publish: -d wants LETTER=FOLDER"},
+      {"CD=.", "quilldex-publish: -d wants LETTER=FOLDER"},
+      {"C=", "quilldex-publish: -d wants LETTER=FOLDER"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.option);

@@ -492,18 +492,21 @@ TEST(PublisherRun, DrivesAndCodePageReachTheProgramsEnvironment) {
   chmod((stubs + "/quilldex").c_str(), 0755);
   const std::string board = dir.File("board");
   fs::create_directory(board);
+  fs::create_directory(board + "/drive-d");
+  fs::create_directory(dir.File("cdrive"));
   e2e::WriteFile(board + "/board.cfg", "DIR.LST\r\n");
   const e2e::RunResult run =
       e2e::RunProgram(PUBLISHER_BIN,
-                      {"-b", stubs, "-c", "-d", "c=/srv/bbs/c", "-d",
+                      {"-b", stubs, "-c", "-d", "c=" + dir.File("cdrive"), "-d",
                        "D=drive-d", "-u", "850", "board.cfg"},
                       board);
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  // Both folders made absolute: the programs run in the work folder.
   const std::string d = board + "/drive-d";
   EXPECT_EQ(e2e::ReadFile(board + "/corvine-env.txt"),
-            "/srv/bbs/c|" + d + "|unset\n");
+            dir.File("cdrive") + "|" + d + "|unset\n");
   EXPECT_EQ(e2e::ReadFile(board + "/quilldex-env.txt"),
-            "/srv/bbs/c|" + d + "|850\n");
+            dir.File("cdrive") + "|" + d + "|850\n");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(ResolveBoardName, DrivesBackslashesAndLetterCase) {
   e2e::WriteFile(dir.File("pcb/Dir/dir1"), "x");
   e2e::WriteFile(dir.File("pcb/Dir/DIR2"), "x");
   e2e::WriteFile(dir.File("pcb/Dir/dir2"), "x");
-  const DriveMap drives = {{'C', dir.path()}};
+  const dosname::DriveMap drives = BoardDrives({{'C', dir.path()}});
   const struct {
     std::string name;
     std::string found;

@@ -35,7 +35,7 @@ TEST(ParseOptions, TakesEveryOptionBeforeAndAfterTheConfiguration) {
   EXPECT_TRUE(o.no_index);
   EXPECT_EQ(o.new_days, 7);
   EXPECT_EQ(o.headers, HeaderMode::kAuto);
-  EXPECT_EQ(o.drives, (DriveMap{{'C', "/srv/c"}, {'D', "/srv/d"}}));
+  EXPECT_EQ(o.drives, (DriveOptions{{'C', "/srv/c"}, {'D', "/srv/d"}}));
   EXPECT_EQ(o.code_page, "850");
   EXPECT_FALSE(o.check);
 }
@@ -72,9 +72,12 @@ TEST(ParseOptions, RefusesWrongCommandLines) {
       {{"-x", "b.cfg"}, "unknown option -x"},
       {{"-u", "1252", "b.cfg"},
        "-u wants the code page 437 or 850, not \"1252\""},
-      {{"-d", "C", "b.cfg"}, "-d wants LETTER=FOLDER, not \"C\""},
-      {{"-d", "1=/x", "b.cfg"}, "-d wants LETTER=FOLDER, not \"1=/x\""},
-      {{"-d", "C=", "b.cfg"}, "-d wants LETTER=FOLDER, not \"C=\""},
+      {{"-d", "C", "b.cfg"},
+       "-d wants LETTER=FOLDER, such as C=/srv/bbs/c, not \"C\""},
+      {{"-d", "1=/x", "b.cfg"},
+       "-d wants LETTER=FOLDER, such as C=/srv/bbs/c, not \"1=/x\""},
+      {{"-d", "C=", "b.cfg"},
+       "-d wants LETTER=FOLDER, such as C=/srv/bbs/c, not \"C=\""},
       {{"--headers", "4", "b.cfg"},
        "--headers wants auto or config, not \"4\""},
       {{"--new-days", "-3", "b.cfg"},
@@ -92,7 +95,7 @@ TEST(AreaNumber, OnlyPlainNumbersOfDatFiles) {
     unsigned long long number;
   } kCases[] = {{"1.dat", 1},   {"12.dat", 12}, {"256.dat", 256},
                 {"012.dat", 0}, {"0.dat", 0},   {"a.dat", 0},
-                {"1.DAT", 0},   {".dat", 0},    {"1.dat.bak", 0},
+                {"1.DAT", 1},   {".dat", 0},    {"1.dat.bak", 0},
                 {"1a.dat", 0}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,8 @@
 #include "publisher/publish.h"
 
 int main(int argc, char** argv) {
+  // A closed standard stream must not lend its number to a file opened later.
+  textfile::KeepStandardStreamsOpen();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0),
                                            argv + argc);
   const publisher::ParsedOptions parsed = publisher::ParseOptions(args);

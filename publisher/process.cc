@@ -61,13 +61,15 @@ long StartChild(const ChildSpec& spec) {
   if (!spec.cwd.empty()) {
     posix_spawn_file_actions_addchdir_np(&actions, spec.cwd.c_str());
   }
-  // The publisher ignores SIGPIPE and holds back the stop signals; its
-  // children get the defaults back, in a process group of their own.
+  // The publisher ignores SIGPIPE and SIGXFSZ and holds back the stop
+  // signals; its children get the defaults back, in a process group of
+  // their own.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   sigset_t none;
   sigemptyset(&none);
@@ -167,8 +169,6 @@ bool WriteAll(int fd, const std::string& text) {
   }
   return true;
 }
-
-void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
 
 std::string OwnProgramFolder() {
   char path[PATH_MAX];

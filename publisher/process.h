@@ -55,12 +55,9 @@ bool IsTerminal(int fd);
 
 /// Writes all of `text` to the file descriptor; false when it cannot (a
 /// closed pipe, for one). A closed pipe never ends the process: the
-/// publisher ignores SIGPIPE and sees the failed write instead.
+/// publisher ignores SIGPIPE (textfile::IgnoreWriteSignals) and sees the
+/// failed write instead.
 bool WriteAll(int fd, const std::string& text);
-
-/// Makes a write to a closed pipe fail with an error instead of ending the
-/// process, for this process only: children start with the default.
-void IgnoreBrokenPipes();
 
 /// The folder of the running program, empty when it cannot be told.
 std::string OwnProgramFolder();

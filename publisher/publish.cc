@@ -655,7 +655,7 @@ unsigned long long AreaNumber(std::string_view name) {
 }
 
 int Publish(const Options& given) {
-  IgnoreBrokenPipes();
+  textfile::IgnoreWriteSignals();
   Options options = given;
   // Every name of the caller's counts from the caller's folder.
   if (!options.bin_dir.empty()) options.bin_dir = AbsolutePath(options.bin_dir);

@@ -1057,3 +1057,37 @@ TEST(PublisherSql, ListingsOutsideTheWorkFolderRunOneAtATime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PublisherRun, ClosedStandardStreamsAtStartLendNoFileTheirNumbers) {
+  e2e::TempDir dir;
+  CopyExampleBoard(dir.path());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(1);
+    close(2);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    execl(PUBLISHER_BIN, PUBLISHER_BIN, "-b", kBuild.c_str(), "-j", "2",
+          "board.cfg", "sql", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The run went on as with open streams: no line landed in a file.
+  for (int n = 1; n <= 5; ++n) {
+    EXPECT_TRUE(e2e::ReadFile(dir.File(std::to_string(n) + ".htm"))
+                    .ends_with("</html>\r\n"));
+  }
+  const std::string statements = e2e::ReadFile(dir.File("pcboard.sql"));
+  EXPECT_EQ(statements.find("corvine:"), std::string::npos);
+  EXPECT_EQ(statements.find(".dat: "), std::string::npos);
+  EXPECT_TRUE(statements.starts_with("INSERT INTO `pcboard` VALUES ('1',"));
+  EXPECT_NE(e2e::ReadFile(dir.File("index.htm")).find("</html>\r\n"),
+            std::string::npos);
+  ExpectNoTemporaryFiles(dir.path());
+}
+
+}  // namespace

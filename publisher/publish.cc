@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -278,6 +279,10 @@ struct Run {
   dosname::DriveMap drives;
   bool private_folders = false;  // sql with folders of their own
   std::vector<std::string> words;
+  // The work folder's files that every area run uses, as found on the
+  // disk once before the first run (a search ignoring case reads the
+  // whole folder, too slow to repeat per area on a large board).
+  std::string template_file, include_file, run_log, sql_file;
 };
 
 // A folder of its own for an area run with sql: links to what quilldex
@@ -285,14 +290,17 @@ struct Run {
 bool PrepareFolder(const Run& run, AreaRun& area) {
   area.folder = run.temp + "/area-" + std::to_string(area.number);
   if (!MakeFolders(area.folder)) return false;
-  std::set<std::string> names = {area.dat, "quilldex.cfg", "include.cfg",
-                                 "error.txt"};
-  const std::string first = FirstPart(ReadArea(area.dat).file_list_path);
-  if (!first.empty()) names.insert(first);
   // Each link has the name quilldex asks for and points at the file in
   // whatever letter case the work folder has it.
-  for (const std::string& name : names) {
-    if (!MakeSymlink(run.work + "/" + OnDisk(name), area.folder + "/" + name)) {
+  std::map<std::string, std::string> links = {
+      {area.dat, OnDisk(area.dat)},
+      {"quilldex.cfg", run.template_file},
+      {"include.cfg", run.include_file},
+      {"error.txt", run.run_log}};
+  const std::string first = FirstPart(ReadArea(area.dat).file_list_path);
+  if (!first.empty()) links.emplace(first, OnDisk(first));
+  for (const auto& [name, target] : links) {
+    if (!MakeSymlink(run.work + "/" + target, area.folder + "/" + name)) {
       return false;
     }
   }
@@ -359,7 +367,7 @@ void ReportArea(const Run& run, AreaRun& area, Console& console,
   const std::string log = AfterBanner(LogOf(run, area));
   if (area.outcome == Outcome::kMade && run.private_folders) {
     const std::string sql = area.folder + "/pcboard.sql";
-    if (IsRegularFile(sql) && !AppendFile(sql, OnDisk("pcboard.sql"))) {
+    if (IsRegularFile(sql) && !AppendFile(sql, run.sql_file)) {
       area.outcome = Outcome::kFailed;
       area.note = "cannot append its statements to pcboard.sql";
     }
@@ -407,8 +415,11 @@ int RunAreas(const Run& run, std::vector<AreaRun>& areas, Console& console,
     }
     console.Progress(done, areas.size(), counts[2]);
   };
+  // A template under its legacy name is looked for again only while it
+  // was there: the first run renames it.
+  bool legacy = PathExists(OnDisk("header.dat"));
   while (true) {
-    const bool legacy = PathExists(OnDisk("header.dat"));
+    if (legacy) legacy = PathExists(OnDisk("header.dat"));
     const std::size_t limit =
         legacy ? 1 : static_cast<std::size_t>(run.options.jobs);
     while (!console.closed && stop_signal == 0 && next < areas.size() &&
@@ -420,7 +431,7 @@ int RunAreas(const Run& run, std::vector<AreaRun>& areas, Console& console,
         area.done = true;
         ++done;
       }
-      if (PathExists(OnDisk("header.dat"))) break;
+      if (legacy) break;
     }
     report_ready();
     if (children.running == 0) break;
@@ -795,8 +806,17 @@ int Publish(const Options& given) {
           "folder\n");
     }
   }
-  Run used{area_options,    work, quilldex, temp.path, drives,
-           private_folders, {}};
+  Run used{area_options,
+           work,
+           quilldex,
+           temp.path,
+           drives,
+           private_folders,
+           {},
+           OnDisk("quilldex.cfg"),
+           OnDisk("include.cfg"),
+           OnDisk("error.txt"),
+           OnDisk("pcboard.sql")};
   if (noforce) used.words.push_back("noforce");
   if (options.sql) used.words.push_back("sql");
 

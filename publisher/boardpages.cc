@@ -5,6 +5,7 @@
 
 #include "pagegen/names.h"
 #include "pagegen/pageframe.h"
+#include "pagegen/title.h"
 
 namespace publisher {
 
@@ -48,8 +49,9 @@ void WriteFoot(std::string& page, const PageFrame& frame) {
 }
 
 std::string BoardTitle(std::string_view board_title) {
+  // Written as area titles are: an entity typed by hand is kept.
   return board_title.empty() ? std::string("File areas")
-                             : pagegen::EscapeHtml(board_title);
+                             : pagegen::TitleHtml(board_title);
 }
 
 }  // namespace
@@ -76,7 +78,7 @@ std::string IndexPage(const PageFrame& frame, std::string_view board_title,
     pagegen::AppendEscapedHtml(text, row.page);
     text += "\">" + row.title + "</a></td><td>" + std::to_string(row.files) +
             "</td><td>" + std::to_string(row.total_size) + "</td><td>";
-    pagegen::AppendEscapedHtml(text, row.newest);
+    text += row.newest;
     text += "</td><td>" + row.made + "</td></tr>";
     Line(page, text);
   }

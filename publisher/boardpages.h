@@ -31,18 +31,18 @@ struct PageFrame {
 /// One row of the index.
 struct IndexRow {
   std::string number;  // "3"
-  std::string title;   // line 2 of n.dat, HTML as it stands
+  std::string title;   // line 2 of n.dat as HTML, as its page has it
   std::string page;    // "3.htm"
   std::uint64_t files = 0;
   std::uint64_t total_size = 0;
-  std::string newest;  // the newest file's date as the listing has it
+  std::string newest;  // the newest file's date as HTML, as its page has it
   std::string made;    // "YYYY-MM-DD HH:MM", or "" when there is no page
 };
 
 /// One row of the new-files page.
 struct NewRow {
   std::string area_page;
-  std::string area_title;
+  std::string area_title;  // as HTML, as its page has it
   const NewFile* file = nullptr;
 };
 

@@ -110,7 +110,7 @@ bool HasHtmlSpecial(std::string_view text) {
 }
 
 int CheckBoard(const std::string& config, const Options& options,
-               const dosname::DriveMap& drives) {
+               const dosname::DriveMap& drives, bool code_page_known) {
   const areagen::Config values = ReadBoardConfig(config);
   const std::string dir_list = ResolveBoardName(values.dir_list_path, drives);
   if (!IsRegularFile(dir_list)) {
@@ -151,7 +151,7 @@ int CheckBoard(const std::string& config, const Options& options,
           }
         }
       }
-      ListingCheck check(header_lines, !options.code_page.empty());
+      ListingCheck check(header_lines, code_page_known);
       for (const std::string& line : held) check.Line(line);
       std::string line;
       while (!listing.AtEnd()) {

@@ -35,8 +35,9 @@ class ListingCheck {
 bool HasHtmlSpecial(std::string_view text);
 
 /// Runs the check of the board of `config` (relative paths from the current
-/// folder) and gives the exit status: 0 clean, 1 with findings.
+/// folder) and gives the exit status: 0 clean, 1 with findings. With the
+/// code page known (-u or QUILLDEX_CODEPAGE), bytes above 127 are none.
 int CheckBoard(const std::string& config, const Options& options,
-               const dosname::DriveMap& drives);
+               const dosname::DriveMap& drives, bool code_page_known);
 
 }  // namespace publisher

@@ -88,7 +88,8 @@ std::uint64_t SizeValue(std::string_view size_field) {
 
 AreaSummary SummarizeListing(textfile::TextFile& listing, int header_lines,
                              std::string_view download_prefix,
-                             bool upper_case_links, long new_since) {
+                             bool upper_case_links, long new_since,
+                             pagegen::CodePage code_page) {
   AreaSummary summary;
   std::string line;
   for (int i = 0; i < header_lines; ++i) listing.ReadLine(line);
@@ -99,7 +100,8 @@ AreaSummary SummarizeListing(textfile::TextFile& listing, int header_lines,
     if (pagegen::IsContinuationLine(line)) {
       if (open_new != nullptr) {
         open_new->description += "\r\n";
-        std::string converted = pagegen::ConvertDescription(fields.description);
+        std::string converted =
+            pagegen::ConvertDescription(fields.description, code_page);
         pagegen::LinkFirstAddress(converted);
         open_new->description += converted;
       }
@@ -119,9 +121,10 @@ AreaSummary SummarizeListing(textfile::TextFile& listing, int header_lines,
     file.date = *date;
     // The area page's row start without its "<tr>".
     std::string row =
-        pagegen::RowStart(download_prefix, upper_case_links, fields);
+        pagegen::RowStart(download_prefix, upper_case_links, fields, code_page);
     file.cells = row.substr(4);
-    file.description = pagegen::ConvertDescription(fields.description);
+    file.description =
+        pagegen::ConvertDescription(fields.description, code_page);
     pagegen::LinkFirstAddress(file.description);
     open_new = &file;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/textfile.h"
+#include "pagegen/codepage.h"
 
 namespace publisher {
 
@@ -62,10 +63,11 @@ struct AreaSummary {
 /// Reads the listing once after its header lines: every entry line counts
 /// as a file (as it gets a row on the page); entries dated on or after
 /// `new_since` (a day count) are kept with their row cells and their
-/// converted description.
+/// converted description, made in the code page as quilldex makes them.
 AreaSummary SummarizeListing(textfile::TextFile& listing, int header_lines,
                              std::string_view download_prefix,
-                             bool upper_case_links, long new_since);
+                             bool upper_case_links, long new_since,
+                             pagegen::CodePage code_page);
 
 /// The number of lines in front of the first entry-shaped line among the
 /// first 256 lines; nothing when there is none.

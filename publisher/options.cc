@@ -164,9 +164,10 @@ in number order (pages 1.htm, 2.htm, ...), then the index of the areas
   -j N            make N areas at the same time (default 1)
   -c              always run corvine first
   -k              keep the area files as they are (never run corvine)
-  -d LETTER=DIR   DOS drive LETTER is the folder DIR (repeatable); sets
-                  QUILLDEX_DRIVE_<LETTER> for both programs
-  -u 437|850      the board's code page; sets QUILLDEX_CODEPAGE for quilldex
+  -d LETTER=DIR   DOS drive LETTER is the folder DIR, which must exist
+                  (repeatable); sets QUILLDEX_DRIVE_<LETTER> for both programs
+  -u 437|850      the board's code page; sets QUILLDEX_CODEPAGE for quilldex,
+                  and the index and new-files pages use it too
   --headers auto  set line 9 of each area file to the header lines that its
                   listing has (the file's time is kept); "config" (default)
                   keeps the configured count
@@ -184,7 +185,12 @@ Without -c or -k, corvine runs when OUTDIR holds no 1.dat or when CONFIG or
 its DIR.LST is newer than 1.dat; after corvine every page is made, noforce
 or not. Exit status: 0 when every area is done or skipped by noforce, 1 when
 corvine or an area failed (the areas are named) or --check found something,
-2 for a wrong command line or programs not found. See quilldex-publish(1).
+2 for a wrong command line or programs not found, 128 + N after signal N.
+
+Environment: QUILLDEX_DRIVE_<LETTER> (a DOS drive's folder) and
+QUILLDEX_CODEPAGE (437 or 850) count as for the programs; -d and -u set
+them. Names missing as written are found ignoring the case of A-Z, as the
+programs find them. See quilldex-publish(1).
 )";
 }
 

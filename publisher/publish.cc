@@ -16,6 +16,8 @@
 #include "common/runlog.h"
 #include "common/textfile.h"
 #include "pagegen/background.h"
+#include "pagegen/names.h"
+#include "pagegen/title.h"
 #include "publisher/boardpages.h"
 #include "publisher/check.h"
 #include "publisher/files.h"
@@ -283,6 +285,7 @@ struct Run {
   // disk once before the first run (a search ignoring case reads the
   // whole folder, too slow to repeat per area on a large board).
   std::string template_file, include_file, run_log, sql_file;
+  pagegen::CodePage code_page = pagegen::CodePage::kClassic;
 };
 
 // A folder of its own for an area run with sql: links to what quilldex
@@ -554,22 +557,23 @@ void MakeBoardPages(const Run& run,
           textfile::TextFile::OpenForReading(listing, kBoardDialect);
       summary =
           SummarizeListing(file, area.header_line_count, area.download_prefix,
-                           upper_case_links, new_since);
+                           upper_case_links, new_since, run.code_page);
     }
     IndexRow row;
     row.number = std::to_string(number);
-    row.title = area.page_title;
+    // Title and date as the area's own page writes them.
+    row.title = pagegen::TitleHtml(area.page_title, run.code_page);
     row.page = area.page_file_name;
     row.files = summary.files;
     row.total_size = summary.total_size;
-    row.newest = summary.newest_text;
+    row.newest = pagegen::EscapeHtml(summary.newest_text, run.code_page);
     if (const std::optional<std::timespec> made = ModificationTime(
             live_folder + "/" + HostPath(area.page_file_name))) {
       row.made = LocalTimeText(*made);
     }
     index_rows.push_back(row);
     for (const NewFile& file : summary.new_files) {
-      new_rows.push_back({area.page_file_name, area.page_title, &file});
+      new_rows.push_back({area.page_file_name, row.title, &file});
     }
   }
   SortNewestFirst(new_rows);
@@ -680,6 +684,15 @@ int Publish(const Options& given) {
     folder = AbsolutePath(folder);
   }
   const dosname::DriveMap drives = BoardDrives(options.drives);
+  // The code page quilldex will use: -u, else QUILLDEX_CODEPAGE as it is.
+  const char* code_page_value = options.code_page.empty()
+                                    ? getenv(pagegen::kCodePageVariable.data())
+                                    : options.code_page.c_str();
+  const std::optional<pagegen::CodePage> code_page =
+      pagegen::CodePageOf(code_page_value);
+  if (!code_page) {
+    return UsageError(pagegen::BadCodePageText(code_page_value));
+  }
   for (std::string& asset : options.assets) {
     asset = AbsolutePath(asset);
     if (!IsRegularFile(asset))
@@ -698,7 +711,8 @@ int Publish(const Options& given) {
   }
   if (options.check) {
     if (chdir(work.c_str()) != 0) return UsageError("cannot enter " + work);
-    return CheckBoard(config_path, options, drives);
+    return CheckBoard(config_path, options, drives,
+                      *code_page != pagegen::CodePage::kClassic);
   }
 
   HoldStopSignals();
@@ -816,7 +830,8 @@ int Publish(const Options& given) {
            OnDisk("quilldex.cfg"),
            OnDisk("include.cfg"),
            OnDisk("error.txt"),
-           OnDisk("pcboard.sql")};
+           OnDisk("pcboard.sql"),
+           *code_page};
   if (noforce) used.words.push_back("noforce");
   if (options.sql) used.words.push_back("sql");
 

@@ -212,31 +212,31 @@ TEST(CodePageCorvine, AreaGeneratorDoesNotReadTheVariable) {
 
 TEST(CodePagePublish, BoardPublishedWithItsCodePageGivesValidPages) {
   // The example board, copied as publish-example.sh does, published with
-  // "-u 437".
+  // "-u 437": the area pages, the index and the new-files page.
   namespace fs = std::filesystem;
   e2e::TempDir dir;
   const std::string examples = exampleboard::ExamplesDir();
   fs::create_directories(dir.File("dirs"));
-  for (const char* name : {"DIR.LST", "board.cfg", "quilldex.cfg",
-                           "include.cfg", "index.htm", "paper.gif"}) {
+  for (const char* name :
+       {"DIR.LST", "board.cfg", "quilldex.cfg", "include.cfg", "paper.gif"}) {
     fs::copy_file(examples + "/" + name, dir.File(name));
   }
   for (const auto& entry : fs::directory_iterator(examples + "/dirs")) {
     fs::copy_file(entry.path(),
                   dir.File("dirs") + "/" + entry.path().filename().string());
   }
-  const std::string publish = fs::path(TESTS_DIR).parent_path() / "publish";
-  const std::vector<std::string> args = {
-      "-c", "-b",  exampleboard::BuildDir(), "-o", dir.path(),
-      "-u", "437", dir.File("board.cfg")};
-  const e2e::RunResult result = RunWithCodePage(
-      nullptr, "/bin/sh",
-      [&] {
-        std::vector<std::string> all = {publish};
-        all.insert(all.end(), args.begin(), args.end());
-        return all;
-      }(),
-      dir.path());
+  const std::vector<std::string> args = {"-c",
+                                         "-b",
+                                         exampleboard::BuildDir(),
+                                         "-o",
+                                         dir.path(),
+                                         "-u",
+                                         "437",
+                                         "--new-days",
+                                         "20000",
+                                         dir.File("board.cfg")};
+  const e2e::RunResult result =
+      RunWithCodePage(nullptr, PUBLISHER_BIN, args, dir.path());
   ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
   int pages = 0;
   for (int n = 1; e2e::FileExists(dir.File(std::to_string(n) + ".htm")); ++n) {
@@ -249,19 +249,36 @@ TEST(CodePagePublish, BoardPublishedWithItsCodePageGivesValidPages) {
   }
   EXPECT_EQ(static_cast<std::size_t>(pages),
             exampleboard::AreaCountInDirectoryList());
+  // The board's own pages show the board's text as its area pages do.
+  for (const char* page : {"index.htm", "new.htm"}) {
+    SCOPED_TRACE(page);
+    pagecheck::ExpectValidPage(dir.File(page));
+    for (char c : e2e::ReadFile(dir.File(page))) {
+      ASSERT_LT(static_cast<unsigned char>(c), 128);
+    }
+  }
+  EXPECT_NE(e2e::ReadFile(dir.File("new.htm")).find("Ren&#233; Lef&#232;vre"),
+            std::string::npos);
   // Area 5's boxes are drawn in real lines, not "-" and "&brvbar;".
   const std::string boxes = e2e::ReadFile(dir.File("5.htm"));
   EXPECT_NE(boxes.find("&#9552;"), std::string::npos);  // double horizontal
   EXPECT_NE(boxes.find("&#9553;"), std::string::npos);  // double vertical
   EXPECT_EQ(boxes.find("&brvbar;"), std::string::npos);
 
-  const e2e::RunResult wrong = RunWithCodePage(
-      nullptr, "/bin/sh", {publish, "-u", "1252", dir.File("board.cfg")},
-      dir.path());
+  const e2e::RunResult wrong =
+      RunWithCodePage(nullptr, PUBLISHER_BIN,
+                      {"-u", "1252", dir.File("board.cfg")}, dir.path());
   EXPECT_EQ(wrong.exit_code, 2);
   EXPECT_EQ(wrong.err,
-            "publish: -u wants the code page 437 or 850, not \"1252\"\n"
-            "Try \"publish -h\".\n");
+            "quilldex-publish: -u wants the code page 437 or 850, not "
+            "\"1252\"\nTry \"quilldex-publish -h\".\n");
+  // Without -u, the variable of the environment counts, as for quilldex.
+  const e2e::RunResult bad_variable = RunWithCodePage(
+      "1252", PUBLISHER_BIN, {dir.File("board.cfg")}, dir.path());
+  EXPECT_EQ(bad_variable.exit_code, 2);
+  EXPECT_TRUE(bad_variable.err.starts_with(
+      "quilldex-publish: QUILLDEX_CODEPAGE is \"1252\""))
+      << bad_variable.err;
 }
 
 }  // namespace

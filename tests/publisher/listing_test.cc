@@ -106,8 +106,9 @@ const std::string kListing = e2e::CrLfLines({
 
 TEST_F(ListingFile, SummaryCountsEveryEntryLineAsThePageDoes) {
   textfile::TextFile listing = Open(kListing);
-  const AreaSummary summary = SummarizeListing(listing, 2, "/files/", false,
-                                               DaysFromCivil(2026, 12, 1));
+  const AreaSummary summary =
+      SummarizeListing(listing, 2, "/files/", false, DaysFromCivil(2026, 12, 1),
+                       pagegen::CodePage::kClassic);
   // The "=" footer gets a row of its own on the page, so it counts.
   EXPECT_EQ(summary.files, 4u);
   EXPECT_EQ(summary.total_size, 4000u);
@@ -128,11 +129,26 @@ TEST_F(ListingFile, SummaryCountsEveryEntryLineAsThePageDoes) {
 TEST_F(ListingFile, UpperCaseLinksAsThePageHasThem) {
   textfile::TextFile listing = Open(kListing);
   const AreaSummary summary =
-      SummarizeListing(listing, 2, "", true, DaysFromCivil(2026, 12, 21));
+      SummarizeListing(listing, 2, "", true, DaysFromCivil(2026, 12, 21),
+                       pagegen::CodePage::kClassic);
   ASSERT_EQ(summary.new_files.size(), 1u);
   EXPECT_EQ(summary.new_files[0].cells,
             "<td><a href=\"NEWER.ZIP\">newer.zip</a></td><td>500</td><td>"
             "12-21-26</td><td>");
+}
+
+TEST_F(ListingFile, InACodePageAsThePageHasIt) {
+  const std::string entry =
+      pagetest::Entry("CAF\x82.ZIP", "12", "12-21-26", "Caf\x82 cr\x8Ame");
+  textfile::TextFile listing = Open(e2e::CrLfLines({entry}));
+  const AreaSummary summary =
+      SummarizeListing(listing, 0, "/f/", false, DaysFromCivil(2026, 12, 21),
+                       pagegen::CodePage::k437);
+  ASSERT_EQ(summary.new_files.size(), 1u);
+  EXPECT_EQ("<tr>" + summary.new_files[0].cells,
+            pagegen::RowStart("/f/", false, pagegen::SplitLine(entry),
+                              pagegen::CodePage::k437));
+  EXPECT_EQ(summary.new_files[0].description, "Caf&#233; cr&#232;me");
 }
 
 TEST_F(ListingFile, HeaderLinesAreTheLinesBeforeTheFirstEntryShape) {

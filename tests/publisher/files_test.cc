@@ -2,6 +2,7 @@
 #include "publisher/files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "gtest/gtest.h"
 #include "tests/support/files.h"
@@ -60,6 +61,26 @@ TEST(ReplaceByRename, ReplacesTheOldFileWhole) {
   EXPECT_FALSE(e2e::FileExists(dir.File("new")));
   EXPECT_FALSE(ReplaceByRename(dir.File("new"), dir.File("live")));
   EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"live"});
+}
+
+TEST(ReplaceByRename, AcrossFileSystemsThroughACopyBesideTheTarget) {
+  // /dev/shm is a file system of its own on Linux machines.
+  struct stat here {
+  }, there{};
+  e2e::TempDir dir;
+  if (stat(dir.path().c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 ||
+      here.st_dev == there.st_dev || access("/dev/shm", W_OK) != 0) {
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  }
+  const std::optional<std::string> web = MakeTempFolder("/dev/shm/web-");
+  ASSERT_TRUE(web.has_value());
+  e2e::WriteFile(dir.File("page"), "new page");
+  e2e::WriteFile(*web + "/1.htm", "old page");
+  EXPECT_TRUE(ReplaceByRename(dir.File("page"), *web + "/1.htm"));
+  EXPECT_EQ(e2e::ReadFile(*web + "/1.htm"), "new page");
+  EXPECT_FALSE(e2e::FileExists(dir.File("page")));
+  EXPECT_EQ(ListFolder(*web), std::vector<std::string>{"1.htm"});
+  RemoveTree(*web);
 }
 
 }  // namespace

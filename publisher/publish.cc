@@ -605,6 +605,27 @@ void MakeBoardPages(const Run& run,
                        : "new.htm: cannot put it live\n");
 }
 
+// The work files of the board, as absolute names: the configuration file,
+// DIR.LST, the area files, their listings, the templates, the run log and
+// pcboard.sql. None of them is ever served.
+std::set<std::string> WorkFiles(const std::string& work,
+                                const std::vector<std::string>& named,
+                                const std::vector<unsigned long long>& numbers,
+                                const dosname::DriveMap& drives) {
+  std::set<std::string> files;
+  for (const std::string& name : named) files.insert(AbsolutePath(name));
+  for (const char* name : {"quilldex.cfg", "include.cfg", "header.dat",
+                           "error.txt", "pcboard.sql"}) {
+    files.insert(work + "/" + OnDisk(name));
+  }
+  for (unsigned long long number : numbers) {
+    files.insert(work + "/" + OnDisk(DatName(number)));
+    files.insert(AbsolutePath(
+        ResolveBoardName(ReadArea(DatName(number)).file_list_path, drives)));
+  }
+  return files;
+}
+
 // The files the served pages need: the backgrounds of the area files that
 // are files in the work folder, and every --asset.
 bool CopyAssets(const Options& options,
@@ -799,6 +820,17 @@ int Publish(const Options& given) {
   if (options.headers == HeaderMode::kAuto) {
     for (unsigned long long number : numbers) {
       AdjustHeaderCount(DatName(number), drives, console);
+    }
+  }
+  if (!options.web_root.empty()) {
+    const std::set<std::string> work_files =
+        WorkFiles(work, {config_path, dir_list}, numbers, drives);
+    for (const std::string& asset : options.assets) {
+      if (work_files.contains(asset)) {
+        return UsageError("--asset " + asset +
+                          " is a work file of the board: work files never go "
+                          "into the web root");
+      }
     }
   }
   if (!options.web_root.empty() && !CopyAssets(options, numbers)) {

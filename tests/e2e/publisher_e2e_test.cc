@@ -537,6 +537,21 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
   EXPECT_TRUE(e2e::FileExists(board + "/pcboard.sql"));
   ExpectNoTemporaryFiles(board);
 
+  // A work file is never served, not even when named as an asset.
+  for (const char* work_file :
+       {"board/board.cfg", "board/DIR.LST", "board/1.dat", "board/dirs/DIR3",
+        "board/quilldex.cfg", "board/pcboard.sql"}) {
+    SCOPED_TRACE(work_file);
+    const e2e::RunResult refused = Publish(
+        {"-o", "board", "-w", "web", "--asset", work_file, "board/board.cfg"},
+        dir.path());
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_NE(refused.err.find("is a work file of the board"),
+              std::string::npos)
+        << refused.err;
+  }
+  EXPECT_EQ(Names(web).size(), 9u);
+
   // The live pages are the ones a run in place makes.
   const std::string in_place = dir.File("in-place");
   CopyExampleBoard(in_place);

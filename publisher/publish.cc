@@ -627,14 +627,17 @@ std::set<std::string> WorkFiles(const std::string& work,
 }
 
 // The files the served pages need: the backgrounds of the area files that
-// are files in the work folder, and every --asset.
+// are files in the work folder (and no work files), and every --asset.
 bool CopyAssets(const Options& options,
-                const std::vector<unsigned long long>& numbers) {
+                const std::vector<unsigned long long>& numbers,
+                const std::string& work,
+                const std::set<std::string>& work_files) {
   std::set<std::string> backgrounds;
   for (unsigned long long number : numbers) {
     const std::string background = ReadArea(DatName(number)).background;
     if (background != pagegen::kNoBackground && IsInsideName(background) &&
-        IsRegularFile(OnDisk(HostPath(background)))) {
+        IsRegularFile(OnDisk(HostPath(background))) &&
+        !work_files.contains(work + "/" + OnDisk(HostPath(background)))) {
       backgrounds.insert(HostPath(background));
     }
   }
@@ -832,10 +835,10 @@ int Publish(const Options& given) {
                           "into the web root");
       }
     }
-  }
-  if (!options.web_root.empty() && !CopyAssets(options, numbers)) {
-    Error("cannot copy the files the pages need into " + options.web_root);
-    return 1;
+    if (!CopyAssets(options, numbers, work, work_files)) {
+      Error("cannot copy the files the pages need into " + options.web_root);
+      return 1;
+    }
   }
 
   // With sql each area runs in a folder of its own when it can, so that

@@ -13,7 +13,8 @@ std::string UsageText() {
          "of a PCBoard board into the current folder, for quilldex to read:\n"
          "from the board's directory list DIR.LST named in line 1 of the\n"
          "seven-line configuration file BOARD.CFG. Existing area files are\n"
-         "replaced; a run that fails appends a line to error.txt.\n"
+         "replaced; a run that ends with exit status 1 appends a line to\n"
+         "error.txt.\n"
          "\n"
          "Environment:\n"
          "  QUILLDEX_DRIVE_A ... QUILLDEX_DRIVE_Z  the folder that stands\n"
@@ -25,7 +26,8 @@ std::string UsageText() {
          "\n"
          "Exit status: 0 when every area file is written, 1 when an input\n"
          "or a drive's folder is missing, 217 when a file operation fails\n"
-         "(a line on standard error then says which).\n"
+         "or a number line is no number (a line on standard error then\n"
+         "says which).\n"
          "\n"
          "See the manual page corvine(1) for more.\n";
 }

@@ -14,7 +14,7 @@ std::string UsageText() {
          "corvine): the page named in its line 5 lists every file of the\n"
          "area's file list. Works in the current folder, with the page\n"
          "template quilldex.cfg and the footer include include.cfg; a run\n"
-         "that fails appends a line to error.txt.\n"
+         "that ends with exit status 1 appends a line to error.txt.\n"
          "\n"
          "Option words, in either order and any letter case:\n"
          "  sql       also append one SQL INSERT statement per file to\n"
@@ -36,8 +36,8 @@ std::string UsageText() {
          "\n"
          "Exit status: 0 when the page is made or not needed, 1 when an\n"
          "input or a drive's folder is missing or QUILLDEX_CODEPAGE is\n"
-         "wrong, 217 when a file operation fails (a line on standard error\n"
-         "then says which).\n"
+         "wrong, 217 when a file operation fails or a number line is no\n"
+         "number (a line on standard error then says which).\n"
          "\n"
          "See the manual page quilldex(1) for more.\n";
 }

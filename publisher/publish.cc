@@ -250,7 +250,7 @@ struct AreaRun {
   int exit_code = -1;
   Outcome outcome = Outcome::kFailed;
   std::string page;  // line 5 of the area file, for made pages
-  std::string note;  // why a made page could not go live
+  std::string note;  // why the page could not be made or go live
 };
 
 // The temporary folder of the run, inside the work folder (so that a page
@@ -310,7 +310,22 @@ bool PrepareFolder(const Run& run, AreaRun& area) {
   return true;
 }
 
+// With a web root only a page in the work folder itself can go live; one
+// named with a folder would be written elsewhere before anything could
+// refuse it, so its area is not run at all.
+std::string PageNameRefusal(const std::string& page) {
+  return "page name \"" + page +
+         "\" is no plain file name: not put into the web root";
+}
+
 bool StartArea(const Run& run, AreaRun& area) {
+  if (!run.options.web_root.empty()) {
+    const std::string page = ReadArea(area.dat).page_file_name;
+    if (!IsPlainName(page)) {
+      area.note = PageNameRefusal(page);
+      return false;
+    }
+  }
   area.folder = ".";
   if (run.private_folders && !PrepareFolder(run, area)) return false;
   ChildSpec spec;
@@ -346,10 +361,9 @@ void FinishArea(const Run& run, AreaRun& area) {
   const std::string made = area.folder + "/" + HostPath(area.page);
   std::string live;
   if (!run.options.web_root.empty()) {
-    if (!IsPlainName(area.page)) {
+    if (!IsPlainName(area.page)) {  // changed while the area ran
       area.outcome = Outcome::kFailed;
-      area.note = "page name \"" + area.page +
-                  "\" is no plain file name: not put into the web root";
+      area.note = PageNameRefusal(area.page);
       return;
     }
     live = run.options.web_root + "/" + area.page;
@@ -389,7 +403,9 @@ void ReportArea(const Run& run, AreaRun& area, Console& console,
     case Outcome::kFailed:
       ++counts[2];
       failed.push_back(area.number);
-      if (area.pid < 0) {
+      if (area.pid < 0 && !area.note.empty()) {
+        text = area.dat + ": FAILED (" + area.note + ")\n";
+      } else if (area.pid < 0) {
         text = area.dat + ": FAILED (quilldex not started)\n";
       } else if (!area.note.empty()) {
         text = area.dat + ": FAILED (" + area.note + ")\n" + Indented(log);

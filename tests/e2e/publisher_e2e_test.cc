@@ -602,6 +602,34 @@ TEST(PublisherWebRoot, AFailedAreaKeepsItsLivePage) {
   fs::remove_all(web);
 }
 
+TEST(PublisherWebRoot, APageNamedWithAFolderIsNeverWritten) {
+  e2e::TempDir dir;
+  CopyExampleBoard(dir.path());
+  fs::create_directory(dir.File("work"));
+  for (const char* name : {"board.cfg", "DIR.LST", "quilldex.cfg",
+                           "include.cfg", "paper.gif"}) {
+    fs::rename(dir.File(name), dir.File(std::string("work/") + name));
+  }
+  fs::rename(dir.File("dirs"), dir.File("work/dirs"));
+  const std::string web = dir.File("web");
+  const std::string work = dir.File("work");
+  ASSERT_EQ(Publish({"-w", web, "board.cfg"}, work).exit_code, 0);
+  // Line 5 of 3.dat edited to put the page one folder up.
+  std::string dat = e2e::ReadFile(work + "/3.dat");
+  const std::size_t at = dat.find("3.htm");
+  ASSERT_NE(at, std::string::npos);
+  dat.replace(at, 5, "../outside.htm");
+  e2e::WriteFile(work + "/3.dat", dat);
+  const e2e::RunResult run = Publish({"-k", "-w", web, "board.cfg"}, work);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.out.find("3.dat: FAILED (page name \"../outside.htm\" is no "
+                         "plain file name: not put into the web root)\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_FALSE(fs::exists(dir.File("outside.htm")));
+  EXPECT_NE(run.out.find("5 areas: 4 made"), std::string::npos) << run.out;
+}
+
 }  // namespace
 
 namespace {

@@ -606,8 +606,8 @@ TEST(PublisherWebRoot, APageNamedWithAFolderIsNeverWritten) {
   e2e::TempDir dir;
   CopyExampleBoard(dir.path());
   fs::create_directory(dir.File("work"));
-  for (const char* name : {"board.cfg", "DIR.LST", "quilldex.cfg",
-                           "include.cfg", "paper.gif"}) {
+  for (const char* name :
+       {"board.cfg", "DIR.LST", "quilldex.cfg", "include.cfg", "paper.gif"}) {
     fs::rename(dir.File(name), dir.File(std::string("work/") + name));
   }
   fs::rename(dir.File("dirs"), dir.File("work/dirs"));

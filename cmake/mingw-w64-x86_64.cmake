@@ -27,3 +27,15 @@ find_program(QUILLDEX_WINE wine)
 if(QUILLDEX_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLDEX_WINE})
 endif()
+
+# Debian's MinGW-w64 compilers give 12.0.0 for every GCC 12 release (their
+# __GNUC_MINOR__ and __GNUC_PATCHLEVEL__ are 0); the banner's compiler line
+# names the release that the package holds.
+execute_process(
+  COMMAND dpkg-query -W -f=\${Version} g++-mingw-w64-x86-64-posix
+  OUTPUT_VARIABLE QUILLDEX_MINGW_PACKAGE_VERSION
+  RESULT_VARIABLE QUILLDEX_MINGW_QUERY_FAILED ERROR_QUIET)
+if(NOT QUILLDEX_MINGW_QUERY_FAILED AND
+   QUILLDEX_MINGW_PACKAGE_VERSION MATCHES "^([0-9]+\\.[0-9]+\\.[0-9]+)")
+  set(QUILLDEX_COMPILER_VERSION ${CMAKE_MATCH_1})
+endif()

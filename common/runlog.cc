@@ -19,6 +19,9 @@ std::string TwoDigits(int value) {
 std::string CompilerLine() {
 #if defined(__clang__)
   return "Compiled with Clang " __clang_version__ " - https://clang.llvm.org/";
+#elif defined(__GNUC__) && defined(QUILLDEX_COMPILER_VERSION)
+  return "Compiled with GNU C++ " QUILLDEX_COMPILER_VERSION
+         " - https://gcc.gnu.org/";
 #elif defined(__GNUC__)
   return "Compiled with GNU C++ " + std::to_string(__GNUC__) + "." +
          std::to_string(__GNUC_MINOR__) + "." +

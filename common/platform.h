@@ -78,6 +78,9 @@ int Rename(std::string_view from, std::string_view to);
 /// false.
 bool Search(std::string_view name);
 
+/// errno of a failed call on `name` to the input/output code of the failure
+/// report; the table is in platform_posix.cc. Only POSIX builds have it.
+int IoCodeFromErrno(int err, std::string_view name);
 /// Windows error code (GetLastError()) of a failed call on `name` to the
 /// input/output code of the failure report; the table is in
 /// platform_windows.cc. Only the Windows build has it.

@@ -14,23 +14,23 @@
 #include <string>
 
 #include "common/platform.h"
+#include "common/textfile.h"
 
 namespace platform {
 namespace {
 
-// Input/output codes of the failure report that the table below gives.
-enum : int {
-  kFileNotFound = 2,
-  kInvalidFilename = 3,
-  kTooManyOpenFiles = 4,
-  kAccessDenied = 5,
-  kInvalidHandle = 6,
-  kInvalidDrive = 15,
-  kReadPastEnd = 100,
-  kDiskFull = 101,
-  kFirstCriticalError = 150,  // ERROR_WRITE_PROTECT: write-protected
-  kLastCriticalError = 162,   // ERROR_GEN_FAILURE: hardware failure
-};
+using textfile::kAccessDenied;
+using textfile::kDiskFull;
+using textfile::kFileNotFound;
+using textfile::kInvalidDrive;
+using textfile::kInvalidFilename;
+using textfile::kInvalidHandle;
+using textfile::kReadPastEnd;
+using textfile::kTooManyOpenFiles;
+// The DOS critical errors, ERROR_WRITE_PROTECT (19) to ERROR_GEN_FAILURE
+// (31), are the codes 150 to 162.
+constexpr int kFirstCriticalError = textfile::kWriteProtected;
+constexpr int kLastCriticalError = textfile::kHardwareFailure;
 
 std::wstring WideName(std::string_view name) {
   if (name.empty()) return {};
@@ -46,6 +46,22 @@ HANDLE HandleOf(File file) { return reinterpret_cast<HANDLE>(file); }
 
 int LastCode(std::string_view name) {
   return IoCodeFromWindowsError(::GetLastError(), name);
+}
+
+// True when the folder that would hold `name` exists.
+bool FolderOfNameExists(std::string_view name) {
+  const std::size_t separator = name.find_last_of("\\/:");
+  std::string_view folder;
+  if (separator == std::string_view::npos) {
+    folder = ".";
+  } else if (name[separator] == ':') {
+    folder = name.substr(0, separator + 1);  // "C:": that drive's folder
+  } else {
+    folder = name.substr(0, separator == 0 ? 1 : separator);
+  }
+  const DWORD attributes = ::GetFileAttributesW(WideName(folder).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // True when the name starts with a drive letter that names no drive.
@@ -74,8 +90,10 @@ constexpr std::int64_t kTicksPerSecond = 10000000;
 
 // Windows error -> input/output code:
 //   ERROR_FILE_NOT_FOUND -> 2 "File not found";
-//   ERROR_PATH_NOT_FOUND, ERROR_INVALID_NAME, ERROR_BAD_PATHNAME,
-//   ERROR_DIRECTORY, ERROR_FILENAME_EXCED_RANGE -> 3 "Invalid filename";
+//   ERROR_INVALID_NAME (a name no file can have, "*" in it for one) -> 2
+//   when its folder exists, as such a name is simply not there, else 3;
+//   ERROR_PATH_NOT_FOUND, ERROR_BAD_PATHNAME, ERROR_DIRECTORY,
+//   ERROR_FILENAME_EXCED_RANGE -> 3 "Invalid filename";
 //   either of the two groups above on a name whose drive letter names no
 //   drive -> 15 "Invalid drive specified", as is ERROR_INVALID_DRIVE;
 //   ERROR_TOO_MANY_OPEN_FILES -> 4;
@@ -93,8 +111,10 @@ int IoCodeFromWindowsError(std::uint32_t error, std::string_view name) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
       return NamesMissingDrive(name) ? kInvalidDrive : kFileNotFound;
-    case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
+      if (FolderOfNameExists(name)) return kFileNotFound;
+      return NamesMissingDrive(name) ? kInvalidDrive : kInvalidFilename;
+    case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_PATHNAME:
     case ERROR_DIRECTORY:
     case ERROR_FILENAME_EXCED_RANGE:
@@ -130,6 +150,8 @@ int IoCodeFromWindowsError(std::uint32_t error, std::string_view name) {
 }
 
 Opened Open(std::string_view name, OpenMode mode) {
+  // An empty name names no file (the system would call it a missing path).
+  if (name.empty()) return {kNoFile, kFileNotFound};
   const std::wstring wide = WideName(name);
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -297,3 +319,10 @@ void ClearConsole() {
 }
 
 }  // namespace platform
+
+namespace textfile {
+
+// Windows takes both separators, drive letters and any letter case itself.
+std::string HostName(std::string_view name) { return std::string(name); }
+
+}  // namespace textfile

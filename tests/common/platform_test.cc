@@ -75,6 +75,7 @@ TEST_F(PlatformTest, OpenFailuresAndTheirCodes) {
        textfile::kFileNotFound},
       {"append to a missing file", Path("missing"), OpenMode::kAppend,
        textfile::kFileNotFound},
+      {"empty name", "", OpenMode::kRead, textfile::kFileNotFound},
       {"missing directory part", Path("nodir/x"), OpenMode::kRead,
        textfile::kInvalidFilename},
       {"create in a missing directory", Path("nodir/x"), OpenMode::kCreate,

@@ -23,7 +23,6 @@ TEST(IoCodeFromWindowsError, TableOfErrors) {
   } kCases[] = {
       {ERROR_FILE_NOT_FOUND, textfile::kFileNotFound},
       {ERROR_PATH_NOT_FOUND, textfile::kInvalidFilename},
-      {ERROR_INVALID_NAME, textfile::kInvalidFilename},
       {ERROR_TOO_MANY_OPEN_FILES, textfile::kTooManyOpenFiles},
       {ERROR_ACCESS_DENIED, textfile::kAccessDenied},
       {ERROR_SHARING_VIOLATION, textfile::kAccessDenied},
@@ -59,6 +58,14 @@ std::string MissingDrive() {
       return std::string(1, static_cast<char>('A' + i));
   }
   return "";
+}
+
+TEST(IoCodeFromWindowsError, NameNoFileCanHaveIsNotFoundInAnExistingFolder) {
+  EXPECT_EQ(IoCodeFromWindowsError(ERROR_INVALID_NAME, "*.cfg"),
+            textfile::kFileNotFound);
+  EXPECT_EQ(Open("*.cfg", OpenMode::kRead).code, textfile::kFileNotFound);
+  EXPECT_EQ(IoCodeFromWindowsError(ERROR_INVALID_NAME, "no-such-folder\\*.c"),
+            textfile::kInvalidFilename);
 }
 
 TEST(IoCodeFromWindowsError, NameOnAMissingDriveIsInvalidDrive) {

@@ -12,7 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>  // also ::timespec, which not every C++ library puts in std
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -81,6 +83,16 @@ bool Search(std::string_view name);
 /// errno of a failed call on `name` to the input/output code of the failure
 /// report; the table is in platform_posix.cc. Only POSIX builds have it.
 int IoCodeFromErrno(int err, std::string_view name);
+/// Entries of host names, as the text-file layer and the DOS name lookup
+/// made them: true when `host` is an entry of any kind (a symbolic link
+/// counts as itself, wherever it points).
+bool EntryExists(const std::string& host);
+/// True when `host` is a folder (or leads to one).
+bool IsFolder(const std::string& host);
+/// The names in the folder `host`, "." and ".." left out, in the order the
+/// host gives them; nothing when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& host);
+
 /// Windows error code (GetLastError()) of a failed call on `name` to the
 /// input/output code of the failure report; the table is in
 /// platform_windows.cc. Only the Windows build has it.

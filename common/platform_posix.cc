@@ -154,6 +154,28 @@ bool Search(std::string_view name) {
   return found;
 }
 
+bool EntryExists(const std::string& host) {
+  struct stat info;
+  return ::lstat(host.c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& host) {
+  struct stat info;
+  return ::stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::vector<std::string> FolderEntries(const std::string& host) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(host.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
 std::tm LocalTime(std::time_t when) {
   std::tm local{};
   ::localtime_r(&when, &local);

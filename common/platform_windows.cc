@@ -42,6 +42,18 @@ std::wstring WideName(std::string_view name) {
   return wide;
 }
 
+// The bytes of a name the system gives, in the OEM code page.
+std::string OemName(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int bytes = ::WideCharToMultiByte(CP_OEMCP, 0, wide.data(), size,
+                                          nullptr, 0, nullptr, nullptr);
+  std::string name(static_cast<std::size_t>(bytes), '\0');
+  ::WideCharToMultiByte(CP_OEMCP, 0, wide.data(), size, name.data(), bytes,
+                        nullptr, nullptr);
+  return name;
+}
+
 HANDLE HandleOf(File file) { return reinterpret_cast<HANDLE>(file); }
 
 int LastCode(std::string_view name) {
@@ -281,6 +293,32 @@ bool Search(std::string_view name) {
   } while (!found && ::FindNextFileW(search, &entry));
   ::FindClose(search);
   return found;
+}
+
+bool EntryExists(const std::string& host) {
+  return ::GetFileAttributesW(WideName(host).c_str()) !=
+         INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsFolder(const std::string& host) {
+  const DWORD attributes = ::GetFileAttributesW(WideName(host).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::string> FolderEntries(const std::string& host) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW entry;
+  HANDLE search =
+      ::FindFirstFileExW(WideName(host + "\\*").c_str(), FindExInfoBasic,
+                         &entry, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name != L"." && name != L"..") names.push_back(OemName(name));
+  } while (::FindNextFileW(search, &entry));
+  ::FindClose(search);
+  return names;
 }
 
 std::tm LocalTime(std::time_t when) {

@@ -2,8 +2,6 @@
 // temporary tree ignoring letter case through the text-file layer.
 #include "common/dosname.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -252,7 +250,11 @@ TEST_F(DosNameTree, AppendingGoesToTheFileInAnyCase) {
             textfile::kFileNotFound);
 
   // A read-only file found in another case is refused as the exact one is.
-  ASSERT_EQ(::chmod(dir_.File("c/pcb/README.TXT").c_str(), 0444), 0);
+  std::filesystem::permissions(dir_.File("c/pcb/README.TXT"),
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
   EXPECT_EQ(iofail::IoCodeOf([&] {
               textfile::TextFile::OpenForAppending("C:\\PCB\\readme.txt",
                                                    kDialect, false, drives_);

@@ -1,11 +1,12 @@
 // Host system seam on POSIX systems: the system calls behind the text-file
-// layer and the run log.
+// layer, the DOS name lookup and the run log.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -15,15 +16,22 @@
 namespace platform {
 namespace {
 
+// Makes `call` again for as long as a signal interrupts it (EINTR).
+template <typename Call>
+auto RetryInterrupted(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
 std::string DirectoryPart(const std::string& host) {
   const std::size_t slash = host.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return host.substr(0, slash);
 }
-
-// Read-only as on DOS: no write bit for anybody, whoever runs the program.
-bool IsReadOnly(const struct stat& info) { return (info.st_mode & 0222) == 0; }
 
 int FlagsOf(OpenMode mode) {
   switch (mode) {
@@ -39,129 +47,173 @@ int FlagsOf(OpenMode mode) {
   return O_RDONLY;
 }
 
+int Descriptor(File file) { return static_cast<int>(file); }
+
 }  // namespace
 
-Opened Open(std::string_view name, OpenMode mode) {
-  const std::string host = textfile::HostName(name);
-  struct stat info;
-  // Refuses to write into an existing directory or read-only file; a missing
-  // one is left to the open.
-  if (mode != OpenMode::kRead && ::stat(host.c_str(), &info) == 0 &&
-      (S_ISDIR(info.st_mode) || IsReadOnly(info))) {
-    return {kNoFile, textfile::kAccessDenied};
+// errno of the host -> input/output code:
+//   ENOENT -> 2 "File not found", or 3 when the directory part is missing;
+//   ENOTDIR, ENAMETOOLONG, ELOOP -> 3; EMFILE, ENFILE -> 4;
+//   EACCES, EPERM, EISDIR, EEXIST, ETXTBSY, EBUSY -> 5; EBADF -> 6;
+//   ENOSPC, EDQUOT, EFBIG -> 101 "Disk Full"; EROFS -> 150 (write-protected);
+//   ENXIO, ENODEV -> 152 (not ready); EIO -> 162 (hardware failure);
+//   anything else keeps its errno value, or 1000 + errno where that value is
+//   one of the codes above.
+int IoCode(int error, const std::string& host) {
+  using namespace textfile;
+  switch (error) {
+    case ENOENT:
+      return IsFolder(DirectoryPart(host)) ? kFileNotFound : kInvalidFilename;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kInvalidFilename;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EEXIST:
+    case ETXTBSY:
+    case EBUSY:
+      return kAccessDenied;
+    case EBADF:
+      return kInvalidHandle;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskFull;
+    case EROFS:
+      return kWriteProtected;
+    case ENXIO:
+    case ENODEV:
+      return kDriveNotReady;
+    case EIO:
+      return kHardwareFailure;
   }
-  int fd;
-  do {
-    fd = ::open(host.c_str(), FlagsOf(mode) | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return {kNoFile, textfile::IoCodeFromErrno(errno, name)};
-  if (mode == OpenMode::kRead && ::fstat(fd, &info) == 0 &&
+  const bool taken = (error >= 2 && error <= 6) || error == kInvalidDrive ||
+                     (error >= 100 && error <= 106) ||
+                     error == kWriteProtected || error == kDriveNotReady ||
+                     error == kHardwareFailure;
+  return taken ? 1000 + error : error;
+}
+
+bool IsNotFound(int error) { return error == ENOENT; }
+
+Opened Open(const std::string& host, OpenMode mode) {
+  const int fd = RetryInterrupted(
+      [&] { return ::open(host.c_str(), FlagsOf(mode) | O_CLOEXEC, 0666); });
+  if (fd < 0) return {kNoFile, errno};
+  // A directory opens for reading here, but is no file to read.
+  struct stat info;
+  if (mode == OpenMode::kRead &&
+      RetryInterrupted([&] { return ::fstat(fd, &info); }) == 0 &&
       S_ISDIR(info.st_mode)) {
     ::close(fd);
-    return {kNoFile, textfile::kAccessDenied};
+    return {kNoFile, EISDIR};
   }
   return {fd, 0};
 }
 
 Transfer Read(File file, char* data, std::size_t size) {
-  ssize_t got;
-  do {
-    got = ::read(static_cast<int>(file), data, size);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) return {0, textfile::IoCodeFromErrno(errno, "")};
+  const ssize_t got =
+      RetryInterrupted([&] { return ::read(Descriptor(file), data, size); });
+  if (got < 0) return {0, errno};
   return {static_cast<std::size_t>(got), 0};
 }
 
 Transfer Write(File file, const char* data, std::size_t size) {
-  ssize_t put;
-  do {
-    put = ::write(static_cast<int>(file), data, size);
-  } while (put < 0 && errno == EINTR);
-  if (put < 0) return {0, textfile::IoCodeFromErrno(errno, "")};
+  const ssize_t put =
+      RetryInterrupted([&] { return ::write(Descriptor(file), data, size); });
+  if (put < 0) return {0, errno};
   return {static_cast<std::size_t>(put), 0};
 }
 
 int Close(File file) {
   // After an interrupted close the descriptor is gone all the same.
-  if (::close(static_cast<int>(file)) != 0 && errno != EINTR) {
-    return textfile::IoCodeFromErrno(errno, "");
-  }
+  if (::close(Descriptor(file)) != 0 && errno != EINTR) return errno;
   return 0;
 }
 
 int Size(File file, std::uint64_t& size) {
   struct stat info;
-  if (::fstat(static_cast<int>(file), &info) != 0) {
-    return textfile::IoCodeFromErrno(errno, "");
+  if (RetryInterrupted([&] { return ::fstat(Descriptor(file), &info); }) != 0) {
+    return errno;
   }
   size = static_cast<std::uint64_t>(info.st_size);
   return 0;
 }
 
+int Truncate(File file, std::uint64_t size) {
+  const auto length = static_cast<off_t>(size);
+  if (RetryInterrupted([&] { return ::ftruncate(Descriptor(file), length); }) !=
+      0) {
+    return errno;
+  }
+  return 0;
+}
+
 bool GetModificationTime(File file, timespec& when) {
   struct stat info;
-  if (::fstat(static_cast<int>(file), &info) != 0) return false;
+  if (RetryInterrupted([&] { return ::fstat(Descriptor(file), &info); }) != 0) {
+    return false;
+  }
   when = info.st_mtim;
   return true;
 }
 
 bool SetModificationTime(File file, std::time_t when) {
   const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
-  return ::futimens(static_cast<int>(file), times) == 0;
+  return RetryInterrupted(
+             [&] { return ::futimens(Descriptor(file), times); }) == 0;
 }
 
-int Rename(std::string_view from, std::string_view to) {
-  const std::string old_host = textfile::HostName(from);
-  const std::string new_host = textfile::HostName(to);
-  // Never replaces an existing file, unlike a plain rename().
-  if (::renameat2(AT_FDCWD, old_host.c_str(), AT_FDCWD, new_host.c_str(),
-                  RENAME_NOREPLACE) == 0) {
-    return 0;
-  }
-  if (errno != EINVAL && errno != ENOSYS) {
-    return textfile::IoCodeFromErrno(errno, errno == EEXIST ? to : from);
-  }
-  // File systems without the no-replace rename: link() refuses an existing
-  // target just as well.
-  if (::link(old_host.c_str(), new_host.c_str()) != 0 ||
-      ::unlink(old_host.c_str()) != 0) {
-    return textfile::IoCodeFromErrno(errno, from);
+int SetModificationTimeOf(const std::string& host, std::time_t when) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+  if (RetryInterrupted(
+          [&] { return ::utimensat(AT_FDCWD, host.c_str(), times, 0); }) != 0) {
+    return errno;
   }
   return 0;
 }
 
-bool Search(std::string_view name) {
-  const std::string host = textfile::HostName(name);
-  const std::size_t slash = host.rfind('/');
-  const std::string last =
-      slash == std::string::npos ? host : host.substr(slash + 1);
-  if (last.find_first_of("*?") == std::string::npos) {
-    struct stat info;
-    return !host.empty() && ::lstat(host.c_str(), &info) == 0;
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  // Never replaces an existing file, unlike a plain rename().
+  if (RetryInterrupted([&] {
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                           RENAME_NOREPLACE);
+      }) == 0) {
+    return 0;
   }
-  DIR* dir = ::opendir(DirectoryPart(host).c_str());
-  if (dir == nullptr) return false;
-  bool found = false;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view entry_name = entry->d_name;
-    if (entry_name == "." || entry_name == "..") continue;
-    if (textfile::MatchesWildcard(last, entry_name)) {
-      found = true;
-      break;
-    }
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // File systems without the no-replace rename: link() refuses an existing
+  // target just as well.
+  if (RetryInterrupted([&] { return ::link(from.c_str(), to.c_str()); }) != 0) {
+    return errno;
   }
-  ::closedir(dir);
-  return found;
+  if (RetryInterrupted([&] { return ::unlink(from.c_str()); }) != 0) {
+    return errno;
+  }
+  return 0;
+}
+
+Entry Stat(const std::string& host) {
+  struct stat info;
+  if (RetryInterrupted([&] { return ::stat(host.c_str(), &info); }) != 0) {
+    return {false, false, false, errno};
+  }
+  return {true, S_ISDIR(info.st_mode), (info.st_mode & 0222) == 0, 0};
 }
 
 bool EntryExists(const std::string& host) {
   struct stat info;
-  return ::lstat(host.c_str(), &info) == 0;
+  return RetryInterrupted([&] { return ::lstat(host.c_str(), &info); }) == 0;
 }
 
 bool IsFolder(const std::string& host) {
-  struct stat info;
-  return ::stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  const Entry entry = Stat(host.empty() ? "." : host);
+  return entry.exists && entry.folder;
 }
 
 std::vector<std::string> FolderEntries(const std::string& host) {
@@ -176,13 +228,35 @@ std::vector<std::string> FolderEntries(const std::string& host) {
   return names;
 }
 
+bool NamesIgnoreCase() { return false; }
+
 std::tm LocalTime(std::time_t when) {
   std::tm local{};
   ::localtime_r(&when, &local);
   return local;
 }
 
-void PrepareRun() {}
+void PrepareRun() {
+  // Standard streams pass their bytes unchanged here anyway.
+  KeepStandardStreamsOpen();
+  IgnoreWriteSignals();
+}
+
+void KeepStandardStreamsOpen() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // open() takes the lowest free number, which is this one. Without a null
+    // device the stream stays closed: nothing better can be done.
+    const int null_fd =
+        RetryInterrupted([] { return ::open("/dev/null", O_RDWR); });
+    if (null_fd >= 0 && null_fd != fd) ::close(null_fd);
+  }
+}
+
+void IgnoreWriteSignals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 bool ConsoleIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
 

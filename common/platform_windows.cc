@@ -1,5 +1,5 @@
 // Host system seam on Windows: the Win32 file and console calls behind the
-// text-file layer and the run log.
+// text-file layer, the DOS name lookup and the run log.
 //
 // Names are the board's DOS names: their bytes are read in the OEM code page
 // (the one DOS and the Windows console use) and handed to the wide-character
@@ -56,9 +56,7 @@ std::string OemName(std::wstring_view wide) {
 
 HANDLE HandleOf(File file) { return reinterpret_cast<HANDLE>(file); }
 
-int LastCode(std::string_view name) {
-  return IoCodeFromWindowsError(::GetLastError(), name);
-}
+int LastError() { return static_cast<int>(::GetLastError()); }
 
 // True when the folder that would hold `name` exists.
 bool FolderOfNameExists(std::string_view name) {
@@ -106,8 +104,8 @@ constexpr std::int64_t kTicksPerSecond = 10000000;
 //   when its folder exists, as such a name is simply not there, else 3;
 //   ERROR_PATH_NOT_FOUND, ERROR_BAD_PATHNAME, ERROR_DIRECTORY,
 //   ERROR_FILENAME_EXCED_RANGE -> 3 "Invalid filename";
-//   either of the two groups above on a name whose drive letter names no
-//   drive -> 15 "Invalid drive specified", as is ERROR_INVALID_DRIVE;
+//   any of these on a name whose drive letter names no drive -> 15 "Invalid
+//   drive specified", as is ERROR_INVALID_DRIVE;
 //   ERROR_TOO_MANY_OPEN_FILES -> 4;
 //   ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION,
 //   ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS (a rename onto an existing name),
@@ -119,18 +117,18 @@ constexpr std::int64_t kTicksPerSecond = 10000000;
 //   not ready, 154 CRC error, 158 sector not found, 162 hardware failure;
 //   anything else keeps its Windows number, or 1000 + it where that number
 //   is one of the codes above.
-int IoCodeFromWindowsError(std::uint32_t error, std::string_view name) {
+int IoCode(int error, const std::string& host) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
-      return NamesMissingDrive(name) ? kInvalidDrive : kFileNotFound;
+      return NamesMissingDrive(host) ? kInvalidDrive : kFileNotFound;
     case ERROR_INVALID_NAME:
-      if (FolderOfNameExists(name)) return kFileNotFound;
-      return NamesMissingDrive(name) ? kInvalidDrive : kInvalidFilename;
+      if (FolderOfNameExists(host)) return kFileNotFound;
+      return NamesMissingDrive(host) ? kInvalidDrive : kInvalidFilename;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_PATHNAME:
     case ERROR_DIRECTORY:
     case ERROR_FILENAME_EXCED_RANGE:
-      return NamesMissingDrive(name) ? kInvalidDrive : kInvalidFilename;
+      return NamesMissingDrive(host) ? kInvalidDrive : kInvalidFilename;
     case ERROR_INVALID_DRIVE:
       return kInvalidDrive;
     case ERROR_TOO_MANY_OPEN_FILES:
@@ -151,30 +149,23 @@ int IoCodeFromWindowsError(std::uint32_t error, std::string_view name) {
       return kDiskFull;
   }
   if (error >= ERROR_WRITE_PROTECT && error <= ERROR_GEN_FAILURE) {
-    return kFirstCriticalError + static_cast<int>(error - ERROR_WRITE_PROTECT);
+    return kFirstCriticalError + (error - ERROR_WRITE_PROTECT);
   }
-  const int code = static_cast<int>(error);
   const bool taken =
-      (code >= 2 && code <= 6) || code == kInvalidDrive ||
-      (code >= 100 && code <= 106) ||
-      (code >= kFirstCriticalError && code <= kLastCriticalError);
-  return taken ? 1000 + code : code;
+      (error >= 2 && error <= 6) || error == kInvalidDrive ||
+      (error >= 100 && error <= 106) ||
+      (error >= kFirstCriticalError && error <= kLastCriticalError);
+  return taken ? 1000 + error : error;
 }
 
-Opened Open(std::string_view name, OpenMode mode) {
+bool IsNotFound(int error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+Opened Open(const std::string& host, OpenMode mode) {
   // An empty name names no file (the system would call it a missing path).
-  if (name.empty()) return {kNoFile, kFileNotFound};
-  const std::wstring wide = WideName(name);
-  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    // Checked here, not left to CreateFileW: a privileged account (and Wine
-    // run by root) would otherwise write into a read-only file.
-    const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        (mode != OpenMode::kRead && read_only)) {
-      return {kNoFile, kAccessDenied};
-    }
-  }
+  if (host.empty()) return {kNoFile, ERROR_FILE_NOT_FOUND};
+  const std::wstring wide = WideName(host);
   HANDLE handle = INVALID_HANDLE_VALUE;
   switch (mode) {
     case OpenMode::kRead:
@@ -192,9 +183,9 @@ Opened Open(std::string_view name, OpenMode mode) {
       // refuses existing hidden and system files.
       handle = OpenHandle(wide, GENERIC_WRITE, OPEN_ALWAYS);
       if (handle != INVALID_HANDLE_VALUE && !::SetEndOfFile(handle)) {
-        const int code = LastCode(name);
+        const int error = LastError();
         ::CloseHandle(handle);
-        return {kNoFile, code};
+        return {kNoFile, error};
       }
       break;
     case OpenMode::kAppend:
@@ -207,7 +198,7 @@ Opened Open(std::string_view name, OpenMode mode) {
                      mode == OpenMode::kAppend ? OPEN_EXISTING : OPEN_ALWAYS);
       break;
   }
-  if (handle == INVALID_HANDLE_VALUE) return {kNoFile, LastCode(name)};
+  if (handle == INVALID_HANDLE_VALUE) return {kNoFile, LastError()};
   return {reinterpret_cast<File>(handle), 0};
 }
 
@@ -215,9 +206,9 @@ Transfer Read(File file, char* data, std::size_t size) {
   DWORD got = 0;
   const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 30));
   if (!::ReadFile(HandleOf(file), data, want, &got, nullptr)) {
-    const DWORD error = ::GetLastError();
+    const int error = LastError();
     if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return {0, 0};
-    return {0, IoCodeFromWindowsError(error, "")};
+    return {0, error};
   }
   return {got, 0};
 }
@@ -226,20 +217,33 @@ Transfer Write(File file, const char* data, std::size_t size) {
   DWORD put = 0;
   const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 30));
   if (!::WriteFile(HandleOf(file), data, want, &put, nullptr)) {
-    return {put, LastCode("")};
+    return {put, LastError()};
   }
   return {put, 0};
 }
 
-int Close(File file) {
-  return ::CloseHandle(HandleOf(file)) ? 0 : LastCode("");
-}
+int Close(File file) { return ::CloseHandle(HandleOf(file)) ? 0 : LastError(); }
 
 int Size(File file, std::uint64_t& size) {
   LARGE_INTEGER value;
-  if (!::GetFileSizeEx(HandleOf(file), &value)) return LastCode("");
+  if (!::GetFileSizeEx(HandleOf(file), &value)) return LastError();
   size = static_cast<std::uint64_t>(value.QuadPart);
   return 0;
+}
+
+int Truncate(File file, std::uint64_t size) {
+  // An appending handle may not move the end of its file: a second handle
+  // to the same file, with write access, does.
+  const HANDLE writer =
+      ::ReOpenFile(HandleOf(file), GENERIC_WRITE, kShareAll, 0);
+  if (writer == INVALID_HANDLE_VALUE) return LastError();
+  LARGE_INTEGER end;
+  end.QuadPart = static_cast<LONGLONG>(size);
+  const bool cut = ::SetFilePointerEx(writer, end, nullptr, FILE_BEGIN) &&
+                   ::SetEndOfFile(writer);
+  const int error = cut ? 0 : LastError();
+  ::CloseHandle(writer);
+  return error;
 }
 
 bool GetModificationTime(File file, timespec& when) {
@@ -257,53 +261,54 @@ bool GetModificationTime(File file, timespec& when) {
   return true;
 }
 
-bool SetModificationTime(File file, std::time_t when) {
+FILETIME FileTimeOf(std::time_t when) {
   const std::int64_t ticks =
       static_cast<std::int64_t>(when) * kTicksPerSecond + kUnixEpochTicks;
   FILETIME written;
   written.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFF);
   written.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return written;
+}
+
+bool SetModificationTime(File file, std::time_t when) {
+  const FILETIME written = FileTimeOf(when);
   return ::SetFileTime(HandleOf(file), nullptr, nullptr, &written) != 0;
 }
 
-int Rename(std::string_view from, std::string_view to) {
+int SetModificationTimeOf(const std::string& host, std::time_t when) {
+  // Attribute access alone: read-only files and folders take a time too.
+  const HANDLE handle = ::CreateFileW(
+      WideName(host).c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  const FILETIME written = FileTimeOf(when);
+  const int error =
+      ::SetFileTime(handle, nullptr, nullptr, &written) ? 0 : LastError();
+  ::CloseHandle(handle);
+  return error;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
   // Without MOVEFILE_REPLACE_EXISTING an existing target is refused.
   if (::MoveFileExW(WideName(from).c_str(), WideName(to).c_str(), 0)) return 0;
-  return LastCode(from);
+  return LastError();
 }
 
-bool Search(std::string_view name) {
-  const std::size_t separator = name.find_last_of("\\/:");
-  const std::string_view last =
-      separator == std::string_view::npos ? name : name.substr(separator + 1);
-  const std::wstring wide = WideName(name);
-  if (last.find_first_of("*?") == std::string_view::npos) {
-    return !wide.empty() &&
-           ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+Entry Stat(const std::string& host) {
+  if (host.empty()) return {false, false, false, ERROR_FILE_NOT_FOUND};
+  const DWORD attributes = ::GetFileAttributesW(WideName(host).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return {false, false, false, LastError()};
   }
-  // The system matches the pattern as DOS did: letter case ignored.
-  WIN32_FIND_DATAW entry;
-  HANDLE search = ::FindFirstFileExW(wide.c_str(), FindExInfoBasic, &entry,
-                                     FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  bool found = false;
-  do {
-    const std::wstring_view entry_name = entry.cFileName;
-    if (entry_name != L"." && entry_name != L"..") found = true;
-  } while (!found && ::FindNextFileW(search, &entry));
-  ::FindClose(search);
-  return found;
+  return {true, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+          (attributes & FILE_ATTRIBUTE_READONLY) != 0, 0};
 }
 
-bool EntryExists(const std::string& host) {
-  return ::GetFileAttributesW(WideName(host).c_str()) !=
-         INVALID_FILE_ATTRIBUTES;
-}
+bool EntryExists(const std::string& host) { return Stat(host).exists; }
 
 bool IsFolder(const std::string& host) {
-  const DWORD attributes = ::GetFileAttributesW(WideName(host).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  const Entry entry = Stat(host.empty() ? "." : host);
+  return entry.exists && entry.folder;
 }
 
 std::vector<std::string> FolderEntries(const std::string& host) {
@@ -321,6 +326,8 @@ std::vector<std::string> FolderEntries(const std::string& host) {
   return names;
 }
 
+bool NamesIgnoreCase() { return true; }
+
 std::tm LocalTime(std::time_t when) {
   std::tm local{};
   ::localtime_s(&local, &when);
@@ -335,6 +342,11 @@ void PrepareRun() {
   // A drive that is not ready fails the call instead of asking the user.
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
+
+// Windows raises no signal on a failed write, and a file never takes the
+// handle of a closed standard stream.
+void IgnoreWriteSignals() {}
+void KeepStandardStreamsOpen() {}
 
 bool ConsoleIsTerminal() {
   DWORD mode;
@@ -357,10 +369,3 @@ void ClearConsole() {
 }
 
 }  // namespace platform
-
-namespace textfile {
-
-// Windows takes both separators, drive letters and any letter case itself.
-std::string HostName(std::string_view name) { return std::string(name); }
-
-}  // namespace textfile

@@ -80,8 +80,6 @@ void ConsoleLine(std::string_view text) {
 
 Run StartUp(textfile::Dialect program) {
   platform::PrepareRun();
-  textfile::KeepStandardStreamsOpen();
-  textfile::IgnoreWriteSignals();
   ClearScreen();
   for (const std::string& line : BannerLines(program)) ConsoleLine(line);
   Run run{program, TodayDateParts(),

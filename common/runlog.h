@@ -51,10 +51,10 @@ struct Run {
   dosname::DriveMap drives;
 };
 
-/// Start-up: sets up the process for the run (standard output and standard
-/// error pass their bytes unchanged on every host), opens a closed standard
-/// stream on the null device, makes failed writes fail instead of ending the
-/// process by a signal (SIGPIPE, SIGXFSZ), clears the screen (only when
+/// Start-up: sets up the process for the run (platform::PrepareRun: standard
+/// output and standard error pass their bytes unchanged on every host, a
+/// closed standard stream is opened on the null device, failed writes fail
+/// instead of ending the process by a signal), clears the screen (only when
 /// standard error is a terminal), prints the banner, takes the date stamp
 /// once and reads the drive map from the environment (QUILLDEX_DRIVE_A to
 /// QUILLDEX_DRIVE_Z). A drive variable whose folder is not there ends the run

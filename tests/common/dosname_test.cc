@@ -12,6 +12,7 @@
 #include "gtest/gtest.h"
 #include "tests/support/failure_report.h"
 #include "tests/support/files.h"
+#include "tests/support/host.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -107,6 +108,12 @@ TEST(MatchesWildcard, LettersIgnoreCaseOnlyWhenAsked) {
 
 // A board as copied from a DOS disk into drive C's folder: one folder name
 // in two letter cases, names in any case, and a file in two case variants.
+// The tree holds names in two letter cases side by side: tests that rely on
+// them hold where the file system keeps names exact.
+constexpr const char* kTwinNamesOnlyHere =
+    "the tree holds names in two letter cases side by side (c/pcb and c/Pcb), "
+    "which Windows, finding names in any case itself, cannot hold";
+
 class DosNameTree : public ::testing::Test {
  protected:
   DosNameTree() {
@@ -146,6 +153,7 @@ class DosNameTree : public ::testing::Test {
 };
 
 TEST_F(DosNameTree, NamesAreFoundAsDosFindsThem) {
+  if (e2e::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
   const std::string tree = dir_.path();
   const struct {
     std::string name;
@@ -179,6 +187,7 @@ TEST_F(DosNameTree, NamesAreFoundAsDosFindsThem) {
 }
 
 TEST_F(DosNameTree, WithoutDriveMapNamesAreFoundIgnoringCaseToo) {
+  if (e2e::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
   EXPECT_EQ(Opened(dir_.File("c/pcb/dir/dir1"), dosname::kNoDrives),
             "c/pcb/dir/dir1");
   EXPECT_EQ(Opened(dir_.File("c/PCB/DIR/DIR1"), dosname::kNoDrives),
@@ -216,6 +225,7 @@ TEST_F(DosNameTree, MissingFileInFolderOfOtherCaseIsFileNotFound) {
 }
 
 TEST_F(DosNameTree, CreatedFileKeepsItsNameInTheFolderFound) {
+  if (e2e::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
   // C:\PCB\DIR is Pcb/DIR: the first PCB in byte order that holds a DIR.
   textfile::TextFile page =
       textfile::TextFile::Create("C:\\PCB\\DIR\\New.htm", kDialect, drives_);
@@ -231,6 +241,7 @@ TEST_F(DosNameTree, CreatedFileKeepsItsNameInTheFolderFound) {
 }
 
 TEST_F(DosNameTree, AppendingGoesToTheFileInAnyCase) {
+  if (e2e::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
   textfile::TextFile log = textfile::TextFile::OpenForAppending(
       "C:\\PCB\\error.txt", kDialect, true, drives_);
   log.Write("+");
@@ -263,6 +274,7 @@ TEST_F(DosNameTree, AppendingGoesToTheFileInAnyCase) {
 }
 
 TEST_F(DosNameTree, RenameFindsOldNameAndRefusesNewNameInOtherCase) {
+  if (e2e::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
   EXPECT_EQ(iofail::IoCodeOf([&] {
               textfile::RenameFile("C:\\PCB\\header.dat",
                                    "C:\\PCB\\quilldex.cfg", kDialect, drives_);

@@ -2,11 +2,13 @@
 // platform (the POSIX build and the Windows build run these alike).
 #include "common/platform.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/textfile.h"
 #include "gtest/gtest.h"
@@ -53,17 +55,15 @@ class PlatformTest : public ::testing::Test {
   bool WriteAll(const std::string& path, OpenMode mode,
                 const std::string& bytes) {
     const Opened opened = Open(path, mode);
-    if (opened.code != 0) return false;
+    if (opened.file == kNoFile) return false;
     const Transfer put = Write(opened.file, bytes.data(), bytes.size());
-    return Close(opened.file) == 0 && put.code == 0 &&
+    return Close(opened.file) == 0 && put.error == 0 &&
            put.bytes == bytes.size();
   }
   fs::path dir_;
 };
 
 TEST_F(PlatformTest, OpenFailuresAndTheirCodes) {
-  Put("ro.txt", "keep");
-  MakeReadOnly("ro.txt");
   fs::create_directory(Path("dir"));
   const struct {
     const char* what;
@@ -82,26 +82,44 @@ TEST_F(PlatformTest, OpenFailuresAndTheirCodes) {
        textfile::kInvalidFilename},
       {"read a directory", Path("dir"), OpenMode::kRead,
        textfile::kAccessDenied},
-      {"create a directory", Path("dir"), OpenMode::kCreate,
-       textfile::kAccessDenied},
-      {"append to a directory", Path("dir"), OpenMode::kAppendOrCreate,
-       textfile::kAccessDenied},
-      {"create a read-only file", Path("ro.txt"), OpenMode::kCreate,
-       textfile::kAccessDenied},
-      {"append to a read-only file", Path("ro.txt"), OpenMode::kAppend,
-       textfile::kAccessDenied},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     const Opened opened = Open(c.name, c.mode);
-    EXPECT_EQ(opened.code, c.code);
-    EXPECT_EQ(opened.file, kNoFile);
+    ASSERT_EQ(opened.file, kNoFile);
+    EXPECT_EQ(IoCode(opened.error, c.name), c.code);
   }
+  EXPECT_TRUE(IsNotFound(Open(Path("missing"), OpenMode::kRead).error));
+  EXPECT_TRUE(IsNotFound(Open(Path("nodir/x"), OpenMode::kRead).error));
   EXPECT_FALSE(fs::exists(Path("missing")));
-  EXPECT_EQ(Get("ro.txt"), "keep");
-  // Read-only files are read.
+}
+
+TEST_F(PlatformTest, ReadOnlyFilesAreToldAndRead) {
+  Put("ro.txt", "keep");
+  MakeReadOnly("ro.txt");
+  Put("rw.txt", "");
+  fs::create_directory(Path("dir"));
+  const struct {
+    const char* name;
+    Entry entry;
+  } kCases[] = {
+      {"ro.txt", {true, false, true, 0}},
+      {"rw.txt", {true, false, false, 0}},
+      {"dir", {true, true, false, 0}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Entry entry = Stat(Path(c.name));
+    EXPECT_EQ(entry.exists, c.entry.exists);
+    EXPECT_EQ(entry.folder, c.entry.folder);
+    EXPECT_EQ(entry.read_only, c.entry.read_only);
+  }
+  const Entry missing = Stat(Path("missing"));
+  EXPECT_FALSE(missing.exists);
+  EXPECT_TRUE(IsNotFound(missing.error));
+
   const Opened opened = Open(Path("ro.txt"), OpenMode::kRead);
-  ASSERT_EQ(opened.code, 0);
+  ASSERT_NE(opened.file, kNoFile);
   char bytes[8];
   const Transfer got = Read(opened.file, bytes, sizeof bytes);
   EXPECT_EQ(std::string(bytes, got.bytes), "keep");
@@ -124,30 +142,43 @@ TEST_F(PlatformTest, CreateEmptiesAndAppendWritesAtTheEnd) {
   EXPECT_EQ(Get("c.txt"), "onetwo");
 
   const Opened opened = Open(Path("c.txt"), OpenMode::kRead);
-  ASSERT_EQ(opened.code, 0);
+  ASSERT_NE(opened.file, kNoFile);
   std::uint64_t size = 0;
   EXPECT_EQ(Size(opened.file, size), 0);
   EXPECT_EQ(size, 6u);
   EXPECT_EQ(Close(opened.file), 0);
 }
 
-TEST_F(PlatformTest, NamesTakeBothSeparators) {
-  fs::create_directory(Path("sub"));
-  const std::string backslashed = dir_.string() + "\\sub\\x.txt";
-  ASSERT_TRUE(WriteAll(backslashed, OpenMode::kCreate, "x"));
-  EXPECT_EQ(Get("sub/x.txt"), "x");
-  EXPECT_TRUE(Search(backslashed));
-  EXPECT_TRUE(Search(dir_.string() + "\\sub\\*.txt"));
+TEST_F(PlatformTest, AppendedFileIsCutBackAndAppendedToAgain) {
+  const Opened opened = Open(Path("log.txt"), OpenMode::kAppendOrCreate);
+  ASSERT_NE(opened.file, kNoFile);
+  EXPECT_EQ(Write(opened.file, "line\r\nhalf", 10).bytes, 10u);
+  EXPECT_EQ(Truncate(opened.file, 6), 0);
+  EXPECT_EQ(Write(opened.file, "next\r\n", 6).bytes, 6u);
+  EXPECT_EQ(Close(opened.file), 0);
+  EXPECT_EQ(Get("log.txt"), "line\r\nnext\r\n");
+}
+
+TEST_F(PlatformTest, TimeSetByName) {
+  Put("a.dat", "x");
+  EXPECT_EQ(SetModificationTimeOf(Path("a.dat"), 1500000000), 0);
+  EXPECT_EQ(std::chrono::file_clock::to_sys(fs::last_write_time(Path("a.dat"))),
+            std::chrono::system_clock::from_time_t(1500000000));
+  EXPECT_TRUE(IsNotFound(SetModificationTimeOf(Path("missing"), 1500000000)));
 }
 
 TEST_F(PlatformTest, RenameNeverReplaces) {
   Put("from.txt", "from");
   Put("to.txt", "to");
-  EXPECT_EQ(Rename(Path("from.txt"), Path("to.txt")), textfile::kAccessDenied);
+  EXPECT_EQ(IoCode(RenameNoReplace(Path("from.txt"), Path("to.txt")),
+                   Path("from.txt")),
+            textfile::kAccessDenied);
   EXPECT_EQ(Get("from.txt"), "from");
   EXPECT_EQ(Get("to.txt"), "to");
-  EXPECT_EQ(Rename(Path("missing"), Path("new.txt")), textfile::kFileNotFound);
-  EXPECT_EQ(Rename(Path("from.txt"), Path("new.txt")), 0);
+  EXPECT_EQ(IoCode(RenameNoReplace(Path("missing"), Path("new.txt")),
+                   Path("missing")),
+            textfile::kFileNotFound);
+  EXPECT_EQ(RenameNoReplace(Path("from.txt"), Path("new.txt")), 0);
   EXPECT_EQ(Get("new.txt"), "from");
   EXPECT_FALSE(fs::exists(Path("from.txt")));
 }
@@ -156,12 +187,12 @@ TEST_F(PlatformTest, TimeSetOnAFileOpenForReadingStays) {
   Put("a.dat", "x");
   const std::time_t when = 1600000000;  // even: any file system keeps it
   Opened opened = Open(Path("a.dat"), OpenMode::kRead);
-  ASSERT_EQ(opened.code, 0);
+  ASSERT_NE(opened.file, kNoFile);
   EXPECT_TRUE(SetModificationTime(opened.file, when));
   EXPECT_EQ(Close(opened.file), 0);
 
   opened = Open(Path("a.dat"), OpenMode::kRead);
-  ASSERT_EQ(opened.code, 0);
+  ASSERT_NE(opened.file, kNoFile);
   timespec read_back{};
   EXPECT_TRUE(GetModificationTime(opened.file, read_back));
   EXPECT_EQ(read_back.tv_sec, when);
@@ -169,32 +200,21 @@ TEST_F(PlatformTest, TimeSetOnAFileOpenForReadingStays) {
   EXPECT_EQ(Close(opened.file), 0);
 }
 
-TEST_F(PlatformTest, SearchFindsEveryKindOfEntry) {
+TEST_F(PlatformTest, FolderEntriesAndEntries) {
   Put("list.txt", "");
-  Put("ro.dat", "");
-  MakeReadOnly("ro.dat");
   fs::create_directory(Path("dir"));
   fs::create_directory(Path("empty"));
-  const struct {
-    std::string name;
-    bool found;
-  } kCases[] = {
-      {Path("list.txt"), true},
-      {Path("ro.dat"), true},
-      {Path("dir"), true},
-      {Path("*.dat"), true},
-      {Path("l?st.*"), true},
-      {Path("*.htm"), false},
-      {Path("missing"), false},
-      {Path("nodir/list.txt"), false},
-      {Path("nodir/*.txt"), false},
-      {Path("empty/*"), false},
-      {"", false},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Search(c.name), c.found);
-  }
+  std::vector<std::string> names = FolderEntries(dir_.string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"dir", "empty", "list.txt"}));
+  EXPECT_TRUE(FolderEntries(Path("empty")).empty());  // no "." and ".."
+  EXPECT_TRUE(FolderEntries(Path("missing")).empty());
+  EXPECT_TRUE(EntryExists(Path("list.txt")));
+  EXPECT_TRUE(EntryExists(Path("dir")));
+  EXPECT_FALSE(EntryExists(Path("missing")));
+  EXPECT_TRUE(IsFolder(Path("dir")));
+  EXPECT_FALSE(IsFolder(Path("list.txt")));
+  EXPECT_FALSE(IsFolder(Path("missing")));
 }
 
 TEST(LocalTime, GivesTheCalendarOfAnInstant) {

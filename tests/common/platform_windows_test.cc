@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/platform.h"
 #include "common/textfile.h"
@@ -16,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(IoCodeFromWindowsError, TableOfErrors) {
+TEST(IoCode, TableOfWindowsErrors) {
   const struct {
     DWORD error;
     int code;
@@ -46,7 +47,7 @@ TEST(IoCodeFromWindowsError, TableOfErrors) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.error);
-    EXPECT_EQ(IoCodeFromWindowsError(c.error, "x.txt"), c.code);
+    EXPECT_EQ(IoCode(static_cast<int>(c.error), "x.txt"), c.code);
   }
 }
 
@@ -60,22 +61,22 @@ std::string MissingDrive() {
   return "";
 }
 
-TEST(IoCodeFromWindowsError, NameNoFileCanHaveIsNotFoundInAnExistingFolder) {
-  EXPECT_EQ(IoCodeFromWindowsError(ERROR_INVALID_NAME, "*.cfg"),
+TEST(IoCode, NameNoFileCanHaveIsNotFoundInAnExistingFolder) {
+  EXPECT_EQ(IoCode(ERROR_INVALID_NAME, "*.cfg"), textfile::kFileNotFound);
+  EXPECT_EQ(IoCode(Open("*.cfg", OpenMode::kRead).error, "*.cfg"),
             textfile::kFileNotFound);
-  EXPECT_EQ(Open("*.cfg", OpenMode::kRead).code, textfile::kFileNotFound);
-  EXPECT_EQ(IoCodeFromWindowsError(ERROR_INVALID_NAME, "no-such-folder\\*.c"),
+  EXPECT_EQ(IoCode(ERROR_INVALID_NAME, "no-such-folder/*.c"),
             textfile::kInvalidFilename);
 }
 
-TEST(IoCodeFromWindowsError, NameOnAMissingDriveIsInvalidDrive) {
+TEST(IoCode, NameOnAMissingDriveIsInvalidDrive) {
   const std::string drive = MissingDrive();
   ASSERT_FALSE(drive.empty());
-  const std::string name = drive + ":\\PCB\\DIR1";
-  EXPECT_EQ(IoCodeFromWindowsError(ERROR_PATH_NOT_FOUND, name),
+  const std::string name = drive + ":/PCB/DIR1";
+  EXPECT_EQ(IoCode(ERROR_PATH_NOT_FOUND, name), textfile::kInvalidDrive);
+  EXPECT_EQ(IoCode(Open(name, OpenMode::kRead).error, name),
             textfile::kInvalidDrive);
-  EXPECT_EQ(Open(name, OpenMode::kRead).code, textfile::kInvalidDrive);
-  EXPECT_FALSE(Search(name));
+  EXPECT_FALSE(EntryExists(name));
 }
 
 class WindowsNamesTest : public ::testing::Test {
@@ -87,21 +88,22 @@ class WindowsNamesTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const std::string& name) const {
-    return dir_.string() + "\\" + name;
+    return dir_.string() + "/" + name;
   }
   fs::path dir_;
 };
 
 TEST_F(WindowsNamesTest, LetterCaseIsIgnoredAsOnDos) {
+  EXPECT_TRUE(NamesIgnoreCase());
   std::ofstream(dir_ / "DIR3") << "list";
   const Opened opened = Open(Path("dir3"), OpenMode::kRead);
-  ASSERT_EQ(opened.code, 0);
+  ASSERT_NE(opened.file, kNoFile);
   EXPECT_EQ(Close(opened.file), 0);
-  EXPECT_TRUE(Search(Path("Dir3")));
-  EXPECT_TRUE(Search(Path("d*")));
+  EXPECT_TRUE(EntryExists(Path("Dir3")));
   // A rename onto another case of an existing name is a rename onto it.
   std::ofstream(dir_ / "header.dat") << "t";
-  EXPECT_EQ(Rename(Path("header.dat"), Path("dir3")), textfile::kAccessDenied);
+  EXPECT_EQ(IoCode(RenameNoReplace(Path("header.dat"), Path("dir3")), ""),
+            textfile::kAccessDenied);
 }
 
 TEST_F(WindowsNamesTest, NameBytesAreTheOemCodePage) {
@@ -111,20 +113,20 @@ TEST_F(WindowsNamesTest, NameBytesAreTheOemCodePage) {
   wchar_t wide[16] = {};
   ASSERT_GT(::MultiByteToWideChar(CP_OEMCP, 0, name.c_str(), -1, wide, 16), 0);
   std::ofstream(dir_ / fs::path(wide)) << "x";
-  EXPECT_TRUE(Search(Path(name)));
+  EXPECT_TRUE(EntryExists(Path(name)));
   const Opened opened = Open(Path(name), OpenMode::kRead);
-  ASSERT_EQ(opened.code, 0);
+  ASSERT_NE(opened.file, kNoFile);
   EXPECT_EQ(Close(opened.file), 0);
+  EXPECT_EQ(FolderEntries(dir_.string()), std::vector<std::string>{name});
 }
 
 TEST_F(WindowsNamesTest, ReadOnlyIsTheAttribute) {
   const std::string name = Path("ro.txt");
   std::ofstream(name) << "keep";
   ASSERT_TRUE(::SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(Open(name, OpenMode::kCreate).code, textfile::kAccessDenied);
-  EXPECT_EQ(Open(name, OpenMode::kAppend).code, textfile::kAccessDenied);
-  EXPECT_EQ(fs::file_size(name), 4u);
-  ::SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_TRUE(Stat(name).read_only);
+  ASSERT_TRUE(::SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_FALSE(Stat(name).read_only);
 }
 
 }  // namespace

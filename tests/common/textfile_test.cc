@@ -414,14 +414,5 @@ TEST(IoFailureReport, BothFormsAndUnknownCodes) {
             std::string::npos);
 }
 
-TEST(IoCodeFromErrno, HostErrorsMapToReportCodes) {
-  EXPECT_EQ(IoCodeFromErrno(ENOENT, "missing-dir-xyz/file"), kInvalidFilename);
-  EXPECT_EQ(IoCodeFromErrno(ENOENT, "file-in-cwd"), kFileNotFound);
-  EXPECT_EQ(IoCodeFromErrno(EMFILE, ""), kTooManyOpenFiles);
-  EXPECT_EQ(IoCodeFromErrno(EISDIR, ""), kAccessDenied);
-  EXPECT_EQ(IoCodeFromErrno(ENOSPC, ""), kDiskFull);
-  EXPECT_EQ(IoCodeFromErrno(EROFS, ""), kWriteProtected);
-}
-
 }  // namespace
 }  // namespace textfile

@@ -101,6 +101,10 @@ std::vector<std::string> FolderEntries(const std::string& host);
 /// as DOS did (Windows); false where names are exact (POSIX).
 bool NamesIgnoreCase();
 
+/// True when the host itself takes "\" between directories as it takes "/"
+/// (Windows); elsewhere the text-file layer turns "\" into "/".
+bool BackslashSeparates();
+
 /// True when the error says that the name, or a folder on its way, is not
 /// there.
 bool IsNotFound(int error);

@@ -230,6 +230,8 @@ std::vector<std::string> FolderEntries(const std::string& host) {
 
 bool NamesIgnoreCase() { return false; }
 
+bool BackslashSeparates() { return false; }
+
 std::tm LocalTime(std::time_t when) {
   std::tm local{};
   ::localtime_r(&when, &local);

@@ -328,6 +328,8 @@ std::vector<std::string> FolderEntries(const std::string& host) {
 
 bool NamesIgnoreCase() { return true; }
 
+bool BackslashSeparates() { return true; }
+
 std::tm LocalTime(std::time_t when) {
   std::tm local{};
   ::localtime_s(&local, &when);

@@ -49,8 +49,14 @@ bool TakeNameIgnoringCase(std::string& host, dosname::LastPart last,
   return true;
 }
 
+// Where the last directory of a host name ends: "/", or on a host that takes
+// them, "\" as well.
+std::size_t LastSeparator(const std::string& host) {
+  return host.find_last_of(platform::BackslashSeparates() ? "/\\" : "/");
+}
+
 std::string DirectoryPart(const std::string& host) {
-  const std::size_t slash = host.rfind('/');
+  const std::size_t slash = LastSeparator(host);
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return host.substr(0, slash);
@@ -257,7 +263,16 @@ int IoCodeOfHost(int err, const std::string& host,
 }  // namespace
 
 std::string HostName(std::string_view name, const dosname::DriveMap& drives) {
-  return dosname::MapName(name.substr(0, name.find('\0')), drives);
+  name = name.substr(0, name.find('\0'));
+  // A host that takes "\" itself gets the name as written, unless its drive
+  // is one of the map.
+  const bool mapped_drive =
+      name.size() >= 2 && name[1] == ':' &&
+      dosname::MapName(name.substr(0, 2), drives) != name.substr(0, 2);
+  if (platform::BackslashSeparates() && !mapped_drive) {
+    return std::string(name);
+  }
+  return dosname::MapName(name, drives);
 }
 
 void IgnoreWriteSignals() { platform::IgnoreWriteSignals(); }
@@ -762,7 +777,7 @@ bool HoldsMatch(const std::string& folder, std::string_view pattern,
 
 bool DirectorySearch(std::string_view name, const dosname::DriveMap& drives) {
   std::string host = HostName(name, drives);
-  const std::size_t slash = host.rfind('/');
+  const std::size_t slash = LastSeparator(host);
   const std::string last =
       slash == std::string::npos ? host : host.substr(slash + 1);
   if (last.find_first_of("*?") == std::string::npos) {

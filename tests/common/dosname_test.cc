@@ -62,28 +62,34 @@ TEST(MapName, DriveFolderSeparatorsAndNamesWithoutDrive) {
   const struct {
     const char* name;
     const char* host;
+    bool mapped;  // its drive is one of the map
   } kCases[] = {
-      {"C:\\PCB\\DIR\\DIR1", "/srv/bbs/c/PCB/DIR/DIR1"},
-      {"C:/PCB/DIR1", "/srv/bbs/c/PCB/DIR1"},
-      {"C:FILES.LST", "/srv/bbs/c/FILES.LST"},   // no separator after ":"
-      {"c:\\pcb\\dir1", "/srv/bbs/c/pcb/dir1"},  // lower-case letter
-      {"C:", "/srv/bbs/c"},
-      {"C:\\", "/srv/bbs/c/"},
-      {"R:\\PCB", "/PCB"},
-      {"R:PCB", "/PCB"},
-      {"R:", "/"},
-      {"W:\\X", "rel\\dir/X"},  // the folder is a host name: kept as given
-      {"D:\\FILES\\UTIL\\", "D:/FILES/UTIL/"},  // drive without a variable
-      {"dirs\\DIR2", "dirs/DIR2"},
-      {"1:\\PCB", "1:/PCB"},
-      {"CC:\\PCB", "CC:/PCB"},
-      {"C", "C"},
-      {"", ""},
+      {"C:\\PCB\\DIR\\DIR1", "/srv/bbs/c/PCB/DIR/DIR1", true},
+      {"C:/PCB/DIR1", "/srv/bbs/c/PCB/DIR1", true},
+      {"C:FILES.LST", "/srv/bbs/c/FILES.LST", true},   // no separator after ":"
+      {"c:\\pcb\\dir1", "/srv/bbs/c/pcb/dir1", true},  // lower-case letter
+      {"C:", "/srv/bbs/c", true},
+      {"C:\\", "/srv/bbs/c/", true},
+      {"R:\\PCB", "/PCB", true},
+      {"R:PCB", "/PCB", true},
+      {"R:", "/", true},
+      {"W:\\X", "rel\\dir/X",
+       true},  // the folder is a host name: kept as given
+      {"D:\\FILES\\UTIL\\", "D:/FILES/UTIL/",
+       false},  // drive without a variable
+      {"dirs\\DIR2", "dirs/DIR2", false},
+      {"1:\\PCB", "1:/PCB", false},
+      {"CC:\\PCB", "CC:/PCB", false},
+      {"C", "C", false},
+      {"", "", false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(dosname::MapName(c.name, drives), c.host);
-    EXPECT_EQ(textfile::HostName(c.name, drives), c.host);
+    // Windows takes "\\" itself: there a name goes to the host as written
+    // unless its drive is one of the map.
+    EXPECT_EQ(textfile::HostName(c.name, drives),
+              e2e::kWindowsBuild && !c.mapped ? c.name : c.host);
   }
 }
 

@@ -37,6 +37,9 @@ file(GLOB QUILLDEX_MAN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
 set(QUILLDEX_MAN_TEXTS)
 foreach(source IN LISTS QUILLDEX_MAN_SOURCES)
   get_filename_component(page ${source} NAME_WE)
+  if(NOT TARGET ${page})
+    continue()  # the page of a program this build does not make
+  endif()
   set(plain ${QUILLDEX_WINDOWS_TEXT_DIR}/${page}.man)
   add_custom_command(OUTPUT ${plain}
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLDEX_WINDOWS_TEXT_DIR}

@@ -1,6 +1,10 @@
 # Installation (cmake --install) and the Debian package (cpack -G DEB):
 # the programs, their man pages and the example board.
 # Included from the top CMakeLists.txt after the program targets.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/packaging-windows.cmake)
+  return()
+endif()
 include(GNUInstallDirs)
 
 set(QUILLDEX_MAINTAINER

@@ -2,11 +2,10 @@
 // component by component.
 #include "common/dosname.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <vector>
+
+#include "common/platform.h"
 
 namespace dosname {
 namespace {
@@ -26,12 +25,7 @@ int DriveIndex(std::string_view name) {
 }
 
 bool EntryExists(const std::string& host) {
-  struct stat info;
-  int result;
-  do {
-    result = ::lstat(host.empty() ? "." : host.c_str(), &info);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
+  return platform::EntryExists(host.empty() ? "." : host);
 }
 
 // The entries of `folder` other than `part` itself that equal `part`
@@ -39,15 +33,12 @@ bool EntryExists(const std::string& host) {
 std::vector<std::string> CaseVariants(const std::string& folder,
                                       std::string_view part) {
   std::vector<std::string> variants;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return variants;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
+  for (std::string& name :
+       platform::FolderEntries(folder.empty() ? "." : folder)) {
     if (name != part && EqualIgnoringCase(name, part)) {
-      variants.emplace_back(name);
+      variants.push_back(std::move(name));
     }
   }
-  ::closedir(dir);
   std::sort(variants.begin(), variants.end());
   return variants;
 }
@@ -108,12 +99,7 @@ std::optional<MissingFolder> FindMissingFolder(const DriveMap& drives) {
   for (std::size_t i = 0; i < drives.folders.size(); ++i) {
     const std::string& folder = drives.folders[i];
     if (folder.empty()) continue;
-    struct stat info;
-    int result;
-    do {
-      result = ::stat(folder.c_str(), &info);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0 || !S_ISDIR(info.st_mode)) {
+    if (!platform::IsFolder(folder)) {
       return MissingFolder{drives.variables[i], folder};
     }
   }

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "common/platform.h"
+
 #ifndef QUILLDEX_VERSION
 #error "the build defines QUILLDEX_VERSION from the project version"
 #endif
@@ -20,6 +22,8 @@ Request RequestOf(std::string_view first_parameter) {
 std::string_view PackageVersion() { return QUILLDEX_VERSION; }
 
 int Show(std::string_view text) {
+  // The same bytes on every host, "\n" ending each line.
+  platform::PrepareRun();
   const bool written =
       std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   return std::fflush(stdout) == 0 && written ? 0 : 1;

@@ -18,8 +18,9 @@ Request RequestOf(std::string_view first_parameter);
 /// The version of the package, as the build gives it ("1.5").
 std::string_view PackageVersion();
 
-/// Writes `text` to standard output as it stands. Gives the exit code: 0,
-/// or 1 when standard output did not take it.
+/// Writes `text` to standard output as it stands, on every host (the process
+/// set up as at start-up: platform::PrepareRun). Gives the exit code: 0, or 1
+/// when standard output did not take it.
 int Show(std::string_view text);
 
 }  // namespace helpinfo

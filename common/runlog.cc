@@ -1,11 +1,11 @@
 // Run log, date stamp, banner and existence test.
 #include "common/runlog.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+#include "common/platform.h"
 
 namespace runlog {
 namespace {
@@ -19,6 +19,9 @@ std::string TwoDigits(int value) {
 std::string CompilerLine() {
 #if defined(__clang__)
   return "Compiled with Clang " __clang_version__ " - https://clang.llvm.org/";
+#elif defined(__GNUC__) && defined(QUILLDEX_COMPILER_VERSION)
+  return "Compiled with GNU C++ " QUILLDEX_COMPILER_VERSION
+         " - https://gcc.gnu.org/";
 #elif defined(__GNUC__)
   return "Compiled with GNU C++ " + std::to_string(__GNUC__) + "." +
          std::to_string(__GNUC_MINOR__) + "." +
@@ -29,7 +32,7 @@ std::string CompilerLine() {
 }
 
 void ClearScreen() {
-  if (::isatty(STDERR_FILENO)) std::fputs("\x1b[H\x1b[2J", stderr);
+  if (platform::ConsoleIsTerminal()) platform::ClearConsole();
 }
 
 }  // namespace
@@ -40,10 +43,10 @@ DateParts MakeDateParts(int year, int month, int day) {
   return date;
 }
 
+std::tm LocalTime(std::time_t when) { return platform::LocalTime(when); }
+
 DateParts TodayDateParts() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
+  const std::tm local = LocalTime(std::time(nullptr));
   return MakeDateParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
@@ -76,8 +79,7 @@ void ConsoleLine(std::string_view text) {
 }
 
 Run StartUp(textfile::Dialect program) {
-  textfile::KeepStandardStreamsOpen();
-  textfile::IgnoreWriteSignals();
+  platform::PrepareRun();
   ClearScreen();
   for (const std::string& line : BannerLines(program)) ConsoleLine(line);
   Run run{program, TodayDateParts(),

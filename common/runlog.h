@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,8 @@ struct DateParts {
 
 /// Date parts of a given day; month and day get a leading "0" below 10.
 DateParts MakeDateParts(int year, int month, int day);
+/// The local calendar date and time of an instant.
+std::tm LocalTime(std::time_t when);
 /// Date parts of today's local date.
 DateParts TodayDateParts();
 
@@ -48,13 +51,15 @@ struct Run {
   dosname::DriveMap drives;
 };
 
-/// Start-up: opens a closed standard stream on the null device, makes failed
-/// writes fail instead of ending the process by a signal (SIGPIPE, SIGXFSZ),
-/// clears the screen (only when standard error is a terminal), prints the
-/// banner, takes the date stamp once and reads the drive map from
-/// the environment (QUILLDEX_DRIVE_A to QUILLDEX_DRIVE_Z). A drive variable
-/// whose folder is not there ends the run with a failure report naming it:
-/// "FOLDER doesnt exist, check QUILLDEX_DRIVE_C".
+/// Start-up: sets up the process for the run (platform::PrepareRun: standard
+/// output and standard error pass their bytes unchanged on every host, a
+/// closed standard stream is opened on the null device, failed writes fail
+/// instead of ending the process by a signal), clears the screen (only when
+/// standard error is a terminal), prints the banner, takes the date stamp
+/// once and reads the drive map from the environment (QUILLDEX_DRIVE_A to
+/// QUILLDEX_DRIVE_Z). A drive variable whose folder is not there ends the run
+/// with a failure report naming it: "FOLDER doesnt exist, check
+/// QUILLDEX_DRIVE_C".
 Run StartUp(textfile::Dialect program);
 
 /// Failure report: prints the console text, appends the date stamp and the

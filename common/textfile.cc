@@ -2,34 +2,19 @@
 // end-of-file rules both programs rely on, and the input/output failure report.
 #include "common/textfile.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <utility>
 
+#include "common/platform.h"
+
 namespace textfile {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
-
-// Makes `call` again for as long as a signal interrupts it (EINTR).
-template <typename Call>
-auto RetryInterrupted(Call call) {
-  decltype(call()) result;
-  do {
-    result = call();
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
 
 std::string Hex8(std::uint32_t value) {
   char text[9];
@@ -51,36 +36,31 @@ bool HasOwnMessage(int code) {
   return (code >= 2 && code <= 6) || code == 15 || (code >= 100 && code <= 106);
 }
 
-bool DirectoryExists(const std::string& dir) {
-  struct stat info;
-  const char* path = dir.empty() ? "." : dir.c_str();
-  return RetryInterrupted([&] { return ::stat(path, &info); }) == 0 &&
-         S_ISDIR(info.st_mode);
-}
-
 // Puts the name found ignoring case in place of `host`, when one is found
 // that differs from it, as DOS would find it. Called only after the name as
-// written was missing, so an exact name costs no search; errno stays as that
-// failure left it.
+// written was missing, so an exact name costs no search. A host that finds
+// names in any case itself (Windows) has found every name it could.
 bool TakeNameIgnoringCase(std::string& host, dosname::LastPart last,
                           const dosname::DriveMap&) {
-  const int failure = errno;
+  if (platform::NamesIgnoreCase()) return false;
   std::optional<std::string> found = dosname::LookUpIgnoringCase(host, last);
-  errno = failure;
   if (!found || *found == host) return false;
   host = std::move(*found);
   return true;
 }
 
+// Where the last directory of a host name ends: "/", or on a host that takes
+// them, "\" as well.
+std::size_t LastSeparator(const std::string& host) {
+  return host.find_last_of(platform::BackslashSeparates() ? "/\\" : "/");
+}
+
 std::string DirectoryPart(const std::string& host) {
-  const std::size_t slash = host.rfind('/');
+  const std::size_t slash = LastSeparator(host);
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return host.substr(0, slash);
 }
-
-// Read-only as on DOS: no write bit for anybody, whoever runs the program.
-bool IsReadOnly(const struct stat& info) { return (info.st_mode & 0222) == 0; }
 
 // One open of a file and the words of its failure line.
 struct Opening {
@@ -99,23 +79,16 @@ struct Opening {
       where);
 }
 
-// Refuses to write into an existing directory or read-only file. False when
-// there is no such entry (errno tells why): the open decides.
-bool CheckWritable(const std::string& host, const Opening& opening) {
-  struct stat info;
-  if (RetryInterrupted([&] { return ::stat(host.c_str(), &info); }) != 0) {
-    return false;
-  }
-  if (S_ISDIR(info.st_mode) || IsReadOnly(info)) {
+// Refuses to write into an existing directory or read-only file (read-only
+// as on DOS, whoever runs the program). When there is no such entry, gives
+// the host's error that tells why: the open decides.
+int CheckWritable(const std::string& host, const Opening& opening) {
+  const platform::Entry entry = platform::Stat(host);
+  if (!entry.exists) return entry.error;
+  if (entry.folder || entry.read_only) {
     FailOpening(opening, host, kAccessDenied);
   }
-  return true;
-}
-
-// -1 with errno set when the host refuses.
-int OpenHost(const std::string& host, int flags) {
-  return RetryInterrupted(
-      [&] { return ::open(host.c_str(), flags | O_CLOEXEC, 0666); });
+  return 0;
 }
 
 int IoCodeOfHost(int err, const std::string& host,
@@ -123,30 +96,28 @@ int IoCodeOfHost(int err, const std::string& host,
 
 // Opens the host name; a name missing as written is looked up ignoring case
 // and opened under the name found.
-int OpenOrFail(std::string& host, int flags, const Opening& opening,
-               dosname::LastPart last, const dosname::DriveMap& drives) {
-  int fd = OpenHost(host, flags);
-  if (fd < 0 && errno == ENOENT && TakeNameIgnoringCase(host, last, drives)) {
-    if ((flags & O_ACCMODE) != O_RDONLY) CheckWritable(host, opening);
-    fd = OpenHost(host, flags);
+platform::File OpenOrFail(std::string& host, platform::OpenMode mode,
+                          const Opening& opening, dosname::LastPart last,
+                          const dosname::DriveMap& drives) {
+  platform::Opened opened = platform::Open(host, mode);
+  if (opened.file == platform::kNoFile && platform::IsNotFound(opened.error) &&
+      TakeNameIgnoringCase(host, last, drives)) {
+    if (mode != platform::OpenMode::kRead) CheckWritable(host, opening);
+    opened = platform::Open(host, mode);
   }
-  if (fd < 0) FailOpening(opening, host, IoCodeOfHost(errno, host, drives));
-  return fd;
+  if (opened.file == platform::kNoFile) {
+    FailOpening(opening, host, IoCodeOfHost(opened.error, host, drives));
+  }
+  return opened.file;
 }
 
 // Opens for reading only, the name found ignoring case when it is missing
-// as written; a directory is "Access denied". `host` becomes the name opened.
-int OpenReadOnly(std::string& host, const Opening& opening,
-                 const dosname::DriveMap& drives) {
-  const int fd =
-      OpenOrFail(host, O_RDONLY, opening, dosname::LastPart::kLookUp, drives);
-  struct stat info;
-  if (RetryInterrupted([&] { return ::fstat(fd, &info); }) == 0 &&
-      S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    FailOpening(opening, host, kAccessDenied);
-  }
-  return fd;
+// as written; the host refuses a directory ("Access denied"). `host`
+// becomes the name opened.
+platform::File OpenReadOnly(std::string& host, const Opening& opening,
+                            const dosname::DriveMap& drives) {
+  return OpenOrFail(host, platform::OpenMode::kRead, opening,
+                    dosname::LastPart::kLookUp, drives);
 }
 
 // The words of a code for the failure line: the report's message, or for
@@ -266,14 +237,10 @@ void FailIo(int code, Dialect program, std::string_view explanation,
   throw RunEnd{kIoFailureExitCode, code};
 }
 
-// errno of the host -> input/output code:
-//   ENOENT -> 2 "File not found", or 3 when the directory part is missing;
-//   ENOTDIR, ENAMETOOLONG, ELOOP -> 3; EMFILE, ENFILE -> 4;
-//   EACCES, EPERM, EISDIR, EEXIST, ETXTBSY, EBUSY -> 5; EBADF -> 6;
-//   ENOSPC, EDQUOT, EFBIG -> 101 "Disk Full"; EROFS -> 150 (write-protected);
-//   ENXIO, ENODEV -> 152 (not ready); EIO -> 162 (hardware failure);
-//   anything else keeps its errno value, or 1000 + errno where that value is
-//   one of the codes above.
+// The host's error -> input/output code: platform::IoCode, whose table is
+// in the file of each host. One case is the text-file layer's own: a folder
+// missing as written but there in another letter case makes a missing name
+// "File not found", not "Invalid filename".
 int IoCodeFromErrno(int err, std::string_view name) {
   return IoCodeOfHost(err, HostName(name), dosname::kNoDrives);
 }
@@ -282,72 +249,35 @@ namespace {
 
 int IoCodeOfHost(int err, const std::string& host,
                  const dosname::DriveMap& drives) {
-  switch (err) {
-    case ENOENT: {
-      std::string folder = DirectoryPart(host);
-      if (!DirectoryExists(folder) &&
-          !(TakeNameIgnoringCase(folder, dosname::LastPart::kLookUp, drives) &&
-            DirectoryExists(folder))) {
-        return kInvalidFilename;
-      }
+  if (platform::IsNotFound(err)) {
+    std::string folder = DirectoryPart(host);
+    if (!platform::IsFolder(folder) &&
+        TakeNameIgnoringCase(folder, dosname::LastPart::kLookUp, drives) &&
+        platform::IsFolder(folder)) {
       return kFileNotFound;
     }
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return kInvalidFilename;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EEXIST:
-    case ETXTBSY:
-    case EBUSY:
-      return kAccessDenied;
-    case EBADF:
-      return kInvalidHandle;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kDiskFull;
-    case EROFS:
-      return kWriteProtected;
-    case ENXIO:
-    case ENODEV:
-      return kDriveNotReady;
-    case EIO:
-      return kHardwareFailure;
   }
-  if (HasOwnMessage(err) || err == kWriteProtected || err == kDriveNotReady ||
-      err == kHardwareFailure) {
-    return 1000 + err;
-  }
-  return err;
+  return platform::IoCode(err, host);
 }
 
 }  // namespace
 
 std::string HostName(std::string_view name, const dosname::DriveMap& drives) {
-  return dosname::MapName(name.substr(0, name.find('\0')), drives);
-}
-
-void IgnoreWriteSignals() {
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-}
-
-void KeepStandardStreamsOpen() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    // open() takes the lowest free number, which is this one. Without a null
-    // device the stream stays closed: nothing better can be done.
-    const int null_fd =
-        RetryInterrupted([] { return ::open("/dev/null", O_RDWR); });
-    if (null_fd >= 0 && null_fd != fd) ::close(null_fd);
+  name = name.substr(0, name.find('\0'));
+  // A host that takes "\" itself gets the name as written, unless its drive
+  // is one of the map.
+  const bool mapped_drive =
+      name.size() >= 2 && name[1] == ':' &&
+      dosname::MapName(name.substr(0, 2), drives) != name.substr(0, 2);
+  if (platform::BackslashSeparates() && !mapped_drive) {
+    return std::string(name);
   }
+  return dosname::MapName(name, drives);
 }
+
+void IgnoreWriteSignals() { platform::IgnoreWriteSignals(); }
+
+void KeepStandardStreamsOpen() { platform::KeepStandardStreamsOpen(); }
 
 bool IsLater(const FileTime& a, const FileTime& b) {
   if (a.when.tv_sec != b.when.tv_sec) return a.when.tv_sec > b.when.tv_sec;
@@ -389,9 +319,9 @@ std::optional<std::uint32_t> ParseNumberText(std::string_view text,
 
 // ---------------------------------------------------------------- TextFile
 
-TextFile::TextFile(int fd, Mode mode, Dialect dialect, std::string_view name,
-                   std::string host, Role role)
-    : fd_(fd),
+TextFile::TextFile(std::intptr_t file, Mode mode, Dialect dialect,
+                   std::string_view name, std::string host, Role role)
+    : file_(file),
       mode_(mode),
       dialect_(dialect),
       name_(name),
@@ -425,7 +355,7 @@ TextFile::TextFile(TextFile&& other) noexcept { *this = std::move(other); }
 TextFile& TextFile::operator=(TextFile&& other) noexcept {
   if (this != &other) {
     Release();
-    fd_ = std::exchange(other.fd_, -1);
+    file_ = std::exchange(other.file_, platform::kNoFile);
     mode_ = std::exchange(other.mode_, Mode::kClosed);
     dialect_ = other.dialect_;
     name_ = std::move(other.name_);
@@ -451,17 +381,17 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
 TextFile::~TextFile() { Release(); }
 
 void TextFile::Release() noexcept {
-  if (fd_ < 0) return;
+  if (file_ == platform::kNoFile) return;
   if (mode_ == Mode::kWrite) FlushQuietly();
-  ::close(fd_);
-  fd_ = -1;
+  (void)platform::Close(file_);
+  file_ = platform::kNoFile;
   mode_ = Mode::kClosed;
 }
 
 TextFile TextFile::OpenForReading(std::string_view name, Dialect dialect,
                                   const dosname::DriveMap& drives, Role role) {
   std::string host = HostName(name, drives);
-  const int fd =
+  const platform::File fd =
       OpenReadOnly(host, {name, dialect, role, "cannot open"}, drives);
   return TextFile(fd, Mode::kRead, dialect, name, std::move(host), role);
 }
@@ -470,7 +400,7 @@ TextFile TextFile::OpenForTimeStamp(std::string_view name, Dialect dialect,
                                     const dosname::DriveMap& drives,
                                     Role role) {
   std::string host = HostName(name, drives);
-  const int fd = OpenReadOnly(
+  const platform::File fd = OpenReadOnly(
       host, {name, dialect, role, "cannot set the time of"}, drives);
   return TextFile(fd, Mode::kRead, dialect, name, std::move(host), role);
 }
@@ -482,8 +412,9 @@ TextFile TextFile::Create(std::string_view name, Dialect dialect,
   CheckWritable(host, opening);
   // Only the folders are looked up: the new file gets its name as written,
   // and an existing one that differs from it in case alone stays untouched.
-  const int fd = OpenOrFail(host, O_WRONLY | O_CREAT | O_TRUNC, opening,
-                            dosname::LastPart::kAsWritten, drives);
+  const platform::File fd =
+      OpenOrFail(host, platform::OpenMode::kCreate, opening,
+                 dosname::LastPart::kAsWritten, drives);
   return TextFile(fd, Mode::kWrite, dialect, name, std::move(host), role);
 }
 
@@ -493,28 +424,31 @@ TextFile TextFile::OpenForAppending(std::string_view name, Dialect dialect,
                                     Role role) {
   const Opening opening{name, dialect, role, "cannot append to"};
   std::string host = HostName(name, drives);
-  if (!CheckWritable(host, opening) && errno == ENOENT && create_missing &&
+  if (platform::IsNotFound(CheckWritable(host, opening)) && create_missing &&
       TakeNameIgnoringCase(host, dosname::LastPart::kLookUp, drives)) {
     // An existing file in another letter case is the one appended to.
     CheckWritable(host, opening);
   }
-  const int flags = O_WRONLY | O_APPEND | (create_missing ? O_CREAT : 0);
-  const int fd = OpenOrFail(host, flags, opening,
-                            create_missing ? dosname::LastPart::kAsWritten
-                                           : dosname::LastPart::kLookUp,
-                            drives);
+  const platform::OpenMode mode = create_missing
+                                      ? platform::OpenMode::kAppendOrCreate
+                                      : platform::OpenMode::kAppend;
+  const platform::File fd =
+      OpenOrFail(host, mode, opening,
+                 create_missing ? dosname::LastPart::kAsWritten
+                                : dosname::LastPart::kLookUp,
+                 drives);
   return TextFile(fd, Mode::kWrite, dialect, name, std::move(host), role);
 }
 
 TextFile TextFile::OpenWholeLines(std::string_view name, Dialect dialect,
                                   const dosname::DriveMap& drives, Role role) {
   TextFile file = OpenForAppending(name, dialect, true, drives, role);
-  struct stat info;
-  if (RetryInterrupted([&] { return ::fstat(file.fd_, &info); }) != 0) {
-    file.Fail(IoCodeFromErrno(errno, name), "cannot append to");
+  std::uint64_t size = 0;
+  if (const int error = platform::Size(file.file_, size)) {
+    file.Fail(IoCodeFromErrno(error, name), "cannot append to");
   }
   file.whole_lines_ = true;
-  file.base_ = static_cast<std::uint64_t>(info.st_size);
+  file.base_ = size;
   return file;
 }
 
@@ -532,13 +466,13 @@ bool TextFile::StopsAtMark() const { return dialect_ == Dialect::kPageGen; }
 
 bool TextFile::Fill() {
   if (eof_) return false;
-  const ssize_t got = RetryInterrupted(
-      [&] { return ::read(fd_, buffer_.data(), buffer_.size()); });
-  if (got < 0) Fail(IoCodeFromErrno(errno, ""), "cannot read");
+  const platform::Transfer got =
+      platform::Read(file_, buffer_.data(), buffer_.size());
+  if (got.error != 0) Fail(IoCodeFromErrno(got.error, ""), "cannot read");
   pos_ = 0;
-  end_ = static_cast<std::size_t>(got);
-  if (got == 0) eof_ = true;
-  return got > 0;
+  end_ = got.bytes;
+  if (got.bytes == 0) eof_ = true;
+  return got.bytes > 0;
 }
 
 int TextFile::Peek() {
@@ -670,11 +604,11 @@ void TextFile::ReadRecord(char* record, std::size_t size) {
 
 std::uint64_t TextFile::Size() {
   if (mode_ == Mode::kClosed) Fail(kNotOpen, "cannot get the size of");
-  struct stat info;
-  if (RetryInterrupted([&] { return ::fstat(fd_, &info); }) != 0) {
-    Fail(IoCodeFromErrno(errno, ""), "cannot get the size of");
+  std::uint64_t size = 0;
+  if (const int error = platform::Size(file_, size)) {
+    Fail(IoCodeFromErrno(error, ""), "cannot get the size of");
   }
-  return static_cast<std::uint64_t>(info.st_size);
+  return size;
 }
 
 void TextFile::Write(std::string_view text) {
@@ -702,15 +636,13 @@ void TextFile::WriteLineEnd() {
   if (whole_lines_) line_ends_.push_back(written_);
 }
 
-bool TextFile::WriteOut(std::size_t size) noexcept {
+int TextFile::WriteOut(std::size_t size) noexcept {
   while (size > 0) {
-    const ssize_t put = RetryInterrupted(
-        [&] { return ::write(fd_, buffer_.data() + head_, size); });
-    if (put <= 0) {
-      if (put == 0) errno = ENOSPC;  // nothing taken: no room left
-      return false;
-    }
-    const auto n = static_cast<std::size_t>(put);
+    const platform::Transfer put =
+        platform::Write(file_, buffer_.data() + head_, size);
+    if (put.error != 0) return IoCodeFromErrno(put.error, "");
+    if (put.bytes == 0) return kDiskFull;  // nothing taken: no room left
+    const std::size_t n = put.bytes;
     head_ += n;
     size -= n;
     taken_ += n;
@@ -719,15 +651,12 @@ bool TextFile::WriteOut(std::size_t size) noexcept {
       whole_ = line_ends_[next_line_end_++];
     }
   }
-  return true;
+  return 0;
 }
 
 void TextFile::CutBackToWholeLines() noexcept {
   if (!whole_lines_ || taken_ == whole_) return;
-  const auto size = static_cast<off_t>(base_ + whole_);
-  if (RetryInterrupted([&] { return ::ftruncate(fd_, size); }) == 0) {
-    taken_ = whole_;
-  }
+  if (platform::Truncate(file_, base_ + whole_) == 0) taken_ = whole_;
 }
 
 void TextFile::DropBuffer() noexcept {
@@ -738,11 +667,11 @@ void TextFile::DropBuffer() noexcept {
 }
 
 void TextFile::Flush() {
-  if (WriteOut(end_ - head_)) {
+  const int code = WriteOut(end_ - head_);
+  if (code == 0) {
     DropBuffer();
     return;
   }
-  const int code = IoCodeFromErrno(errno, "");
   // What the host did not take is dropped, so that nothing is written again
   // on the way out: the file ends where the failure came, or at its last
   // whole line.
@@ -768,58 +697,38 @@ void TextFile::Close() {
   if (mode_ == Mode::kClosed) Fail(kNotOpen, "cannot close");
   // What is still buffered is written first: its failure is a write's.
   if (mode_ == Mode::kWrite) Flush();
-  const int fd = std::exchange(fd_, -1);
+  const platform::File file = std::exchange(file_, platform::kNoFile);
   mode_ = Mode::kClosed;
-  if (::close(fd) != 0 && errno != EINTR) {
-    Fail(IoCodeFromErrno(errno, ""), "cannot close");
+  if (const int error = platform::Close(file)) {
+    Fail(IoCodeFromErrno(error, ""), "cannot close");
   }
 }
 
 FileTime TextFile::GetTime() {
   FileTime time;
-  struct stat info;
-  if (fd_ >= 0 && RetryInterrupted([&] { return ::fstat(fd_, &info); }) == 0) {
-    time.when = info.st_mtim;
-    time.known = true;
-  }
+  time.known = file_ != platform::kNoFile &&
+               platform::GetModificationTime(file_, time.when);
   return time;
 }
 
 void TextFile::SetTime(std::time_t when) {
-  if (fd_ < 0) return;
+  if (file_ == platform::kNoFile) return;
   if (mode_ == Mode::kWrite) FlushQuietly();  // a later write would move it
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
-  (void)RetryInterrupted([&] { return ::futimens(fd_, times); });
+  (void)platform::SetModificationTime(file_, when);
 }
 
 void SetFileTime(std::string_view name, std::time_t when,
                  const dosname::DriveMap& drives) {
   std::string host = HostName(name, drives);
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
-  const auto set = [&] {
-    return RetryInterrupted(
-        [&] { return ::utimensat(AT_FDCWD, host.c_str(), times, 0); });
-  };
   // Found as the file was found for reading: missing as written, it is
   // looked up ignoring case.
-  if (set() != 0 && errno == ENOENT &&
+  if (platform::IsNotFound(platform::SetModificationTimeOf(host, when)) &&
       TakeNameIgnoringCase(host, dosname::LastPart::kLookUp, drives)) {
-    (void)set();
+    (void)platform::SetModificationTimeOf(host, when);
   }
 }
 
 // ------------------------------------------------------- names and entries
-
-namespace {
-
-bool RenameNoReplace(const std::string& old_host, const std::string& new_host) {
-  return RetryInterrupted([&] {
-           return ::renameat2(AT_FDCWD, old_host.c_str(), AT_FDCWD,
-                              new_host.c_str(), RENAME_NOREPLACE);
-         }) == 0;
-}
-
-}  // namespace
 
 void RenameFile(std::string_view from, std::string_view to, Dialect program,
                 const dosname::DriveMap& drives, Role role) {
@@ -833,31 +742,19 @@ void RenameFile(std::string_view from, std::string_view to, Dialect program,
   };
   // A new name that exists in another letter case exists: the rename below
   // then refuses it as it refuses the exact name.
-  struct stat info;
-  if (RetryInterrupted([&] { return ::lstat(new_host.c_str(), &info); }) != 0 &&
-      errno == ENOENT &&
+  if (!platform::EntryExists(new_host) &&
       !TakeNameIgnoringCase(new_host, dosname::LastPart::kLookUp, drives)) {
     TakeNameIgnoringCase(new_host, dosname::LastPart::kAsWritten, drives);
   }
   // Never replaces an existing file, unlike a plain rename().
-  if (RenameNoReplace(old_host, new_host)) return;
-  if (errno == ENOENT &&
-      TakeNameIgnoringCase(old_host, dosname::LastPart::kLookUp, drives) &&
-      RenameNoReplace(old_host, new_host)) {
-    return;
+  int error = platform::RenameNoReplace(old_host, new_host);
+  if (error == 0) return;
+  if (platform::IsNotFound(error) &&
+      TakeNameIgnoringCase(old_host, dosname::LastPart::kLookUp, drives)) {
+    error = platform::RenameNoReplace(old_host, new_host);
+    if (error == 0) return;
   }
-  if (errno != EINVAL && errno != ENOSYS) {
-    fail(IoCodeOfHost(errno, errno == EEXIST ? new_host : old_host, drives));
-  }
-  // File systems without the no-replace rename: link() refuses an existing
-  // target just as well.
-  if (RetryInterrupted(
-          [&] { return ::link(old_host.c_str(), new_host.c_str()); }) != 0) {
-    fail(IoCodeOfHost(errno, old_host, drives));
-  }
-  if (RetryInterrupted([&] { return ::unlink(old_host.c_str()); }) != 0) {
-    fail(IoCodeOfHost(errno, old_host, drives));
-  }
+  fail(IoCodeOfHost(error, old_host, drives));
 }
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
@@ -870,37 +767,24 @@ namespace {
 // pattern. Every error means false.
 bool HoldsMatch(const std::string& folder, std::string_view pattern,
                 bool ignore_case) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return false;
-  bool found = false;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view entry_name = entry->d_name;
-    if (entry_name == "." || entry_name == "..") continue;
-    if (dosname::MatchesWildcard(pattern, entry_name, ignore_case)) {
-      found = true;
-      break;
-    }
+  for (const std::string& entry : platform::FolderEntries(folder)) {
+    if (dosname::MatchesWildcard(pattern, entry, ignore_case)) return true;
   }
-  ::closedir(dir);
-  return found;
+  return false;
 }
 
 }  // namespace
 
 bool DirectorySearch(std::string_view name, const dosname::DriveMap& drives) {
   std::string host = HostName(name, drives);
-  const std::size_t slash = host.rfind('/');
+  const std::size_t slash = LastSeparator(host);
   const std::string last =
       slash == std::string::npos ? host : host.substr(slash + 1);
   if (last.find_first_of("*?") == std::string::npos) {
     if (host.empty()) return false;
-    struct stat info;
-    if (RetryInterrupted([&] { return ::lstat(host.c_str(), &info); }) == 0) {
-      return true;
-    }
+    if (platform::EntryExists(host)) return true;
     // The lookup gives only names that are there.
-    return errno == ENOENT &&
-           TakeNameIgnoringCase(host, dosname::LastPart::kLookUp, drives);
+    return TakeNameIgnoringCase(host, dosname::LastPart::kLookUp, drives);
   }
   // Wildcards match ignoring case, as on DOS, and the folder may be there in
   // another letter case.

@@ -87,7 +87,8 @@ std::string OperationFailure(std::string_view action, std::string_view role,
     int code, Dialect program, std::string_view explanation,
     std::source_location where = std::source_location::current());
 
-/// Maps an errno value of a failed call on `name` to an input/output code.
+/// Maps the host's error number of a failed call on `name` (errno; on
+/// Windows, GetLastError()) to an input/output code.
 int IoCodeFromErrno(int err, std::string_view name);
 
 /// The name as the host wants it, before any lookup on the disk: "\"
@@ -100,12 +101,14 @@ std::string HostName(std::string_view name,
 
 /// Start-up of a program: a write past a file-size limit or into a pipe that
 /// nobody reads fails like any other write (EFBIG, EPIPE) instead of ending
-/// the process by a signal (SIGXFSZ, SIGPIPE).
+/// the process by a signal (SIGXFSZ, SIGPIPE). Nothing to do on Windows,
+/// which has no such signals.
 void IgnoreWriteSignals();
 
 /// Start-up of a program: a standard stream that was closed when the program
 /// started (as by "2>&-") is opened on the null device, so that no file the
 /// program opens later gets its number and the console lines meant for it.
+/// Nothing to do on Windows, where a file never takes a standard handle.
 void KeepStandardStreamsOpen();
 
 /// Converts the text of a number line: optional "+", optional base prefix,
@@ -115,7 +118,7 @@ std::optional<std::uint32_t> ParseNumberText(std::string_view text,
 
 /// A modification time at the file system's full precision.
 struct FileTime {
-  std::timespec when{};
+  timespec when{};
   bool known = false;  // false when the time could not be read
 };
 /// Chronological comparison of two known times.
@@ -239,7 +242,7 @@ class TextFile {
   /// Sets the modification time of the open file; a failure passes silently.
   void SetTime(std::time_t when);
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_ != -1; }
   Dialect dialect() const { return dialect_; }
   /// The name as given when the file was opened.
   const std::string& name() const { return name_; }
@@ -248,8 +251,8 @@ class TextFile {
 
  private:
   enum class Mode { kClosed, kRead, kWrite };
-  TextFile(int fd, Mode mode, Dialect dialect, std::string_view name,
-           std::string host, Role role);
+  TextFile(std::intptr_t file, Mode mode, Dialect dialect,
+           std::string_view name, std::string host, Role role);
   // Ends the run: `action` is what was being done ("cannot read").
   [[noreturn]] void Fail(
       int code, std::string_view action,
@@ -268,9 +271,10 @@ class TextFile {
   // The same on the way out of a run, without any check; a whole-lines file
   // writes its ended lines only.
   void FlushQuietly() noexcept;
-  // Hands buffer_[head_, head_ + size) to the host: true when it took all,
-  // false (errno set) when a call failed. What it took counts either way.
-  bool WriteOut(std::size_t size) noexcept;
+  // Hands buffer_[head_, head_ + size) to the host: 0 when it took all, else
+  // the input/output code of the failure ("Disk Full" when a call took
+  // nothing). What it took counts either way.
+  int WriteOut(std::size_t size) noexcept;
   // A whole-lines file after a failure: cut back to its last whole line.
   void CutBackToWholeLines() noexcept;
   // Forgets what the buffer holds for writing.
@@ -279,7 +283,7 @@ class TextFile {
   void RequireReading();
   void RequireWriting();
 
-  int fd_ = -1;
+  std::intptr_t file_ = -1;  // the host's descriptor or handle
   Mode mode_ = Mode::kClosed;
   Dialect dialect_ = Dialect::kPageGen;
   std::string name_;  // as given

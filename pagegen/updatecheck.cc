@@ -20,9 +20,7 @@ void ReportNoUpdate(std::string_view file_list_path) {
 }
 
 std::time_t StampTime(std::time_t now) {
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  return now - (local.tm_sec % 2);
+  return now - (runlog::LocalTime(now).tm_sec % 2);
 }
 
 void StampAreaDescription(std::string_view area_file,

@@ -2,8 +2,6 @@
 // temporary tree ignoring letter case through the text-file layer.
 #include "common/dosname.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -14,6 +12,7 @@
 #include "gtest/gtest.h"
 #include "tests/support/failure_report.h"
 #include "tests/support/files.h"
+#include "tests/support/host.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -63,28 +62,34 @@ TEST(MapName, DriveFolderSeparatorsAndNamesWithoutDrive) {
   const struct {
     const char* name;
     const char* host;
+    bool mapped;  // its drive is one of the map
   } kCases[] = {
-      {"C:\\PCB\\DIR\\DIR1", "/srv/bbs/c/PCB/DIR/DIR1"},
-      {"C:/PCB/DIR1", "/srv/bbs/c/PCB/DIR1"},
-      {"C:FILES.LST", "/srv/bbs/c/FILES.LST"},   // no separator after ":"
-      {"c:\\pcb\\dir1", "/srv/bbs/c/pcb/dir1"},  // lower-case letter
-      {"C:", "/srv/bbs/c"},
-      {"C:\\", "/srv/bbs/c/"},
-      {"R:\\PCB", "/PCB"},
-      {"R:PCB", "/PCB"},
-      {"R:", "/"},
-      {"W:\\X", "rel\\dir/X"},  // the folder is a host name: kept as given
-      {"D:\\FILES\\UTIL\\", "D:/FILES/UTIL/"},  // drive without a variable
-      {"dirs\\DIR2", "dirs/DIR2"},
-      {"1:\\PCB", "1:/PCB"},
-      {"CC:\\PCB", "CC:/PCB"},
-      {"C", "C"},
-      {"", ""},
+      {"C:\\PCB\\DIR\\DIR1", "/srv/bbs/c/PCB/DIR/DIR1", true},
+      {"C:/PCB/DIR1", "/srv/bbs/c/PCB/DIR1", true},
+      {"C:FILES.LST", "/srv/bbs/c/FILES.LST", true},   // no separator after ":"
+      {"c:\\pcb\\dir1", "/srv/bbs/c/pcb/dir1", true},  // lower-case letter
+      {"C:", "/srv/bbs/c", true},
+      {"C:\\", "/srv/bbs/c/", true},
+      {"R:\\PCB", "/PCB", true},
+      {"R:PCB", "/PCB", true},
+      {"R:", "/", true},
+      {"W:\\X", "rel\\dir/X",
+       true},  // the folder is a host name: kept as given
+      {"D:\\FILES\\UTIL\\", "D:/FILES/UTIL/",
+       false},  // drive without a variable
+      {"dirs\\DIR2", "dirs/DIR2", false},
+      {"1:\\PCB", "1:/PCB", false},
+      {"CC:\\PCB", "CC:/PCB", false},
+      {"C", "C", false},
+      {"", "", false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(dosname::MapName(c.name, drives), c.host);
-    EXPECT_EQ(textfile::HostName(c.name, drives), c.host);
+    // Windows takes "\\" itself: there a name goes to the host as written
+    // unless its drive is one of the map.
+    EXPECT_EQ(textfile::HostName(c.name, drives),
+              e2e::kWindowsBuild && !c.mapped ? c.name : c.host);
   }
 }
 
@@ -109,6 +114,12 @@ TEST(MatchesWildcard, LettersIgnoreCaseOnlyWhenAsked) {
 
 // A board as copied from a DOS disk into drive C's folder: one folder name
 // in two letter cases, names in any case, and a file in two case variants.
+// The tree holds names in two letter cases side by side: tests that rely on
+// them hold where the file system keeps names exact.
+constexpr const char* kTwinNamesOnlyHere =
+    "the tree holds names in two letter cases side by side (c/pcb and c/Pcb), "
+    "which Windows, finding names in any case itself, cannot hold";
+
 class DosNameTree : public ::testing::Test {
  protected:
   DosNameTree() {
@@ -148,6 +159,7 @@ class DosNameTree : public ::testing::Test {
 };
 
 TEST_F(DosNameTree, NamesAreFoundAsDosFindsThem) {
+  if (e2e::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
   const std::string tree = dir_.path();
   const struct {
     std::string name;
@@ -181,6 +193,7 @@ TEST_F(DosNameTree, NamesAreFoundAsDosFindsThem) {
 }
 
 TEST_F(DosNameTree, WithoutDriveMapNamesAreFoundIgnoringCaseToo) {
+  if (e2e::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
   EXPECT_EQ(Opened(dir_.File("c/pcb/dir/dir1"), dosname::kNoDrives),
             "c/pcb/dir/dir1");
   EXPECT_EQ(Opened(dir_.File("c/PCB/DIR/DIR1"), dosname::kNoDrives),
@@ -218,6 +231,7 @@ TEST_F(DosNameTree, MissingFileInFolderOfOtherCaseIsFileNotFound) {
 }
 
 TEST_F(DosNameTree, CreatedFileKeepsItsNameInTheFolderFound) {
+  if (e2e::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
   // C:\PCB\DIR is Pcb/DIR: the first PCB in byte order that holds a DIR.
   textfile::TextFile page =
       textfile::TextFile::Create("C:\\PCB\\DIR\\New.htm", kDialect, drives_);
@@ -233,6 +247,7 @@ TEST_F(DosNameTree, CreatedFileKeepsItsNameInTheFolderFound) {
 }
 
 TEST_F(DosNameTree, AppendingGoesToTheFileInAnyCase) {
+  if (e2e::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
   textfile::TextFile log = textfile::TextFile::OpenForAppending(
       "C:\\PCB\\error.txt", kDialect, true, drives_);
   log.Write("+");
@@ -252,7 +267,11 @@ TEST_F(DosNameTree, AppendingGoesToTheFileInAnyCase) {
             textfile::kFileNotFound);
 
   // A read-only file found in another case is refused as the exact one is.
-  ASSERT_EQ(::chmod(dir_.File("c/pcb/README.TXT").c_str(), 0444), 0);
+  std::filesystem::permissions(dir_.File("c/pcb/README.TXT"),
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
   EXPECT_EQ(iofail::IoCodeOf([&] {
               textfile::TextFile::OpenForAppending("C:\\PCB\\readme.txt",
                                                    kDialect, false, drives_);
@@ -261,6 +280,7 @@ TEST_F(DosNameTree, AppendingGoesToTheFileInAnyCase) {
 }
 
 TEST_F(DosNameTree, RenameFindsOldNameAndRefusesNewNameInOtherCase) {
+  if (e2e::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
   EXPECT_EQ(iofail::IoCodeOf([&] {
               textfile::RenameFile("C:\\PCB\\header.dat",
                                    "C:\\PCB\\quilldex.cfg", kDialect, drives_);

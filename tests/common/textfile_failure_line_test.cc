@@ -10,6 +10,7 @@
 #include "common/textfile.h"
 #include "gtest/gtest.h"
 #include "tests/support/files.h"
+#include "tests/support/host.h"
 #include "tests/support/lines.h"
 #include "tests/support/program_run.h"
 #include "tests/support/tempdir.h"
@@ -134,6 +135,11 @@ TEST(TextFileFailureLine, NamesShowTheirHostFormWhenItDiffers) {
         return std::string_view(name) == "QUILLDEX_DRIVE_C" ? folder.c_str()
                                                             : nullptr;
       });
+  // Windows finds names in any case itself: there the host name is the name
+  // as written, its drive mapped.
+  const auto found = [&](const char* on_disk, const char* as_written) {
+    return dir.File(e2e::kWindowsBuild ? as_written : on_disk);
+  };
   EXPECT_EQ(FailureLineOf([&] {
               TextFile::OpenForReading("C:\\pcb\\lists\\dir2",
                                        Dialect::kPageGen, drives,
@@ -141,7 +147,8 @@ TEST(TextFileFailureLine, NamesShowTheirHostFormWhenItDiffers) {
             }),
             "quilldex: cannot open the file list \"C:\\pcb\\lists\\dir2\" (on "
             "this host \"" +
-                dir.File("c/PCB/Lists/Dir2") + "\"): Access denied (code 5)\n");
+                found("c/PCB/Lists/Dir2", "c/pcb/lists/dir2") +
+                "\"): Access denied (code 5)\n");
   EXPECT_EQ(
       FailureLineOf([&] {
         TextFile file = TextFile::OpenForReading("C:\\PCB\\LISTS\\DIR1.TXT",
@@ -149,7 +156,7 @@ TEST(TextFileFailureLine, NamesShowTheirHostFormWhenItDiffers) {
         file.ReadNumberLine("count");
       }),
       "quilldex: line 1 of \"C:\\PCB\\LISTS\\DIR1.TXT\" (on this host \"" +
-          dir.File("c/PCB/Lists/Dir1.txt") +
+          found("c/PCB/Lists/Dir1.txt", "c/PCB/LISTS/DIR1.TXT") +
           "\") (count) is not a number: \"x\"\n");
 }
 

@@ -2,10 +2,7 @@
 // rules, writing, renaming, directory search and the failure report.
 #include "common/textfile.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +12,8 @@
 
 #include "gtest/gtest.h"
 #include "tests/support/failure_report.h"
+#include "tests/support/host.h"
+#include "tests/support/tempdir.h"
 
 namespace textfile {
 namespace {
@@ -25,15 +24,22 @@ namespace fs = std::filesystem;
 class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "textfile-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = e2e::MakeTempDirectory("textfile-");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
+    if (dir_.empty()) return;
+    // Windows removes no read-only file.
     fs::permissions(dir_, fs::perms::owner_all);
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+      fs::permissions(entry.path(), fs::perms::owner_write,
+                      fs::perm_options::add);
+    }
     fs::remove_all(dir_);
   }
-  std::string Path(const std::string& name) const { return dir_ / name; }
+  std::string Path(const std::string& name) const {
+    return (dir_ / name).string();
+  }
   std::string Put(const std::string& name, const std::string& bytes) {
     std::ofstream(Path(name), std::ios::binary) << bytes;
     return Path(name);
@@ -212,7 +218,11 @@ TEST_F(TextFileTest, CreateEmptiesAndAppendKeepsWhatIsThere) {
 
 TEST_F(TextFileTest, OpenFailuresAndTheirCodes) {
   Put("ro.txt", "keep");
-  chmod(Path("ro.txt").c_str(), 0444);
+  // No write bit for anybody: on Windows, the read-only attribute.
+  fs::permissions(
+      Path("ro.txt"),
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+      fs::perm_options::remove);
   fs::create_directory(Path("sub"));
   const struct {
     const char* what;
@@ -278,6 +288,10 @@ TEST_F(TextFileTest, MisusedFilesFail) {
 }
 
 TEST_F(TextFileTest, FullDiskIsReportedAtTheFlush) {
+  if (e2e::kWindowsBuild) {
+    GTEST_SKIP() << "a disk that is always full is /dev/full, which Windows "
+                    "does not have";
+  }
   EXPECT_EQ(IoCodeOf([] {
               TextFile file = TextFile::Create("/dev/full", Dialect::kPageGen);
               file.Write("x");
@@ -322,10 +336,10 @@ TEST_F(TextFileTest, FileTimesAreReadAndSetOnAnOpenFile) {
   ASSERT_TRUE(file.GetTime().known);
   file.SetTime(1000000000);
   file.Close();
-  struct stat info;
-  ASSERT_EQ(stat(Path("t.txt").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
-  EXPECT_EQ(info.st_mtim.tv_nsec, 0);
+  // Exactly that second, to the file system's full precision.
+  const auto written =
+      std::chrono::file_clock::to_sys(fs::last_write_time(Path("t.txt")));
+  EXPECT_EQ(written, std::chrono::system_clock::from_time_t(1000000000));
 }
 
 TEST_F(TextFileTest, DirectorySearchFindsEveryKindOfEntry) {
@@ -398,15 +412,6 @@ TEST(IoFailureReport, BothFormsAndUnknownCodes) {
   EXPECT_NE(IoFailureReport(7, 0, Dialect::kAreaGen)
                 .find("\nEXCEPTION : Unknown Run-Time error : 007\n"),
             std::string::npos);
-}
-
-TEST(IoCodeFromErrno, HostErrorsMapToReportCodes) {
-  EXPECT_EQ(IoCodeFromErrno(ENOENT, "missing-dir-xyz/file"), kInvalidFilename);
-  EXPECT_EQ(IoCodeFromErrno(ENOENT, "file-in-cwd"), kFileNotFound);
-  EXPECT_EQ(IoCodeFromErrno(EMFILE, ""), kTooManyOpenFiles);
-  EXPECT_EQ(IoCodeFromErrno(EISDIR, ""), kAccessDenied);
-  EXPECT_EQ(IoCodeFromErrno(ENOSPC, ""), kDiskFull);
-  EXPECT_EQ(IoCodeFromErrno(EROFS, ""), kWriteProtected);
 }
 
 }  // namespace

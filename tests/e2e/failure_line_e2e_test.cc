@@ -63,7 +63,19 @@ struct FailureCase {
   const char* report;        // the message in line 2 of the report
   const char* line;          // the line on standard error
   const char* console = "";  // console lines between banner and that line
+  const char* posix_only = nullptr;  // why Windows cannot hold the case
+  // The line of the Windows programs, where it differs: Windows takes "\"
+  // itself, so a name differs from its host form only by a mapped drive.
+  const char* windows_line = nullptr;
 };
+
+// Why cases hold on POSIX systems only.
+constexpr const char* kUnreadableOnlyHere =
+    "a file that cannot be read is /proc/self/mem here, whose read error "
+    "Wine reports to a Windows program as another one";
+constexpr const char* kFullDiskOnlyHere =
+    "a full disk is /dev/full here, which Wine does not give a Windows "
+    "program as a file that fills up";
 
 void Chmod(const std::string& path, mode_t mode) {
   ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
@@ -81,7 +93,11 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
        {"1.dat"},
        "Access denied",
        "quilldex: cannot open the file list \"lists\\dir1\" (on this host "
-       "\"lists/dir1\"): Access denied (code 5)"},
+       "\"lists/dir1\"): Access denied (code 5)",
+       "",
+       nullptr,
+       "quilldex: cannot open the file list \"lists\\dir1\": Access denied "
+       "(code 5)"},
       {"open: the configuration file is a directory",
        Dialect::kAreaGen,
        [](const e2e::TempDir& dir) {
@@ -145,14 +161,18 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
        {"1.dat"},
        "Unknown Run-Time error : 162",
        "quilldex: cannot read the file list \"/proc/self/mem\": Hardware "
-       "failure (code 162)"},
+       "failure (code 162)",
+       "",
+       kUnreadableOnlyHere},
       {"read: a configuration file that cannot be read",
        Dialect::kAreaGen,
        [](const e2e::TempDir&) {},
        {"/proc/self/mem"},
        "Unknown Run-Time error : 162",
        "corvine: cannot read the configuration file \"/proc/self/mem\": "
-       "Hardware failure (code 162)"},
+       "Hardware failure (code 162)",
+       "",
+       kUnreadableOnlyHere},
       {"write: the page on a full disk, past the write buffer",
        Dialect::kPageGen,
        [](const e2e::TempDir& dir) {
@@ -167,7 +187,9 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
        {"1.dat"},
        "Disk Full",
        "quilldex: cannot write to the page \"/dev/full\": Disk Full (code "
-       "101)"},
+       "101)",
+       "",
+       kFullDiskOnlyHere},
       {"write: an area description file on a full disk, at its close",
        Dialect::kAreaGen,
        [](const e2e::TempDir& dir) {
@@ -176,7 +198,9 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
        {"board.cfg"},
        "Disk Full",
        "corvine: cannot write to the area description file \"2.dat\": Disk "
-       "Full (code 101)"},
+       "Full (code 101)",
+       "",
+       kFullDiskOnlyHere},
       {"rename: header.dat onto an existing quilldex.cfg",
        Dialect::kPageGen,
        [](const e2e::TempDir& dir) {
@@ -234,6 +258,10 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
   };
   for (const FailureCase& c : kCases) {
     SCOPED_TRACE(c.what);
+    if (e2e::SkipCaseOnWindows(c.what, c.posix_only)) continue;
+    const char* line = e2e::ProgramsAreWindows() && c.windows_line != nullptr
+                           ? c.windows_line
+                           : c.line;
     e2e::TempDir dir;
     const bool page = c.program == Dialect::kPageGen;
     page ? WriteArea(dir) : WriteBoard(dir);
@@ -252,8 +280,8 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
     } else {
       EXPECT_TRUE(iofail::IsIoReport(result.out, c.program, report));
     }
-    EXPECT_EQ(result.err, iofail::Banner(c.program) + c.console + c.line +
-                              std::string("\n"));
+    EXPECT_EQ(result.err,
+              iofail::Banner(c.program) + c.console + line + std::string("\n"));
     for (const auto& entry : fs::directory_iterator(dir.path())) {
       chmod(entry.path().c_str(), 0755);
     }
@@ -272,6 +300,11 @@ faultrun::Fault FailingCall(const char* call, const char* file, int nth,
 
 // The failures that only a failing host brings: made by the fault injector.
 TEST(FailureLine, FailuresOfTheHostSayWhatFailedOnWhichFile) {
+  if (e2e::ProgramsAreWindows()) {
+    GTEST_SKIP() << "the fault injector counts and fails the C library file "
+                    "calls of a POSIX program; under Wine a Windows program's "
+                    "file calls go through Wine's own layers and server";
+  }
   constexpr int kIoError = 5;  // EIO: the report's code 162
   const struct {
     const char* what;

@@ -67,6 +67,15 @@ void MakeDanglingSymlink(const std::string& path) {
   fs::create_symlink("gone/away.txt", path);
 }
 
+// Why a case holds on POSIX systems only: the Windows programs under Wine
+// (tests/wine-e2e) skip it.
+constexpr const char* kFullDiskOnlyHere =
+    "a full disk is /dev/full here, which Wine does not give a Windows "
+    "program as a file that fills up";
+constexpr const char* kVanishedOnlyHere =
+    "a dangling symbolic link stands for a file that vanished after the "
+    "existence test; a Windows program under Wine sees no entry there at all";
+
 // ------------------------------------------------------------ page generator
 
 // What a failing run left of the page (1.htm unless line 5 says otherwise).
@@ -199,11 +208,12 @@ TEST_F(PageFault, OutputThatCannotBeWrittenEndsTheRunAndKeepsEarlierFiles) {
     const char* message;
     PageLeft page;
     SqlLeft sql;
+    const char* posix_only = nullptr;  // why Windows cannot hold the case
   } kCases[] = {
       // The page fails when it is closed, after the rows went into the SQL
       // output: those statements are kept with the earlier one.
       {"page on a full disk", "/dev/full", nullptr, "Disk Full",
-       PageLeft::kNone, SqlLeft::kEarlierThenThese},
+       PageLeft::kNone, SqlLeft::kEarlierThenThese, kFullDiskOnlyHere},
       {"read-only page", "1.htm",
        [](const e2e::TempDir& dir, const std::string& old) {
          e2e::WriteFile(dir.File("1.htm"), old);
@@ -224,7 +234,7 @@ TEST_F(PageFault, OutputThatCannotBeWrittenEndsTheRunAndKeepsEarlierFiles) {
          fs::remove(dir.File("pcboard.sql"));
          fs::create_symlink("/dev/full", dir.File("pcboard.sql"));
        },
-       "Disk Full", PageLeft::kComplete, SqlLeft::kNotAFile},
+       "Disk Full", PageLeft::kComplete, SqlLeft::kNotAFile, kFullDiskOnlyHere},
       {"read-only pcboard.sql", "1.htm",
        [](const e2e::TempDir& dir, const std::string&) {
          MakeReadOnly(dir.File("pcboard.sql"));
@@ -241,10 +251,12 @@ TEST_F(PageFault, OutputThatCannotBeWrittenEndsTheRunAndKeepsEarlierFiles) {
        [](const e2e::TempDir& dir, const std::string&) {
          MakeDanglingSymlink(dir.File("pcboard.sql"));
        },
-       "File not found", PageLeft::kNone, SqlLeft::kNotAFile},
+       "File not found", PageLeft::kNone, SqlLeft::kNotAFile,
+       kVanishedOnlyHere},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
+    if (e2e::SkipCaseOnWindows(c.what, c.posix_only)) continue;
     TearDown();
     fs::remove_all(dir_.path());
     fs::create_directory(dir_.path());
@@ -257,8 +269,10 @@ TEST_F(PageFault, OutputThatCannotBeWrittenEndsTheRunAndKeepsEarlierFiles) {
     EXPECT_FALSE(e2e::FileExists(dir_.File("nodir")));
   }
   // The last case: the dangling symlink was not replaced by a new file.
-  EXPECT_TRUE(fs::is_symlink(dir_.File("pcboard.sql")));
-  EXPECT_FALSE(fs::exists(dir_.File("pcboard.sql")));
+  if (!e2e::ProgramsAreWindows()) {
+    EXPECT_TRUE(fs::is_symlink(dir_.File("pcboard.sql")));
+    EXPECT_FALSE(fs::exists(dir_.File("pcboard.sql")));
+  }
 }
 
 TEST_F(PageFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
@@ -269,6 +283,7 @@ TEST_F(PageFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
     const char* message;
     PageLeft page;
     SqlLeft sql;
+    const char* posix_only = nullptr;  // why Windows cannot hold the case
   } kCases[] = {
       {"area description file is a directory",
        [](const e2e::TempDir& dir) {
@@ -309,7 +324,8 @@ TEST_F(PageFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
        {"1.dat", "sql"},
        "File not found",
        PageLeft::kNone,
-       SqlLeft::kAsBefore},
+       SqlLeft::kAsBefore,
+       kVanishedOnlyHere},
       {"file list vanished",
        [](const e2e::TempDir& dir) {
          MakeDanglingSymlink(dir.File("list.txt"));
@@ -317,7 +333,8 @@ TEST_F(PageFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
        {"1.dat", "sql"},
        "File not found",
        PageLeft::kNone,
-       SqlLeft::kAsBefore},
+       SqlLeft::kAsBefore,
+       kVanishedOnlyHere},
       {"page template vanished",
        [](const e2e::TempDir& dir) {
          MakeDanglingSymlink(dir.File("quilldex.cfg"));
@@ -325,7 +342,8 @@ TEST_F(PageFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
        {"1.dat", "sql"},
        "File not found",
        PageLeft::kNone,
-       SqlLeft::kAsBefore},
+       SqlLeft::kAsBefore,
+       kVanishedOnlyHere},
       {"footer include vanished",
        [](const e2e::TempDir& dir) {
          MakeDanglingSymlink(dir.File("include.cfg"));
@@ -333,7 +351,8 @@ TEST_F(PageFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
        {"1.dat", "sql"},
        "File not found",
        PageLeft::kUpToBackLink,
-       SqlLeft::kEarlierThenThese},
+       SqlLeft::kEarlierThenThese,
+       kVanishedOnlyHere},
       // A wildcard name passes the existence test when anything matches it,
       // and is then opened as it stands.
       {"area description file named *.dat",
@@ -356,6 +375,7 @@ TEST_F(PageFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
+    if (e2e::SkipCaseOnWindows(c.what, c.posix_only)) continue;
     TearDown();
     fs::remove_all(dir_.path());
     fs::create_directory(dir_.path());
@@ -372,7 +392,8 @@ struct RunLogFault {
   const char* what;
   void (*inject)(const std::string& log);
   const char* message;
-  const char* log_left;  // nullptr: no file stands there
+  const char* log_left;              // nullptr: no file stands there
+  const char* posix_only = nullptr;  // why Windows cannot hold the case
 };
 const RunLogFault kRunLogFaults[] = {
     {"run log is a directory", MakeDirectoryInPlaceOf, "Access denied",
@@ -384,7 +405,7 @@ const RunLogFault kRunLogFaults[] = {
        fs::remove(log);
        fs::create_symlink("/dev/full", log);
      },
-     "Disk Full", nullptr},
+     "Disk Full", nullptr, kFullDiskOnlyHere},
 };
 
 TEST_F(PageFault, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
@@ -392,6 +413,7 @@ TEST_F(PageFault, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
   // its run-log line cannot be written.
   for (const RunLogFault& c : kRunLogFaults) {
     SCOPED_TRACE(c.what);
+    if (e2e::SkipCaseOnWindows(c.what, c.posix_only)) continue;
     TearDown();
     fs::remove_all(dir_.path());
     fs::create_directory(dir_.path());
@@ -434,10 +456,17 @@ e2e::RunResult RunWithOpenFileLimit(const std::string& binary,
 
 constexpr int kHighestLimitTried = 32;
 
+// The open-file limit of the shell is that of the whole Wine process, which
+// needs more files than the program it runs.
+constexpr const char* kOpenFileLimitOnlyHere =
+    "ulimit -n limits the Wine process, not the open files of the Windows "
+    "program";
+
 TEST_F(PageFault, TooManyOpenFilesEndsWithItsReportAtEveryLimitTooLow) {
   // The run holds the file list, the template, pcboard.sql and the page
   // open together; below the limit it needs, some open fails. Every limit
   // up to that one is tried, so that each open that can fail fails once.
+  if (e2e::ProgramsAreWindows()) GTEST_SKIP() << kOpenFileLimitOnlyHere;
   int failed_runs = 0;
   int limit = 3;
   for (; limit <= kHighestLimitTried; ++limit) {
@@ -493,6 +522,10 @@ void FeedFifoWhenOpened(const std::string& path, std::string bytes,
 }
 
 TEST_F(PageFault, AreaDescriptionFileRemovedBeforeTheStampEndsWithItsReport) {
+  if (e2e::ProgramsAreWindows()) {
+    GTEST_SKIP() << "the run is held in its open of a FIFO, which Windows "
+                    "has not";
+  }
   // The footer include is a FIFO: the run waits in its open until the test
   // opens the other end, long after the area description file was read.
   // Then the test removes that file and lets the run go on to the stamp.
@@ -572,7 +605,8 @@ TEST_F(AreaFault, AreaFileThatCannotBeWrittenKeepsTheFilesBeforeIt) {
     const char* what;
     void (*inject)(const std::string& path, const std::string& old);
     const char* message;
-    bool kept;  // 2.dat still holds the old text
+    bool kept;                         // 2.dat still holds the old text
+    const char* posix_only = nullptr;  // why Windows cannot hold the case
   } kCases[] = {
       {"read-only 2.dat",
        [](const std::string& path, const std::string& old) {
@@ -596,10 +630,11 @@ TEST_F(AreaFault, AreaFileThatCannotBeWrittenKeepsTheFilesBeforeIt) {
        [](const std::string& path, const std::string&) {
          fs::create_symlink("/dev/full", path);
        },
-       "Disk Full", false},
+       "Disk Full", false, kFullDiskOnlyHere},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
+    if (e2e::SkipCaseOnWindows(c.what, c.posix_only)) continue;
     Reset();
     c.inject(dir_.File("2.dat"), old_area);
     ExpectIoFailure(Run(), c.message);
@@ -619,17 +654,20 @@ TEST_F(AreaFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
     const char* what;
     void (*inject)(const e2e::TempDir& dir);
     std::vector<std::string> args;
+    const char* posix_only = nullptr;  // why Windows cannot hold the case
   } kCases[] = {
       {"configuration file vanished",
        [](const e2e::TempDir& dir) {
          MakeDanglingSymlink(dir.File("board.cfg"));
        },
-       {"board.cfg"}},
+       {"board.cfg"},
+       kVanishedOnlyHere},
       {"directory list vanished",
        [](const e2e::TempDir& dir) {
          MakeDanglingSymlink(dir.File("DIR.LST"));
        },
-       {"board.cfg"}},
+       {"board.cfg"},
+       kVanishedOnlyHere},
       {"configuration file named *.cfg", nullptr, {"*.cfg"}},
       {"directory list named DIR.*",
        [](const e2e::TempDir& dir) {
@@ -641,6 +679,7 @@ TEST_F(AreaFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
+    if (e2e::SkipCaseOnWindows(c.what, c.posix_only)) continue;
     Reset();
     if (c.inject) c.inject(dir_);
     ExpectIoFailure(Run(c.args), "File not found");
@@ -651,6 +690,7 @@ TEST_F(AreaFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
 TEST_F(AreaFault, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
   for (const RunLogFault& c : kRunLogFaults) {
     SCOPED_TRACE(c.what);
+    if (e2e::SkipCaseOnWindows(c.what, c.posix_only)) continue;
     Reset();
     c.inject(dir_.File("error.txt"));
     const e2e::RunResult result = Run({});
@@ -670,6 +710,7 @@ TEST_F(AreaFault, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
 }
 
 TEST_F(AreaFault, TooManyOpenFilesEndsWithItsReportAtEveryLimitTooLow) {
+  if (e2e::ProgramsAreWindows()) GTEST_SKIP() << kOpenFileLimitOnlyHere;
   // The run holds the directory list and one area file open together. An
   // area file from an earlier run must not be emptied by an open that fails.
   int failed_runs = 0;

@@ -35,6 +35,7 @@
 #include "tests/support/file_times.h"
 #include "tests/support/files.h"
 #include "tests/support/lines.h"
+#include "tests/support/program_run.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -433,8 +434,20 @@ struct Outcome {
   int occurrences = 0;
 };
 
+// The injector is preloaded into the C library calls of a POSIX program.
+// A Windows program under Wine makes its file calls through Wine's own
+// layers and server, which neither the injector's counts nor its errno
+// values describe.
+constexpr const char* kInjectorOnlyHere =
+    "the fault injector counts and fails the C library file calls of a POSIX "
+    "program; under Wine a Windows program's file calls go through Wine's "
+    "own layers and server";
+
 class FaultSweep : public ::testing::TestWithParam<Program> {
  protected:
+  void SetUp() override {
+    if (e2e::ProgramsAreWindows()) GTEST_SKIP() << kInjectorOnlyHere;
+  }
   faultrun::Result RunIn(const std::string& dir, const faultrun::Options& o) {
     return faultrun::Run(BinaryOf(GetParam()), ArgsOf(GetParam()), dir, o);
   }
@@ -579,6 +592,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, FaultSweep,
 class MendedFault : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (e2e::ProgramsAreWindows()) GTEST_SKIP() << kInjectorOnlyHere;
     board_ = MakeBoard(Program::kPageSql);
     Reset();
     const std::string clean = root_.File("clean");

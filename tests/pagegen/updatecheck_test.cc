@@ -5,6 +5,7 @@
 
 #include <ctime>
 
+#include "common/runlog.h"
 #include "common/textfile.h"
 #include "gtest/gtest.h"
 
@@ -49,9 +50,7 @@ TEST(StampTime, EvenLocalSecondAtOrJustBeforeTheInstant) {
   for (std::time_t now = 1600000000; now < 1600000004; ++now) {
     SCOPED_TRACE(now);
     const std::time_t stamp = StampTime(now);
-    std::tm local{};
-    ASSERT_NE(localtime_r(&stamp, &local), nullptr);
-    EXPECT_EQ(local.tm_sec % 2, 0);
+    EXPECT_EQ(runlog::LocalTime(stamp).tm_sec % 2, 0);
     EXPECT_TRUE(stamp == now || stamp == now - 1);
   }
 }

@@ -130,9 +130,7 @@ namespace e2e {
 
 /// Today's local date as the run log's stamp: YYYYMMDD.
 inline std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = runlog::LocalTime(std::time(nullptr));
   char text[16];
   std::strftime(text, sizeof text, "%Y%m%d", &local);
   return text;

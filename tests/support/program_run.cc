@@ -9,11 +9,24 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace e2e {
+
+bool ProgramsAreWindows() {
+  const char* flag = getenv("E2E_WINDOWS");
+  return flag != nullptr && std::string_view(flag) == "1";
+}
+
+bool SkipCaseOnWindows(std::string_view what, const char* posix_only) {
+  if (posix_only == nullptr || !ProgramsAreWindows()) return false;
+  // Not GoogleTest's own "SKIPPED" mark: the other cases of the test ran.
+  std::cout << "[ skip case] \"" << what << "\": " << posix_only << "\n";
+  return true;
+}
 
 RunResult RunProgram(const std::string& binary,
                      const std::vector<std::string>& args,

@@ -19,6 +19,18 @@ struct RunResult {
   std::string out, err;
 };
 
+/// True when the programs under test are Windows programs run through a
+/// wrapper (tests/wine-e2e sets E2E_WINDOWS=1 and E2E_WRAPPER to
+/// tests/wine-wrap). Tests of what only POSIX systems have skip themselves
+/// then and say why.
+bool ProgramsAreWindows();
+
+/// For a case of a table that holds on POSIX systems only (`posix_only`
+/// says why; nullptr for a case that holds everywhere): true, with a note
+/// on standard output, when the programs are Windows programs, so that the
+/// caller skips the case.
+bool SkipCaseOnWindows(std::string_view what, const char* posix_only);
+
 /// Runs `binary` with `args` in the directory `cwd`, standard input from
 /// /dev/null, and waits for it to end.
 RunResult RunProgram(const std::string& binary,

@@ -8,6 +8,11 @@
 
 namespace e2e {
 
+/// Makes a new, empty folder named `prefix` and six random letters and
+/// digits in the folder for temporary files (TMPDIR on POSIX systems, TMP
+/// on Windows); a test failure and an empty name when it cannot.
+std::string MakeTempDirectory(std::string_view prefix);
+
 /// A fresh, empty directory for one test. It is removed at the end of the
 /// test, unless the test failed: then it is kept and its path is printed.
 class TempDir {

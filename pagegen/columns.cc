@@ -35,8 +35,12 @@ LineFields SplitLine(std::string_view line) {
   fields.name = line.substr(0, blank);
   fields.size = WithoutLeadingControls(Columns(line, 14, 21));
   fields.date = Columns(line, 24, 31);
-  fields.description = Columns(line, 34, 0);
+  fields.description = DescriptionColumns(line);
   return fields;
+}
+
+std::string_view DescriptionColumns(std::string_view line) {
+  return Columns(line, 34, 0);
 }
 
 bool IsContinuationLine(std::string_view line) {

@@ -1,7 +1,12 @@
 // Column split and classification of one PCBoard file-list line.
 #include "pagegen/columns.h"
 
+#include <bit>
 #include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pagegen {
 
@@ -24,14 +29,30 @@ std::string_view WithoutLeadingControls(std::string_view text) {
   return text.substr(skip);
 }
 
+// The blank is near the front of almost every line: the first 16 bytes are
+// looked at in one block, and a plain loop is cheaper than a library search
+// for the rest.
+std::size_t FirstBlank(std::string_view line) {
+  std::size_t blank = 0;
+#if defined(__SSE2__)
+  if (line.size() >= 16) {
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
+    const auto bits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' '))));
+    if (bits != 0) return static_cast<std::size_t>(std::countr_zero(bits));
+    blank = 16;
+  }
+#endif
+  while (blank < line.size() && line[blank] != ' ') ++blank;
+  return blank;
+}
+
 }  // namespace
 
 LineFields SplitLine(std::string_view line) {
   LineFields fields;
-  // The blank is near the front of almost every line: a plain loop is
-  // cheaper than a library search here.
-  std::size_t blank = 0;
-  while (blank < line.size() && line[blank] != ' ') ++blank;
+  const std::size_t blank = FirstBlank(line);
   fields.name = line.substr(0, blank);
   fields.size = WithoutLeadingControls(Columns(line, 14, 21));
   fields.date = Columns(line, 24, 31);
@@ -41,10 +62,6 @@ LineFields SplitLine(std::string_view line) {
 
 std::string_view DescriptionColumns(std::string_view line) {
   return Columns(line, 34, 0);
-}
-
-bool IsContinuationLine(std::string_view line) {
-  return line.empty() || line.front() == ' ';
 }
 
 }  // namespace pagegen

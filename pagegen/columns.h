@@ -28,6 +28,8 @@ std::string_view DescriptionColumns(std::string_view line);
 /// A line that starts with a blank continues the description of the entry
 /// above it; so does an empty line, a blank line inside a description being
 /// what the uploader meant. Anything else, a tab included, starts an entry.
-bool IsContinuationLine(std::string_view line);
+inline bool IsContinuationLine(std::string_view line) {
+  return line.empty() || line.front() == ' ';
+}
 
 }  // namespace pagegen

@@ -2,7 +2,12 @@
 // address.
 #include "pagegen/link.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pagegen {
 
@@ -13,6 +18,28 @@ constexpr std::size_t kColonOffset = 4;  // "http" in front of "://"
 constexpr std::string_view kTagStart = "<a href=\"";
 constexpr std::string_view kTagEnd = "\">";
 constexpr std::string_view kEndTag = "</a>";
+static_assert(kTagStart.size() + kTagEnd.size() + kEndTag.size() <= 16,
+              "LinkRoom has room for the tags");
+
+// The first colon in [from, end), or nullptr. The buffer goes on behind
+// `end` (LinkRoom), so whole blocks may be loaded.
+char* FindColon(char* from, char* end) {
+#if defined(__SSE2__)
+  const __m128i colon = _mm_set1_epi8(':');
+  for (; from < end; from += 16) {
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    auto bits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, colon)));
+    const auto left = static_cast<std::size_t>(end - from);
+    if (left < 16) bits &= (1u << left) - 1;
+    if (bits != 0) return from + std::countr_zero(bits);
+  }
+  return nullptr;
+#else
+  return static_cast<char*>(std::memchr(from, ':', end - from));
+#endif
+}
 
 // Position of the first "http://" in [begin, end), or nullptr. Every
 // occurrence holds exactly one colon, so looking at the colons in order
@@ -20,14 +47,13 @@ constexpr std::string_view kEndTag = "</a>";
 // h.
 char* FindScheme(char* begin, char* end) {
   if (end - begin < static_cast<std::ptrdiff_t>(kScheme.size())) return nullptr;
-  char* colon = begin + kColonOffset;
-  while ((colon = static_cast<char*>(std::memchr(colon, ':', end - colon)))) {
+  for (char* colon = FindColon(begin + kColonOffset, end); colon != nullptr;
+       colon = FindColon(colon + 1, end)) {
     char* const start = colon - kColonOffset;
     if (end - start >= static_cast<std::ptrdiff_t>(kScheme.size()) &&
         std::memcmp(start, kScheme.data(), kScheme.size()) == 0) {
       return start;
     }
-    ++colon;
   }
   return nullptr;
 }
@@ -46,10 +72,6 @@ void LinkFirstAddressFrom(std::string& text, std::size_t from) {
 }
 
 }  // namespace
-
-std::size_t LinkRoom(std::size_t size) {
-  return 2 * size + kTagStart.size() + kTagEnd.size() + kEndTag.size();
-}
 
 char* LinkFirstAddressIn(char* begin, char* end) {
   char* const start = FindScheme(begin, end);

@@ -23,8 +23,11 @@ void AppendWithFirstLink(std::string& out, std::string_view text);
 void LinkFirstAddress(std::string& text);
 
 /// Room that LinkFirstAddressIn may use for a text of `size` bytes, the
-/// text itself included.
-std::size_t LinkRoom(std::size_t size);
+/// text itself included: the address twice and the tags, and a block of 16
+/// bytes that the search may load at the text's end.
+inline constexpr std::size_t LinkRoom(std::size_t size) {
+  return 2 * size + 16;
+}
 /// The same, in place in a buffer: the text is [begin, end), and the buffer
 /// has LinkRoom(end - begin) bytes from `begin`; gives the new end. A text
 /// without an address is left as it is.

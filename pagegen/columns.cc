@@ -15,7 +15,9 @@ namespace {
 // Columns counted from 1, both ends included; 0 for "to the end".
 std::string_view Columns(std::string_view line, std::size_t first,
                          std::size_t last) {
-  if (line.size() < first) return {};
+  // An empty field still points into the line, so that what follows the
+  // line may be read behind it as behind any other field.
+  if (line.size() < first) return line.substr(line.size());
   const std::size_t count =
       last == 0 ? std::string_view::npos : last - first + 1;
   return line.substr(first - 1, count);
@@ -48,13 +50,34 @@ std::size_t FirstBlank(std::string_view line) {
   return blank;
 }
 
+// Columns 14-21 without their leading codes 0-32; in one block when the line
+// goes on far enough behind them.
+std::string_view SizeColumns(std::string_view line) {
+#if defined(__SSE2__)
+  constexpr std::size_t kFirst = 13;  // column 14
+  constexpr std::size_t kWidth = 8;
+  if (line.size() >= kFirst + 16) {
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + kFirst));
+    const __m128i control =
+        _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(32)), block);
+    const auto text = ~static_cast<unsigned>(_mm_movemask_epi8(control)) &
+                      ((1u << kWidth) - 1);
+    const std::size_t skip =
+        text == 0 ? kWidth : static_cast<std::size_t>(std::countr_zero(text));
+    return line.substr(kFirst + skip, kWidth - skip);
+  }
+#endif
+  return WithoutLeadingControls(Columns(line, 14, 21));
+}
+
 }  // namespace
 
 LineFields SplitLine(std::string_view line) {
   LineFields fields;
   const std::size_t blank = FirstBlank(line);
   fields.name = line.substr(0, blank);
-  fields.size = WithoutLeadingControls(Columns(line, 14, 21));
+  fields.size = SizeColumns(line);
   fields.date = Columns(line, 24, 31);
   fields.description = DescriptionColumns(line);
   return fields;

@@ -222,7 +222,7 @@ TEST_F(SqlStatementTest, StatementInProgressIsNeverWritten) {
     sql.Open(path_, "7");
     // Enough whole statements for several blocks to go out in front of the
     // pending one.
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
       const std::string name = "F" + std::to_string(i) + ".ZIP";
       sql.TakeEntry(name, "1", "01-01-99", "it's");
       sql.AddContinuation("more");
@@ -245,7 +245,7 @@ TEST_F(SqlStatementTest, StatementLongerThanTheBufferIsWrittenWhole) {
   sql.WritePending();
   sql.TakeEntry("L.ZIP", "2", "e", "x");
   std::string description = "x<br>";
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     const std::string line(200, static_cast<char>('a' + i % 26));
     sql.AddContinuation(line);
     description += line + "<br>";

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kRead = 64 * 1024;  // what one read() asks for
+constexpr std::size_t kRead = kReadSize;
 
 class TextFileBufferTest : public ::testing::Test {
  protected:
@@ -49,8 +49,8 @@ std::vector<std::string> ViewLines(TextFile& file) {
   return lines;
 }
 
-// The first read of a regular file ends at byte 65536 and every later one
-// at a multiple of it, so the lines below lie across the ends of reads.
+// The first read of a regular file ends at byte kReadSize and every later
+// one at a multiple of it, so the lines below lie across the ends of reads.
 TEST_F(TextFileBufferTest, LinesAcrossTheEndOfAReadAreJoined) {
   const struct {
     const char* what;
@@ -187,7 +187,7 @@ TEST_F(TextFileBufferTest, ReservedAndWrittenTextKeepTheirOrder) {
   TextFile file = TextFile::Create(Path("out"), Dialect::kPageGen);
   std::string expected;
   // Pieces of many sizes, across several blocks, between ordinary writes.
-  for (const std::size_t piece : {1u, 7u, 1000u, 16u * 1024u, 70000u}) {
+  for (const std::size_t piece : {1u, 7u, 1000u, 16u * 1024u, 300000u}) {
     expected += ReserveAndCommit(file, 3 * piece + 5, piece, 'a');
     file.Write("|line|");
     file.WriteLineEnd();
@@ -201,7 +201,7 @@ TEST_F(TextFileBufferTest, UncommittedTextIsKeptButNeverWritten) {
   std::string expected;
   {
     TextFile file = TextFile::Create(Path("out"), Dialect::kPageGen);
-    expected = ReserveAndCommit(file, 60000, 1000, 'a');
+    expected = ReserveAndCommit(file, 3 * kWriteBlock / 2, 1000, 'a');
     // A text built up in the room over several reserves, while whole blocks
     // go out in front of it, then committed.
     std::string pending;

@@ -3,7 +3,6 @@
 // for texts followed by bytes that would change the result if they were
 // used (padded, as line views are) and for texts that end where their
 // memory ends (exact).
-#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -14,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "common/dosname.h"
 #include "common/textfile.h"
+#include "gtest/gtest.h"
 #include "pagegen/columns.h"
 #include "pagegen/convert.h"
 #include "pagegen/link.h"
@@ -219,7 +220,7 @@ TEST_F(SqlStatementTest, StatementInProgressIsNeverWritten) {
   std::string expected;
   {
     sqlexport::SqlExport sql;
-    sql.Open(path_, "7");
+    sql.Open(path_, "7", dosname::kNoDrives);
     // Enough whole statements for several blocks to go out in front of the
     // pending one.
     for (int i = 0; i < 20000; ++i) {
@@ -240,7 +241,7 @@ TEST_F(SqlStatementTest, StatementInProgressIsNeverWritten) {
 
 TEST_F(SqlStatementTest, StatementLongerThanTheBufferIsWrittenWhole) {
   sqlexport::SqlExport sql;
-  sql.Open(path_, "1");
+  sql.Open(path_, "1", dosname::kNoDrives);
   sql.TakeEntry("A.ZIP", "1", "d", "first");
   sql.WritePending();
   sql.TakeEntry("L.ZIP", "2", "e", "x");

@@ -1,6 +1,5 @@
 // Text-file layer, its buffers: line views across reads, the vector and the
 // scalar line scan, and writing straight into the write buffer.
-#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 
 #include "common/linescan.h"
 #include "common/textfile.h"
+#include "gtest/gtest.h"
 
 namespace textfile {
 namespace {

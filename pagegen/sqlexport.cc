@@ -36,14 +36,9 @@ char* Put(char* out, std::string_view text) {
   return out + text.size();
 }
 
-}  // namespace
-
-std::string AreaNameFromPageFile(std::string_view page_file_name) {
-  return std::string(page_file_name.substr(0, page_file_name.find('.')));
-}
-
-char* WriteEscapedSqlValue(char* out, std::string_view value,
-                           textfile::Bounds bounds) {
+// The escaping, for texts of the one kind of bounds or the other.
+template <textfile::Bounds bounds>
+[[gnu::always_inline]] inline char* Escape(char* out, std::string_view value) {
   const char* in = value.data();
   const char* const end = in + value.size();
 #if defined(__SSE2__)
@@ -75,8 +70,6 @@ char* WriteEscapedSqlValue(char* out, std::string_view value,
     std::memcpy(out, escape.data(), 2);
     out += 2;
   }
-#else
-  (void)bounds;
 #endif
   for (; in != end; ++in) {
     const std::string_view escape = EscapeOf(*in);
@@ -88,6 +81,19 @@ char* WriteEscapedSqlValue(char* out, std::string_view value,
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string AreaNameFromPageFile(std::string_view page_file_name) {
+  return std::string(page_file_name.substr(0, page_file_name.find('.')));
+}
+
+char* WriteEscapedSqlValue(char* out, std::string_view value,
+                           textfile::Bounds bounds) {
+  return bounds == textfile::Bounds::kPadded
+             ? Escape<textfile::Bounds::kPadded>(out, value)
+             : Escape<textfile::Bounds::kExact>(out, value);
 }
 
 void AppendEscapedSqlValue(std::string& out, std::string_view value) {
@@ -149,22 +155,38 @@ void SqlExport::Extended(char* end) {
 
 void SqlExport::Start(std::string_view entry_name, std::string_view entry_size,
                       std::string_view entry_date, textfile::Bounds bounds) {
-  constexpr std::string_view kFront = "INSERT INTO `pcboard` VALUES ('";
+  if (bounds == textfile::Bounds::kPadded) {
+    StartWith<textfile::Bounds::kPadded>(entry_name, entry_size, entry_date);
+  } else {
+    StartWith<textfile::Bounds::kExact>(entry_name, entry_size, entry_date);
+  }
+}
+
+template <textfile::Bounds bounds>
+void SqlExport::StartWith(std::string_view entry_name,
+                          std::string_view entry_size,
+                          std::string_view entry_date) {
   constexpr std::string_view kSeparator = "','";
+  // Every statement starts the same up to the name: made once per area.
+  if (front_area_ != area || front_.empty()) {
+    front_area_ = area;
+    front_ = "INSERT INTO `pcboard` VALUES ('" + EscapeSqlValue(area) + "','";
+    front_size_ = front_.size();
+    front_.append(textfile::kLinePadding, '\0');
+  }
   statement_size_ = 0;
-  char* out = Extend(kFront.size() + EscapedSqlRoom(area.size()) +
-                     EscapedSqlRoom(entry_name.size()) +
+  char* out = Extend(front_size_ + 16 + EscapedSqlRoom(entry_name.size()) +
                      EscapedSqlRoom(entry_size.size()) +
-                     EscapedSqlRoom(entry_date.size()) + 4 * kSeparator.size());
-  out = Put(out, kFront);
-  // The area name is a string of this object: exact.
-  out = WriteEscapedSqlValue(out, area, textfile::Bounds::kExact);
+                     EscapedSqlRoom(entry_date.size()) + 3 * kSeparator.size());
+  for (std::size_t done = 0; done < front_size_; done += 16) {
+    std::memcpy(out + done, front_.data() + done, 16);
+  }
+  out += front_size_;
+  out = Escape<bounds>(out, entry_name);
   out = Put(out, kSeparator);
-  out = WriteEscapedSqlValue(out, entry_name, bounds);
+  out = Escape<bounds>(out, entry_size);
   out = Put(out, kSeparator);
-  out = WriteEscapedSqlValue(out, entry_size, bounds);
-  out = Put(out, kSeparator);
-  out = WriteEscapedSqlValue(out, entry_date, bounds);
+  out = Escape<bounds>(out, entry_date);
   out = Put(out, kSeparator);
   Extended(out);
   description_start_ = statement_size_;
@@ -178,7 +200,9 @@ void SqlExport::TakeEntry(std::string_view entry_name,
   Start(entry_name, entry_size, entry_date, bounds);
   char* out =
       Extend(EscapedSqlRoom(converted_description.size()) + kLineBreak.size());
-  out = WriteEscapedSqlValue(out, converted_description, bounds);
+  out = bounds == textfile::Bounds::kPadded
+            ? Escape<textfile::Bounds::kPadded>(out, converted_description)
+            : Escape<textfile::Bounds::kExact>(out, converted_description);
   Extended(Put(out, kLineBreak));
 }
 
@@ -190,7 +214,9 @@ void SqlExport::AddContinuation(std::string_view converted_description,
   if (converted_description.empty()) {
     out = Put(out, kLineBreak);
   } else {
-    out = WriteEscapedSqlValue(out, converted_description, bounds);
+    out = bounds == textfile::Bounds::kPadded
+              ? Escape<textfile::Bounds::kPadded>(out, converted_description)
+              : Escape<textfile::Bounds::kExact>(out, converted_description);
   }
   Extended(Put(out, kLineBreak));
 }

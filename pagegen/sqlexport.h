@@ -89,6 +89,9 @@ struct SqlExport {
   // The statement's front up to the opening quote of its description.
   void Start(std::string_view entry_name, std::string_view entry_size,
              std::string_view entry_date, textfile::Bounds bounds);
+  template <textfile::Bounds bounds>
+  void StartWith(std::string_view entry_name, std::string_view entry_size,
+                 std::string_view entry_date);
   // Room for `size` more bytes of the statement; gives where they go.
   char* Extend(std::size_t size);
   // Marks the bytes up to `end` (got from Extend) as written.
@@ -99,6 +102,11 @@ struct SqlExport {
   std::size_t statement_size_ = 0;
   std::size_t description_start_ = 0;
   char* room_ = nullptr;  // the room as the last Extend gave it
+  // The front of every statement up to the name, padded, and the area it
+  // was made for.
+  std::string front_;
+  std::size_t front_size_ = 0;
+  std::string front_area_;
 };
 
 }  // namespace sqlexport

@@ -16,6 +16,7 @@
 #include "common/dosname.h"
 #include "common/textfile.h"
 #include "gtest/gtest.h"
+#include "pagegen/codepage.h"
 #include "pagegen/columns.h"
 #include "pagegen/convert.h"
 #include "pagegen/link.h"
@@ -39,7 +40,7 @@ class Placed {
                                             : 0)]) {
     std::copy(text.begin(), text.end(), memory_.get());
     if (bounds == Bounds::kPadded) {
-      constexpr char kBehind[] = "<&\"'\\:\x82\xcd\r\n http://";
+      constexpr char kBehind[] = "<&\"'\\:\x82\xcd\r\n\x01\x7f http://";
       std::copy(kBehind, kBehind + textfile::kLinePadding,
                 memory_.get() + size_);
     }
@@ -69,9 +70,10 @@ std::vector<std::string> Texts() {
       std::string(17, '&'),
       std::string(31, 'z') + ":",
   };
-  constexpr char kBytes[] = {'a',    'Z',    ' ',    '&',  '<',  '>',    '"',
-                             '\'',   '\\',   ':',    '\0', '\t', '\x81', '\x82',
-                             '\xb3', '\xcd', '\xff', 'h',  't',  'p',    '/'};
+  constexpr char kBytes[] = {'a',    'Z',    ' ',    '&',    '<',    '>',
+                             '"',    '\'',   '\\',   ':',    '\0',   '\t',
+                             '\x81', '\x82', '\xb3', '\xcd', '\xff', 'h',
+                             't',    'p',    '/',    '\x01', '\x1f', '\x7f'};
   std::mt19937 random(16);
   for (int i = 0; i < 3000; ++i) {
     std::string text(random() % 70, 'm');
@@ -93,19 +95,24 @@ std::string Written(std::size_t room, Write write) {
   return std::string(buffer.data(), end);
 }
 
+constexpr CodePage kCodePages[] = {CodePage::kClassic, CodePage::k437,
+                                   CodePage::k850};
+
 TEST(FastForms, ConversionAgreesAndSeesEveryColon) {
   for (const std::string& text : Texts()) {
     SCOPED_TRACE(testing::PrintToString(text));
-    for (const Bounds bounds : {Bounds::kPadded, Bounds::kExact}) {
-      const Placed placed(text, bounds);
-      bool holds_colon = false;
-      EXPECT_EQ(Written(ConvertedRoom(text.size()),
-                        [&](char* out) {
-                          return WriteConverted(out, placed.view(), bounds,
-                                                holds_colon);
-                        }),
-                ConvertDescription(text));
-      EXPECT_EQ(holds_colon, text.find(':') != std::string::npos);
+    for (const CodePage code_page : kCodePages) {
+      for (const Bounds bounds : {Bounds::kPadded, Bounds::kExact}) {
+        const Placed placed(text, bounds);
+        bool holds_colon = false;
+        EXPECT_EQ(Written(ConvertedRoom(text.size()),
+                          [&](char* out) {
+                            return WriteConverted(out, placed.view(), code_page,
+                                                  bounds, holds_colon);
+                          }),
+                  ConvertDescription(text, code_page));
+        EXPECT_EQ(holds_colon, text.find(':') != std::string::npos);
+      }
     }
   }
 }
@@ -116,21 +123,26 @@ TEST(FastForms, NamesAndEscapesAgree) {
     for (const Bounds bounds : {Bounds::kPadded, Bounds::kExact}) {
       const Placed placed(text, bounds);
       const std::size_t room = HtmlRoom(text.size());
-      EXPECT_EQ(Written(room,
-                        [&](char* out) {
-                          return WriteEscapedHtml(out, placed.view(), bounds);
-                        }),
-                EscapeHtml(text));
-      EXPECT_EQ(Written(room,
-                        [&](char* out) {
-                          return WriteLowerCaseName(out, placed.view(), bounds);
-                        }),
-                LowerCaseName(text));
-      EXPECT_EQ(Written(room,
-                        [&](char* out) {
-                          return WriteUpperCaseName(out, placed.view(), bounds);
-                        }),
-                UpperCaseName(text));
+      for (const CodePage code_page : kCodePages) {
+        EXPECT_EQ(Written(room,
+                          [&](char* out) {
+                            return WriteEscapedHtml(out, placed.view(),
+                                                    code_page, bounds);
+                          }),
+                  EscapeHtml(text, code_page));
+        EXPECT_EQ(Written(room,
+                          [&](char* out) {
+                            return WriteLowerCaseName(out, placed.view(),
+                                                      code_page, bounds);
+                          }),
+                  LowerCaseName(text, code_page));
+        EXPECT_EQ(Written(room,
+                          [&](char* out) {
+                            return WriteUpperCaseName(out, placed.view(),
+                                                      code_page, bounds);
+                          }),
+                  UpperCaseName(text, code_page));
+      }
       EXPECT_EQ(Written(sqlexport::EscapedSqlRoom(text.size()),
                         [&](char* out) {
                           return sqlexport::WriteEscapedSqlValue(
@@ -166,6 +178,7 @@ TEST(FastForms, RowStartAgrees) {
     const std::string date = texts[random() % texts.size()].substr(0, 8);
     const std::string prefix = texts[random() % texts.size()].substr(0, 40);
     const bool upper = random() % 2 == 0;
+    const CodePage code_page = kCodePages[random() % std::size(kCodePages)];
     SCOPED_TRACE(testing::PrintToString(name));
     for (const Bounds bounds : {Bounds::kPadded, Bounds::kExact}) {
       const Placed placed_name(name, bounds), placed_size(size, bounds),
@@ -175,9 +188,9 @@ TEST(FastForms, RowStartAgrees) {
       EXPECT_EQ(Written(RowStartRoom(prefix, fields),
                         [&](char* out) {
                           return WriteRowStart(out, placed_prefix.view(), upper,
-                                               fields, bounds);
+                                               fields, code_page, bounds);
                         }),
-                RowStart(prefix, upper, {name, size, date, {}}));
+                RowStart(prefix, upper, {name, size, date, {}}, code_page));
     }
   }
 }

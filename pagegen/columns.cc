@@ -1,6 +1,7 @@
 // Column split and classification of one PCBoard file-list line.
 #include "pagegen/columns.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 
@@ -17,10 +18,11 @@ std::string_view Columns(std::string_view line, std::size_t first,
                          std::size_t last) {
   // An empty field still points into the line, so that what follows the
   // line may be read behind it as behind any other field.
-  if (line.size() < first) return line.substr(line.size());
-  const std::size_t count =
-      last == 0 ? std::string_view::npos : last - first + 1;
-  return line.substr(first - 1, count);
+  if (line.size() < first) return {line.data() + line.size(), 0};
+  const std::size_t start = first - 1;
+  const std::size_t left = line.size() - start;
+  const std::size_t count = last == 0 ? left : std::min(left, last - start);
+  return {line.data() + start, count};
 }
 
 std::string_view WithoutLeadingControls(std::string_view text) {
@@ -28,7 +30,7 @@ std::string_view WithoutLeadingControls(std::string_view text) {
   while (skip < text.size() && static_cast<unsigned char>(text[skip]) <= 32) {
     ++skip;
   }
-  return text.substr(skip);
+  return {text.data() + skip, text.size() - skip};
 }
 
 // The blank is near the front of almost every line: the first 16 bytes are
@@ -65,7 +67,7 @@ std::string_view SizeColumns(std::string_view line) {
                       ((1u << kWidth) - 1);
     const std::size_t skip =
         text == 0 ? kWidth : static_cast<std::size_t>(std::countr_zero(text));
-    return line.substr(kFirst + skip, kWidth - skip);
+    return {line.data() + kFirst + skip, kWidth - skip};
   }
 #endif
   return WithoutLeadingControls(Columns(line, 14, 21));
@@ -76,7 +78,7 @@ std::string_view SizeColumns(std::string_view line) {
 LineFields SplitLine(std::string_view line) {
   LineFields fields;
   const std::size_t blank = FirstBlank(line);
-  fields.name = line.substr(0, blank);
+  fields.name = {line.data(), blank};
   fields.size = SizeColumns(line);
   fields.date = Columns(line, 24, 31);
   fields.description = DescriptionColumns(line);

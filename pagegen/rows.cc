@@ -26,6 +26,7 @@ constexpr char kLinkStart[] = "<tr><td><a href=\"";
 constexpr char kLinkEnd[] = "\">";
 constexpr char kNameEnd[] = "</a></td><td>";
 constexpr char kCellEnd[] = "</td><td>";
+constexpr char kLastCellAndBlock[] = "</td><td>\r\n<pre>";
 constexpr char kLineEnd[] = "\r\n";
 
 // A fixed piece: its length is known here, so the copy is a few moves.
@@ -79,29 +80,32 @@ std::size_t RowStartRoom(std::string_view download_prefix,
 namespace {
 
 // A short padded text that needs no table at all, as most names, sizes and
-// dates are.
-bool IsShortOrdinary(std::string_view text, CodePage code_page,
-                     textfile::Bounds bounds) {
-  if (bounds != textfile::Bounds::kPadded) return false;
-  return code_page == CodePage::kClassic
-             ? bytemap::IsShortOrdinary(text)
-             : bytemap::IsShortOrdinary<bytemap::Specials::kNotPlainAscii>(
-                   text);
+// dates are; `specials` are the bytes that the code page's tables change.
+template <bytemap::Specials specials>
+[[gnu::always_inline]] inline bool IsShortOrdinary(std::string_view text,
+                                                   textfile::Bounds bounds) {
+  return bounds == textfile::Bounds::kPadded &&
+         bytemap::IsShortOrdinary<specials>(text);
 }
 
 // Size and date.
-char* WriteField(char* out, std::string_view text, CodePage code_page,
-                 textfile::Bounds bounds) {
-  if (IsShortOrdinary(text, code_page, bounds)) {
+template <bytemap::Specials specials>
+[[gnu::always_inline]] inline char* WriteField(char* out, std::string_view text,
+                                               CodePage code_page,
+                                               textfile::Bounds bounds) {
+  if (IsShortOrdinary<specials>(text, bounds)) {
     return bytemap::StoreShort<bytemap::Letters::kKeep>(out, text);
   }
   return WriteEscapedHtml(out, text, code_page, bounds);
 }
 
 // The link name, the end of the link's tag and the shown name.
-char* WriteNames(char* out, bool upper_case_links, std::string_view name,
-                 CodePage code_page, textfile::Bounds bounds) {
-  if (IsShortOrdinary(name, code_page, bounds)) {
+template <bytemap::Specials specials>
+[[gnu::always_inline]] inline char* WriteNames(char* out, bool upper_case_links,
+                                               std::string_view name,
+                                               CodePage code_page,
+                                               textfile::Bounds bounds) {
+  if (IsShortOrdinary<specials>(name, bounds)) {
     out = upper_case_links
               ? bytemap::StoreShort<bytemap::Letters::kUpper>(out, name)
               : bytemap::StoreShort<bytemap::Letters::kLower>(out, name);
@@ -124,20 +128,38 @@ char* WriteNames(char* out, bool upper_case_links, std::string_view name,
   return out;
 }
 
+// The row's first line; `Tail` writes what follows the date cell's end.
+template <bytemap::Specials specials, typename Tail>
+[[gnu::always_inline]] inline char* WriteRowStartWith(
+    char* out, std::string_view download_prefix, bool upper_case_links,
+    const LineFields& fields, CodePage code_page, textfile::Bounds bounds,
+    Tail tail) {
+  out = Put(out, kLinkStart);
+  out = bounds == textfile::Bounds::kPadded ? PutPadded(out, download_prefix)
+                                            : Put(out, download_prefix);
+  out = WriteNames<specials>(out, upper_case_links, fields.name, code_page,
+                             bounds);
+  out = Put(out, kNameEnd);
+  out = WriteField<specials>(out, fields.size, code_page, bounds);
+  out = Put(out, kCellEnd);
+  out = WriteField<specials>(out, fields.date, code_page, bounds);
+  return tail(out);
+}
+
 }  // namespace
 
 char* WriteRowStart(char* out, std::string_view download_prefix,
                     bool upper_case_links, const LineFields& fields,
                     CodePage code_page, textfile::Bounds bounds) {
-  out = Put(out, kLinkStart);
-  out = bounds == textfile::Bounds::kPadded ? PutPadded(out, download_prefix)
-                                            : Put(out, download_prefix);
-  out = WriteNames(out, upper_case_links, fields.name, code_page, bounds);
-  out = Put(out, kNameEnd);
-  out = WriteField(out, fields.size, code_page, bounds);
-  out = Put(out, kCellEnd);
-  out = WriteField(out, fields.date, code_page, bounds);
-  return Put(out, kCellEnd);
+  const auto cell_end = [](char* end) { return Put(end, kCellEnd); };
+  if (code_page == CodePage::kClassic) {
+    return WriteRowStartWith<bytemap::Specials::kHighOrHtml>(
+        out, download_prefix, upper_case_links, fields, code_page, bounds,
+        cell_end);
+  }
+  return WriteRowStartWith<bytemap::Specials::kNotPlainAscii>(
+      out, download_prefix, upper_case_links, fields, code_page, bounds,
+      cell_end);
 }
 
 void AppendRowStart(std::string& out, std::string_view download_prefix,
@@ -184,14 +206,21 @@ std::string_view TableRows::Entry(const LineFields& fields,
                     DescriptionRoom(fields.description.size()));
   char* out = start;
   if (line_counter > 1) out = Put(out, kRowClose);
-  out = WriteRowStart(out, DownloadPrefix(), upper_case_links_, fields,
-                      code_page_, textfile::Bounds::kPadded);
-  // The last cell's end was written by WriteRowStart; the block follows on
-  // the next line.
-  out = Put(out, kLineEnd);
-  out = Put(out, kBlockStart);
+  // Behind the date: the last cell's start ends the line, the block with
+  // the description follows on the next.
   std::string_view text;
-  out = WriteDescriptionLine(out, fields.description, code_page_, text);
+  const auto block = [&](char* end) {
+    end = Put(end, kLastCellAndBlock);
+    return WriteDescriptionLine(end, fields.description, code_page_, text);
+  };
+  constexpr auto kPadded = textfile::Bounds::kPadded;
+  out = code_page_ == CodePage::kClassic
+            ? WriteRowStartWith<bytemap::Specials::kHighOrHtml>(
+                  out, DownloadPrefix(), upper_case_links_, fields, code_page_,
+                  kPadded, block)
+            : WriteRowStartWith<bytemap::Specials::kNotPlainAscii>(
+                  out, DownloadPrefix(), upper_case_links_, fields, code_page_,
+                  kPadded, block);
   page_.Commit(static_cast<std::size_t>(out - start));
   return text;
 }

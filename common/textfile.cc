@@ -14,7 +14,9 @@
 namespace textfile {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+// Room behind a full block, so that a Reserve of up to this size never has
+// to write a partial block.
+constexpr std::size_t kWriteRoom = 16 * 1024;
 
 std::string Hex8(std::uint32_t value) {
   char text[9];
@@ -327,7 +329,16 @@ TextFile::TextFile(std::intptr_t file, Mode mode, Dialect dialect,
       name_(name),
       host_(std::move(host)),
       role_(role) {
-  buffer_.resize(kBufferSize);
+  // A line being read stays in front of the next read, so a read buffer has
+  // room for one more line and the padding behind it.
+  Allocate(mode == Mode::kRead ? kReadSize + kMaxLine
+                               : kWriteBlock + kWriteRoom);
+  if (mode == Mode::kWrite) fast_room_end_ = kWriteBlock + 1;
+}
+
+void TextFile::Allocate(std::size_t capacity) {
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity + kLinePadding);
+  capacity_ = capacity;
 }
 
 void TextFile::Fail(int code, std::string_view action,
@@ -363,8 +374,12 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     role_ = other.role_;
     line_number_ = std::exchange(other.line_number_, 1);
     buffer_ = std::move(other.buffer_);
+    capacity_ = std::exchange(other.capacity_, 0);
+    fast_room_end_ = std::exchange(other.fast_room_end_, 0);
     pos_ = std::exchange(other.pos_, 0);
     end_ = std::exchange(other.end_, 0);
+    line_ = std::exchange(other.line_, 0);
+    line_size_ = std::exchange(other.line_size_, 0);
     head_ = std::exchange(other.head_, 0);
     eof_ = std::exchange(other.eof_, false);
     whole_lines_ = std::exchange(other.whole_lines_, false);
@@ -386,6 +401,7 @@ void TextFile::Release() noexcept {
   (void)platform::Close(file_);
   file_ = platform::kNoFile;
   mode_ = Mode::kClosed;
+  fast_room_end_ = 0;
 }
 
 TextFile TextFile::OpenForReading(std::string_view name, Dialect dialect,
@@ -455,6 +471,7 @@ TextFile TextFile::OpenWholeLines(std::string_view name, Dialect dialect,
 void TextFile::RequireReading() {
   if (mode_ == Mode::kClosed) Fail(kNotOpen, "cannot read");
   if (mode_ != Mode::kRead) Fail(kNotOpenForInput, "cannot read");
+  line_size_ = 0;  // the line of an earlier ReadLineView need not stay
 }
 
 void TextFile::RequireWriting() {
@@ -462,15 +479,23 @@ void TextFile::RequireWriting() {
   if (mode_ != Mode::kWrite) Fail(kNotOpenForOutput, "cannot write to");
 }
 
-bool TextFile::StopsAtMark() const { return dialect_ == Dialect::kPageGen; }
-
+// Called when every byte read in is used up. The line that ReadLineView is
+// taking (at most kMaxLine bytes) moves to the front, the new bytes follow it.
 bool TextFile::Fill() {
   if (eof_) return false;
+  char* const buffer = buffer_.get();
+  if (line_size_ > 0 && line_ > 0) {
+    std::memmove(buffer, buffer + line_, line_size_);
+  }
+  line_ = 0;
   const platform::Transfer got =
-      platform::Read(file_, buffer_.data(), buffer_.size());
+      platform::Read(file_, buffer + line_size_, kReadSize);
   if (got.error != 0) Fail(IoCodeFromErrno(got.error, ""), "cannot read");
-  pos_ = 0;
-  end_ = got.bytes;
+  pos_ = line_size_;
+  end_ = line_size_ + got.bytes;
+  // The padding behind the data holds known bytes, so that a vector load at
+  // the end of the last line looks at nothing undefined.
+  std::memset(buffer + end_, 0, kLinePadding);
   if (got.bytes == 0) eof_ = true;
   return got.bytes > 0;
 }
@@ -496,56 +521,24 @@ void TextFile::SkipRestOfLine() {
   }
 }
 
-namespace {
-
-static_assert(std::endian::native == std::endian::little,
-              "the line scan reads the first byte as the lowest of a word");
-
-// Length of the run of bytes in front of the first line end (or, in the page
-// generator, end-of-file mark) among the first `scan` bytes of `text`. Line
-// ends and the mark are all below 32, so eight bytes at a time are first
-// tested for any byte below 32; only such a byte is looked at on its own.
-std::size_t LineRunLength(const char* text, std::size_t scan,
-                          bool stop_at_mark) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  std::size_t n = 0;
-  while (n < scan) {
-    if (scan - n >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text + n, 8);
-      // High bit set in each byte below 32, exact up to the first one; the
-      // first byte of the text is the lowest of the word.
-      const std::uint64_t low = (word - kOnes * 32) & ~word & kHighBits;
-      if (low == 0) {
-        n += 8;
-        continue;
-      }
-      n += static_cast<std::size_t>(std::countr_zero(low)) / 8;
-    }
-    const char c = text[n];
-    if (c == '\n' || c == '\r' || (c == kEndOfFileMark && stop_at_mark)) break;
-    ++n;
-  }
-  return n;
-}
-
-}  // namespace
-
-void TextFile::ReadLine(std::string& line) {
+std::string_view TextFile::ReadLineJoined() {
   RequireReading();
-  line.clear();
+  line_ = pos_;
+  line_size_ = 0;
   for (;;) {
-    if (pos_ == end_ && !Fill()) return;
-    const char* begin = buffer_.data() + pos_;
-    const std::size_t scan = std::min(end_ - pos_, kMaxLine - line.size());
-    const std::size_t n = LineRunLength(begin, scan, StopsAtMark());
-    line.append(begin, n);
+    if (pos_ == end_ && !Fill()) break;  // Fill moves the line to the front
+    const std::size_t scan = std::min(end_ - pos_, kMaxLine - line_size_);
+    const std::size_t n =
+        linescan::RunLength(buffer_.get() + pos_, scan, StopsAtMark());
     pos_ += n;
-    if (n < scan || line.size() == kMaxLine) break;
+    line_size_ += n;
+    if (n < scan || line_size_ == kMaxLine) break;
   }
   SkipRestOfLine();
+  return std::string_view(buffer_.get() + line_, line_size_);
 }
+
+void TextFile::ReadLine(std::string& line) { line.assign(ReadLineView()); }
 
 std::string TextFile::ReadLine() {
   std::string line;
@@ -585,7 +578,7 @@ std::uint32_t TextFile::ReadNumberLine(std::string_view meaning) {
   return *value;
 }
 
-bool TextFile::AtEnd() {
+bool TextFile::AtEndOfData() {
   RequireReading();
   return Peek() < 0;
 }
@@ -596,7 +589,7 @@ void TextFile::ReadRecord(char* record, std::size_t size) {
   while (got < size) {
     if (pos_ == end_ && !Fill()) Fail(kReadPastEnd, "cannot read a record of");
     const std::size_t n = std::min(size - got, end_ - pos_);
-    std::memcpy(record + got, buffer_.data() + pos_, n);
+    std::memcpy(record + got, buffer_.get() + pos_, n);
     pos_ += n;
     got += n;
   }
@@ -614,13 +607,48 @@ std::uint64_t TextFile::Size() {
 void TextFile::Write(std::string_view text) {
   RequireWriting();
   while (!text.empty()) {
-    if (end_ == buffer_.size()) Flush();
-    const std::size_t n = std::min(text.size(), buffer_.size() - end_);
-    std::memcpy(buffer_.data() + end_, text.data(), n);
-    end_ += n;
-    written_ += n;
+    const std::size_t n = std::min(text.size(), kWriteRoom);
+    std::memcpy(Reserve(n), text.data(), n);
+    Commit(n);
     text.remove_prefix(n);
   }
+}
+
+char* TextFile::MakeRoom(std::size_t size) {
+  RequireWriting();
+  if (end_ < kWriteBlock && capacity_ - end_ >= size) {
+    return buffer_.get() + end_;  // across the end of the first block
+  }
+  // What the caller may have written into the room and not committed: the
+  // part of the new room that lies in the buffer now.
+  const std::size_t written = std::min(size, capacity_ - end_);
+  // Whole blocks go out, and what is behind them (the rest of the text and
+  // those bytes) moves to the front.
+  if (end_ >= kWriteBlock) {
+    const std::size_t blocks = end_ / kWriteBlock * kWriteBlock;
+    if (const int code = WriteOut(blocks - head_)) FailWriting(code);
+    end_ -= blocks;
+    head_ = 0;
+    std::memmove(buffer_.get(), buffer_.get() + blocks, end_ + written);
+    // The line ends taken are done with.
+    line_ends_.erase(
+        line_ends_.begin(),
+        line_ends_.begin() + static_cast<std::ptrdiff_t>(next_line_end_));
+    next_line_end_ = 0;
+  }
+  // Only a text longer than the room (an SQL statement of a very long
+  // description) makes the buffer grow.
+  if (capacity_ - end_ < size) {
+    std::unique_ptr<char[]> old = std::move(buffer_);
+    Allocate(std::max(2 * capacity_, end_ + size));
+    std::memcpy(buffer_.get(), old.get(), end_ + written);
+  }
+  return buffer_.get() + end_;
+}
+
+void TextFile::CommitLine(std::size_t size) {
+  Commit(size);
+  if (whole_lines_) line_ends_.push_back(written_);
 }
 
 void TextFile::Write(long long number) {
@@ -639,7 +667,7 @@ void TextFile::WriteLineEnd() {
 int TextFile::WriteOut(std::size_t size) noexcept {
   while (size > 0) {
     const platform::Transfer put =
-        platform::Write(file_, buffer_.data() + head_, size);
+        platform::Write(file_, buffer_.get() + head_, size);
     if (put.error != 0) return IoCodeFromErrno(put.error, "");
     if (put.bytes == 0) return kDiskFull;  // nothing taken: no room left
     const std::size_t n = put.bytes;
@@ -672,6 +700,10 @@ void TextFile::Flush() {
     DropBuffer();
     return;
   }
+  FailWriting(code);
+}
+
+void TextFile::FailWriting(int code) {
   // What the host did not take is dropped, so that nothing is written again
   // on the way out: the file ends where the failure came, or at its last
   // whole line.
@@ -699,6 +731,7 @@ void TextFile::Close() {
   if (mode_ == Mode::kWrite) Flush();
   const platform::File file = std::exchange(file_, platform::kNoFile);
   mode_ = Mode::kClosed;
+  fast_room_end_ = 0;
   if (const int error = platform::Close(file)) {
     Fail(IoCodeFromErrno(error, ""), "cannot close");
   }

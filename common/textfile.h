@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/dosname.h"
+#include "common/linescan.h"
 
 namespace textfile {
 
@@ -25,6 +27,25 @@ enum class Dialect { kPageGen, kAreaGen };
 inline constexpr std::size_t kMaxLine = 255;
 /// Ctrl-Z ends the readable data of a file in the page generator.
 inline constexpr char kEndOfFileMark = 26;
+/// What one read() of a file asks for. The first read of a regular file
+/// ends at this byte and every later one at a multiple of it.
+inline constexpr std::size_t kReadSize = 64 * 1024;
+/// Output goes to the host in whole blocks of this size, offsets counted from
+/// where the file was opened; only a close (or a run that ends) writes a
+/// partial one. A write of a block and a few bytes costs the kernel far more
+/// than a block alone. Blocks of 256 KiB took about a tenth less CPU time
+/// for a page of 480 MB; 64 KiB keeps every read and write, and so the
+/// place of every failure, where it has always been.
+inline constexpr std::size_t kWriteBlock = 64 * 1024;
+/// A line given as a view (TextFile::ReadLineView) is followed by at least
+/// this many bytes that may be read, whatever they hold: vector code may load
+/// a whole block at the end of a field without looking where it ends.
+inline constexpr std::size_t kLinePadding = 16;
+/// Whether the bytes behind a text may be read: a line view from
+/// TextFile::ReadLineView (and any part of it) and a text inside the room of
+/// a write buffer (TextFile::Reserve) are followed by kLinePadding readable
+/// bytes; any other text is exact.
+enum class Bounds { kExact, kPadded };
 
 /// Input/output error codes of the failure report.
 enum IoCode : int {
@@ -199,6 +220,31 @@ class TextFile {
   ///  4. at the end of the data the line is empty, without failure.
   void ReadLine(std::string& line);
   std::string ReadLine();
+  /// The same line, as a view into the read buffer: no copy is made. The view
+  /// stays valid up to the next operation on the file, and kLinePadding
+  /// readable bytes follow it. A line that two reads of the host bring in
+  /// pieces is joined in the buffer first.
+  std::string_view ReadLineView() {
+    // Almost every line lies whole in the buffer, ends in LF or CR LF and
+    // has more bytes behind it: then nothing but the scan is needed.
+    if (mode_ == Mode::kRead && end_ - pos_ > kMaxLine + 1) {
+      const char* const start = buffer_.get() + pos_;
+      const std::size_t n = linescan::RunLength(start, kMaxLine, StopsAtMark());
+      if (n < kMaxLine) {
+        const std::size_t line_end = start[n] == '\n' ? 1
+                                     : start[n] == '\r' && start[n + 1] == '\n'
+                                         ? 2
+                                         : 0;
+        if (line_end != 0) {
+          pos_ += n + line_end;
+          ++line_number_;
+          line_size_ = 0;
+          return std::string_view(start, n);
+        }
+      }
+    }
+    return ReadLineJoined();
+  }
 
   /// Reads an unsigned 32-bit number and skips the rest of its line:
   ///  1. blanks are skipped across lines: codes 0 to 32 in the page
@@ -216,8 +262,14 @@ class TextFile {
 
   /// True when nothing is left to read, or (page generator) the next
   /// character is the end-of-file mark. Consumes nothing.
-  bool AtEnd();
-
+  bool AtEnd() {
+    // Inline for the page generator's loop over the file list.
+    if (mode_ == Mode::kRead && pos_ < end_) {
+      line_size_ = 0;
+      return buffer_[pos_] == kEndOfFileMark && StopsAtMark();
+    }
+    return AtEndOfData();
+  }
   /// Reads the next `size` bytes as they stand into `record`, for files of
   /// fixed-size records: no line ends, no end-of-file mark. Fewer bytes left
   /// than a whole record is "Read past end of file".
@@ -226,6 +278,26 @@ class TextFile {
   std::uint64_t Size();
 
   void Write(std::string_view text);
+  /// Writing straight into the write buffer: Reserve gives room for `size`
+  /// bytes behind the text written so far (followed by kLinePadding bytes
+  /// that may be read), Commit(n) makes the first n bytes
+  /// written there part of the file. Bytes written into the room and not yet
+  /// committed are kept by a later Reserve whose size covers them (the room
+  /// may move, so use the new pointer), and are never written out by a close
+  /// or a flush, also not when the run ends early. Reserve fails as Write does
+  /// when the file is not open for writing.
+  char* Reserve(std::size_t size) {
+    if (end_ + size < fast_room_end_) return buffer_.get() + end_;
+    return MakeRoom(size);
+  }
+  void Commit(std::size_t size) {
+    end_ += size;
+    written_ += size;
+  }
+  /// The same for a text whose last bytes end a line (CR LF): in a file
+  /// opened with OpenWholeLines that line then counts as whole, as one ended
+  /// by WriteLineEnd does.
+  void CommitLine(std::size_t size);
   void Write(long long number);
   void Write(int number) { Write(static_cast<long long>(number)); }
   void Write(unsigned number) { Write(static_cast<long long>(number)); }
@@ -261,13 +333,23 @@ class TextFile {
       std::uint64_t line, std::string_view meaning, std::string_view text,
       bool missing,
       std::source_location where = std::source_location::current());
-  bool StopsAtMark() const;  // the page generator's end-of-file mark
-  bool Fill();               // false at the end of the data
-  int Peek();                // next byte or -1 at the end of the readable data
+  // The page generator's end-of-file mark.
+  bool StopsAtMark() const { return dialect_ == Dialect::kPageGen; }
+  bool AtEndOfData();                 // AtEnd when everything read in is used
+  std::string_view ReadLineJoined();  // ReadLineView, any case
+  void Allocate(std::size_t capacity);
+  bool Fill();  // false at the end of the data; keeps the line being read
+  int Peek();   // next byte or -1 at the end of the readable data
   void SkipRestOfLine();
+  // Writes whole blocks out, or makes the buffer grow, so that `size` bytes
+  // fit behind the text; bytes written into the room and not committed stay.
+  char* MakeRoom(std::size_t size);
   // Hands buffer_[head_, end_) to the host; a failure ends the run, and no
   // byte of the buffer is ever handed over twice.
   void Flush();
+  // A write that failed: the buffer dropped, a whole-lines file cut back,
+  // the run ended.
+  [[noreturn]] void FailWriting(int code);
   // The same on the way out of a run, without any check; a whole-lines file
   // writes its ended lines only.
   void FlushQuietly() noexcept;
@@ -290,11 +372,21 @@ class TextFile {
   std::string host_;  // as found on this host
   Role role_ = kAnyFile;
   std::uint64_t line_number_ = 1;
-  std::string buffer_;    // read-ahead or pending output
+  // Read-ahead or pending output, never filled with zeros: a program that
+  // writes many small files would spend its time doing that.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;  // usable bytes of buffer_
+  // Reserve needs no more than a pointer while end_ + size is below this:
+  // one past the first block of a file open for writing, 0 otherwise. Once
+  // a block is full, the next Reserve writes it out, so little is left to
+  // move to the front.
+  std::size_t fast_room_end_ = 0;
   std::size_t pos_ = 0;   // next unread byte of buffer_
-  std::size_t end_ = 0;   // bytes of buffer_ in use
+  std::size_t end_ = 0;   // bytes of buffer_ read in, or committed
   std::size_t head_ = 0;  // first byte of buffer_ not yet taken by the host
-  bool eof_ = false;      // the host has no more bytes
+  std::size_t line_ = 0;  // start of the line given by ReadLineView
+  std::size_t line_size_ = 0;  // its length; 0 once another operation ran
+  bool eof_ = false;           // the host has no more bytes
   // Whole-lines files: the size before this run, the bytes this run wrote
   // (taken_ of them taken by the host), the end of the last line taken, and
   // the ends of the lines still in the buffer (all counted from base_).

@@ -1,6 +1,10 @@
 // Byte-by-byte text mapping for the per-line text functions: each byte
-// becomes up to eight bytes through a 256-entry table, and words of eight
-// ordinary bytes take a fast path. Used for the description conversion and
+// becomes up to eight bytes through a 256-entry table. The ordinary bytes
+// (below 128 and not one of the four HTML-special characters; in a code page
+// not a control byte or DEL either) go through in whole blocks, changed only
+// in the case of their letters, 16 at a time with
+// SSE2 on x86-64 and eight at a time in a 64-bit word elsewhere; the other
+// bytes are looked up one by one. Used for the description conversion and
 // for the HTML forms of names, sizes and dates.
 #pragma once
 
@@ -12,6 +16,12 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "common/textfile.h"
 
 namespace pagegen::bytemap {
 
@@ -41,6 +51,58 @@ constexpr void Set(Table& table, unsigned char byte, std::string_view text) {
   table[byte].length = static_cast<unsigned char>(text.size());
 }
 
+/// What the block paths do to the letters of ordinary bytes.
+enum class Letters { kKeep, kLower, kUpper };
+
+/// Which bytes are not ordinary and go through the table one by one: the
+/// bytes of 128 or more and the four HTML-special characters, and with
+/// kNotPlainAscii also the control bytes 0-31 (the tab among them) and DEL,
+/// which a code page table writes as characters of their own.
+enum class Specials { kHighOrHtml, kNotPlainAscii };
+
+/// An ordinary byte as the block paths map it.
+constexpr char MapOrdinary(char c, Letters letters) {
+  if (letters == Letters::kLower && c >= 'A' && c <= 'Z') {
+    return static_cast<char>(c - 'A' + 'a');
+  }
+  if (letters == Letters::kUpper && c >= 'a' && c <= 'z') {
+    return static_cast<char>(c - 'a' + 'A');
+  }
+  return c;
+}
+
+constexpr bool IsOrdinary(unsigned char byte, Specials specials) {
+  if (specials == Specials::kNotPlainAscii && (byte < 32 || byte == 0x7F)) {
+    return false;
+  }
+  return byte < 128 && byte != '"' && byte != '&' && byte != '<' && byte != '>';
+}
+
+/// True when the table maps every ordinary byte as the block paths do, the
+/// condition for using it with `letters` and `specials`.
+constexpr bool AgreesWithBlocks(const Table& table, Letters letters,
+                                Specials specials = Specials::kHighOrHtml) {
+  for (int code = 0; code < 256; ++code) {
+    const auto byte = static_cast<unsigned char>(code);
+    if (!IsOrdinary(byte, specials)) continue;
+    if (table[code].length != 1 ||
+        table[code].text[0] != MapOrdinary(static_cast<char>(byte), letters)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+/// Room a mapping of `size` bytes may write into: every byte a whole entry,
+/// and one block behind the end.
+inline constexpr std::size_t Room(std::size_t size) {
+  return size * kLongestOutput + 16;
+}
+
+using textfile::Bounds;
+
+namespace detail {
+
 // Words of eight bytes, the first byte of the text in the lowest bits.
 static_assert(std::endian::native == std::endian::little,
               "the word-at-a-time paths read the first byte as the lowest");
@@ -53,21 +115,20 @@ inline std::uint64_t ZeroBytes(std::uint64_t word) {
   return (word - kOnes) & ~word & kHighBits;
 }
 
-/// High bit set in each byte that has a code of 128 or more or is one of the
-/// four HTML-special characters " & < >: such bytes go through the table.
-/// Exact up to the first such byte, which is all that is used of it.
-inline std::uint64_t HighOrHtmlSpecial(std::uint64_t word) {
-  return (word & kHighBits) | ZeroBytes(word ^ (kOnes * '"')) |
-         ZeroBytes(word ^ (kOnes * '&')) | ZeroBytes(word ^ (kOnes * '<')) |
-         ZeroBytes(word ^ (kOnes * '>'));
-}
-
-/// Also the control bytes 0-31 (the tab among them) and DEL: the bytes that
-/// a code page table writes as characters of their own.
-inline std::uint64_t NotPlainAscii(std::uint64_t word) {
-  const std::uint64_t below_blank = (word - kOnes * 32) & ~word & kHighBits;
-  return HighOrHtmlSpecial(word) | below_blank |
-         ZeroBytes(word ^ (kOnes * 0x7F));
+/// High bit set in each byte that is not ordinary. Exact up to the first
+/// such byte, which is all that is used of it.
+template <Specials specials>
+inline std::uint64_t Special(std::uint64_t word) {
+  const std::uint64_t high_or_html =
+      (word & kHighBits) | ZeroBytes(word ^ (kOnes * '"')) |
+      ZeroBytes(word ^ (kOnes * '&')) | ZeroBytes(word ^ (kOnes * '<')) |
+      ZeroBytes(word ^ (kOnes * '>'));
+  if constexpr (specials == Specials::kNotPlainAscii) {
+    const std::uint64_t below_blank = (word - kOnes * 32) & ~word & kHighBits;
+    return high_or_html | below_blank | ZeroBytes(word ^ (kOnes * 0x7F));
+  } else {
+    return high_or_html;
+  }
 }
 
 /// High bit of each byte that lies in first..last (first at least 1), for
@@ -79,61 +140,231 @@ inline std::uint64_t InRange(std::uint64_t word, unsigned char first,
   return at_least_first & ~above_last & kHighBits;
 }
 
-/// A-Z to a-z in a word without high bytes (the case bit is 0x20).
-inline std::uint64_t LowerLetters(std::uint64_t word) {
-  return word | (InRange(word, 'A', 'Z') >> 2);
+/// The letters changed in a word; only carries towards later bytes, so the
+/// bytes in front of the first high one come out right.
+template <Letters letters>
+inline std::uint64_t MapWord(std::uint64_t word) {
+  if constexpr (letters == Letters::kLower) {
+    return word | (InRange(word, 'A', 'Z') >> 2);
+  } else if constexpr (letters == Letters::kUpper) {
+    return word & ~(InRange(word, 'a', 'z') >> 2);
+  } else {
+    return word;
+  }
 }
 
-/// a-z to A-Z in a word without high bytes.
-inline std::uint64_t UpperLetters(std::uint64_t word) {
-  return word & ~(InRange(word, 'a', 'z') >> 2);
+inline char* LookUp(char* out, unsigned char byte, const Table& table) {
+  std::memcpy(out, table[byte].text, kLongestOutput);
+  return out + table[byte].length;
 }
 
-inline std::uint64_t SameLetters(std::uint64_t word) { return word; }
+#if defined(__SSE2__)
+/// Bit i set when byte i of the block is not ordinary.
+template <Specials specials>
+inline unsigned SpecialBits(__m128i block) {
+  // " and & differ in one bit (0x22, 0x26), and so do < and > (0x3C, 0x3E).
+  const __m128i html =
+      _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(0x04)),
+                                  _mm_set1_epi8('&')),
+                   _mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(0x02)),
+                                  _mm_set1_epi8('>')));
+  // A high byte has its own top bit set.
+  __m128i special = _mm_or_si128(block, html);
+  if constexpr (specials == Specials::kNotPlainAscii) {
+    const __m128i control =
+        _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(31)), block);
+    special = _mm_or_si128(
+        special,
+        _mm_or_si128(control, _mm_cmpeq_epi8(block, _mm_set1_epi8(0x7F))));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(special));
+}
 
-/// Appends `text` mapped through `table`. Ordinary bytes (those `special`
-/// does not mark: by default neither high nor HTML-special) are copied eight
-/// at a time, changed by `word_map`, which must agree with the table on them;
-/// only the other bytes are looked up one by one. `special` must be exact up
-/// to the first byte it marks.
-template <std::uint64_t (*word_map)(std::uint64_t),
-          std::uint64_t (*special_bytes)(std::uint64_t) = HighOrHtmlSpecial>
-void AppendMapped(std::string& out, std::string_view text, const Table& table) {
-  // The text is mapped in chunks into a buffer that holds a chunk's worst
-  // case, every byte a whole entry, and then appended: no room checks and no
-  // zero-filling inside the loop. Every write of a word or an entry stays
-  // within eight bytes per byte mapped so far, plus one entry.
-  constexpr std::size_t kChunk = 64;
-  char buffer[kChunk * kLongestOutput + kWordSize];
-  while (!text.empty()) {
-    const char* in = text.data();
-    const char* const end = in + std::min(text.size(), kChunk);
-    text.remove_prefix(static_cast<std::size_t>(end - in));
-    char* next = buffer;
-    const auto look_up = [&next, &table](unsigned char byte) {
-      const Output& output = table[byte];
-      std::memcpy(next, output.text, kLongestOutput);
-      next += output.length;
-    };
-    while (end - in >= static_cast<std::ptrdiff_t>(kWordSize)) {
-      std::uint64_t word;
-      std::memcpy(&word, in, kWordSize);
-      const std::uint64_t special = special_bytes(word);
-      // The bytes in front of the first special one are ordinary. word_map
-      // only carries towards later bytes, so they come out right even when
-      // a later byte is high.
-      const std::size_t ordinary =
-          special == 0
-              ? kWordSize
-              : static_cast<std::size_t>(std::countr_zero(special)) / 8;
-      word = word_map(word);
-      std::memcpy(next, &word, kWordSize);
-      next += ordinary;
-      in += ordinary;
-      if (ordinary < kWordSize) look_up(static_cast<unsigned char>(*in++));
+/// Bytes first..last of the block as 0xFF, the others 0.
+inline __m128i InRange(__m128i block, char first, char last) {
+  // Shifted so that first..last become the lowest signed values.
+  const __m128i shifted =
+      _mm_add_epi8(block, _mm_set1_epi8(static_cast<char>(-128 - first)));
+  return _mm_cmplt_epi8(
+      shifted, _mm_set1_epi8(static_cast<char>(-128 + last - first + 1)));
+}
+
+template <Letters letters>
+inline __m128i MapBlock(__m128i block) {
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  if constexpr (letters == Letters::kLower) {
+    return _mm_or_si128(block,
+                        _mm_and_si128(InRange(block, 'A', 'Z'), case_bit));
+  } else if constexpr (letters == Letters::kUpper) {
+    return _mm_andnot_si128(_mm_and_si128(InRange(block, 'a', 'z'), case_bit),
+                            block);
+  } else {
+    return block;
+  }
+}
+#endif
+
+inline constexpr char kColon = ':';
+
+/// Eight bytes at a time, then byte by byte; reads nothing behind the text.
+/// Sets `*colon` when a colon is among them.
+template <Letters letters, Specials specials>
+char* WriteWords(char* out, const char* in, const char* end, const Table& table,
+                 bool* colon) {
+  while (end - in >= static_cast<std::ptrdiff_t>(kWordSize)) {
+    std::uint64_t word;
+    std::memcpy(&word, in, kWordSize);
+    if (colon != nullptr && ZeroBytes(word ^ (kOnes * kColon)) != 0) {
+      *colon = true;
     }
-    while (in != end) look_up(static_cast<unsigned char>(*in++));
-    out.append(buffer, static_cast<std::size_t>(next - buffer));
+    const std::uint64_t special = Special<specials>(word);
+    const std::size_t ordinary =
+        special == 0 ? kWordSize
+                     : static_cast<std::size_t>(std::countr_zero(special)) / 8;
+    word = MapWord<letters>(word);
+    std::memcpy(out, &word, kWordSize);
+    out += ordinary;
+    in += ordinary;
+    if (ordinary < kWordSize) out = LookUp(out, *in++, table);
+  }
+  for (; in != end; ++in) {
+    if (colon != nullptr && *in == kColon) *colon = true;
+    out = LookUp(out, static_cast<unsigned char>(*in), table);
+  }
+  return out;
+}
+
+#if defined(__SSE2__)
+/// One block of 16 bytes at `in`, `size` of them (at most 16) part of the
+/// text, already stored mapped at `out`: looks up each special byte and
+/// stores the ordinary bytes behind it again from where the output now
+/// stands. Gives the end of the output; `in` ends at the block's end, or
+/// (exact texts) where fewer than 16 bytes of the text are left.
+template <Letters letters, Bounds bounds>
+[[gnu::always_inline]] inline char* MapSpecials(char* out, const char*& in,
+                                                std::size_t size,
+                                                unsigned special,
+                                                const char* end,
+                                                const Table& table) {
+  const char* const block_start = in;
+  for (; special != 0; special &= special - 1) {
+    const char* const next = block_start + std::countr_zero(special);
+    out += next - in;
+    out = LookUp(out, static_cast<unsigned char>(*next), table);
+    in = next + 1;
+    // An exact text is not read behind its end: the caller goes on there.
+    if (bounds == Bounds::kExact && end - in < 16) return out;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     MapBlock<letters>(_mm_loadu_si128(
+                         reinterpret_cast<const __m128i*>(in))));
+  }
+  out += block_start + size - in;
+  in = block_start + size;
+  return out;
+}
+#endif
+
+}  // namespace detail
+
+/// Writes `text` mapped through `table` to `out`, which has Room(text.size())
+/// bytes, and gives the end of what was written; the bytes behind it are
+/// undefined. The table must agree with the block paths
+/// (AgreesWithBlocks). With Bounds::kPadded the last block of the text is
+/// loaded whole, the bytes behind the text read but not used. With `colon`
+/// given, `*colon` is set when the text holds a colon (and left as it is
+/// otherwise).
+template <Letters letters, Bounds bounds = Bounds::kExact,
+          Specials specials = Specials::kHighOrHtml>
+[[gnu::always_inline]] inline char* WriteMapped(char* out,
+                                                std::string_view text,
+                                                const Table& table,
+                                                bool* colon = nullptr) {
+  const char* in = text.data();
+  const char* const end = in + text.size();
+#if defined(__SSE2__)
+  const __m128i colons = _mm_set1_epi8(detail::kColon);
+  __m128i colons_seen = _mm_setzero_si128();
+  while (end - in >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    if (colon != nullptr) {
+      colons_seen = _mm_or_si128(colons_seen, _mm_cmpeq_epi8(block, colons));
+    }
+    const unsigned special = detail::SpecialBits<specials>(block);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     detail::MapBlock<letters>(block));
+    if (special == 0) {
+      in += 16;
+      out += 16;
+      continue;
+    }
+    out =
+        detail::MapSpecials<letters, bounds>(out, in, 16, special, end, table);
+  }
+  if (colon != nullptr && _mm_movemask_epi8(colons_seen) != 0) *colon = true;
+  if (bounds == Bounds::kPadded && in != end) {
+    // The short last block, loaded whole; what lies behind the text is
+    // masked off.
+    const auto left = static_cast<std::size_t>(end - in);
+    const unsigned valid = (1u << left) - 1;
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    if (colon != nullptr &&
+        (_mm_movemask_epi8(_mm_cmpeq_epi8(block, colons)) & valid) != 0) {
+      *colon = true;
+    }
+    const unsigned special = detail::SpecialBits<specials>(block) & valid;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     detail::MapBlock<letters>(block));
+    if (special == 0) return out + left;
+    return detail::MapSpecials<letters, bounds>(out, in, left, special, end,
+                                                table);
+  }
+#endif
+  return detail::WriteWords<letters, specials>(out, in, end, table, colon);
+}
+
+/// A short padded text (at most 16 bytes, Bounds::kPadded) made only of
+/// ordinary bytes, as it is in most names, sizes and dates: true when the
+/// text is one; StoreShort then writes it mapped, 16 bytes at `out`, of which
+/// the first text.size() count. Without SSE2 no text is one.
+template <Specials specials = Specials::kHighOrHtml>
+inline bool IsShortOrdinary(std::string_view text) {
+#if defined(__SSE2__)
+  if (text.size() > 16) return false;
+  if (text.empty()) return true;
+  const __m128i block =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+  return (detail::SpecialBits<specials>(block) & ((1u << text.size()) - 1)) ==
+         0;
+#else
+  (void)text;
+  return false;
+#endif
+}
+
+template <Letters letters>
+inline char* StoreShort(char* out, std::string_view text) {
+#if defined(__SSE2__)
+  if (text.empty()) return out;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                   detail::MapBlock<letters>(_mm_loadu_si128(
+                       reinterpret_cast<const __m128i*>(text.data()))));
+#endif
+  return out + text.size();
+}
+
+/// The same, appended to a string: mapped in chunks into a buffer that
+/// holds a chunk's worst case, then appended, so there are no room checks
+/// and no zero-filling in the loop.
+template <Letters letters, Specials specials = Specials::kHighOrHtml>
+void AppendMapped(std::string& out, std::string_view text, const Table& table) {
+  constexpr std::size_t kChunk = 64;
+  char buffer[Room(kChunk)];
+  while (!text.empty()) {
+    const std::string_view chunk = text.substr(0, kChunk);
+    text.remove_prefix(chunk.size());
+    const char* const end =
+        WriteMapped<letters, Bounds::kExact, specials>(buffer, chunk, table);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/textfile.h"
 #include "pagegen/bytemap.h"
 #include "pagegen/codepage_tables.h"
 
@@ -75,25 +76,63 @@ constexpr bytemap::Table WithCodePage(bytemap::Table table,
   return table;
 }
 
-/// Appends `text` through one of three tables: `classic` (the tables keep
-/// the control bytes and copy ordinary words), or the table of the code page
-/// (control bytes and DEL go through it as well).
-template <std::uint64_t (*word_map)(std::uint64_t)>
-void AppendInCodePage(std::string& out, std::string_view text,
-                      CodePage code_page, const bytemap::Table& classic,
-                      const bytemap::Table& cp437,
-                      const bytemap::Table& cp850) {
+/// The three tables of one conversion: classic, code page 437, code page 850.
+struct CodePageTables {
+  bytemap::Table classic, cp437, cp850;
+};
+
+/// Writes `text` through one of the three tables (bytemap::WriteMapped):
+/// the classic one keeps the control bytes and maps ordinary blocks; in a
+/// code page the control bytes and DEL go through the table as well. With
+/// `colon` given, `*colon` is set when the text holds a colon.
+template <bytemap::Letters letters, textfile::Bounds bounds>
+[[gnu::always_inline]] inline char* WriteInCodePage(
+    char* out, std::string_view text, CodePage code_page,
+    const CodePageTables& tables, bool* colon = nullptr) {
+  using bytemap::Specials;
   switch (code_page) {
     case CodePage::kClassic:
-      bytemap::AppendMapped<word_map>(out, text, classic);
+      break;
+    case CodePage::k437:
+      return bytemap::WriteMapped<letters, bounds, Specials::kNotPlainAscii>(
+          out, text, tables.cp437, colon);
+    case CodePage::k850:
+      return bytemap::WriteMapped<letters, bounds, Specials::kNotPlainAscii>(
+          out, text, tables.cp850, colon);
+  }
+  return bytemap::WriteMapped<letters, bounds>(out, text, tables.classic,
+                                               colon);
+}
+
+/// The same, appended to a string.
+template <bytemap::Letters letters>
+void AppendInCodePage(std::string& out, std::string_view text,
+                      CodePage code_page, const CodePageTables& tables) {
+  using bytemap::Specials;
+  switch (code_page) {
+    case CodePage::kClassic:
+      bytemap::AppendMapped<letters>(out, text, tables.classic);
       return;
     case CodePage::k437:
-      bytemap::AppendMapped<word_map, bytemap::NotPlainAscii>(out, text, cp437);
+      bytemap::AppendMapped<letters, Specials::kNotPlainAscii>(out, text,
+                                                               tables.cp437);
       return;
     case CodePage::k850:
-      bytemap::AppendMapped<word_map, bytemap::NotPlainAscii>(out, text, cp850);
+      bytemap::AppendMapped<letters, Specials::kNotPlainAscii>(out, text,
+                                                               tables.cp850);
       return;
   }
+}
+
+/// True when the three tables agree with the block paths of `letters`.
+constexpr bool AgreesWithBlocks(const CodePageTables& tables,
+                                bytemap::Letters letters) {
+  using bytemap::Specials;
+  return bytemap::AgreesWithBlocks(tables.classic, letters) &&
+         bytemap::AgreesWithBlocks(tables.cp437, letters,
+                                   Specials::kNotPlainAscii) &&
+         bytemap::AgreesWithBlocks(tables.cp850, letters,
+                                   Specials::kNotPlainAscii);
 }
 
 }  // namespace pagegen

@@ -21,9 +21,15 @@ struct LineFields {
 /// field, a line ending inside a field gives the part that is there.
 LineFields SplitLine(std::string_view line);
 
+/// The description alone (column 34 to the end), all that a continuation
+/// line gives.
+std::string_view DescriptionColumns(std::string_view line);
+
 /// A line that starts with a blank continues the description of the entry
 /// above it; so does an empty line, a blank line inside a description being
 /// what the uploader meant. Anything else, a tab included, starts an entry.
-bool IsContinuationLine(std::string_view line);
+inline bool IsContinuationLine(std::string_view line) {
+  return line.empty() || line.front() == ' ';
+}
 
 }  // namespace pagegen

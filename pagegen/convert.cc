@@ -65,18 +65,43 @@ constexpr bytemap::Table MakeAsciiTable() {
   return table;
 }
 
-constexpr bytemap::Table k437Table =
-    WithCodePage(MakeAsciiTable(), codepage_tables::kCp437);
-constexpr bytemap::Table k850Table =
-    WithCodePage(MakeAsciiTable(), codepage_tables::kCp850);
+constexpr CodePageTables kTables = {
+    kTable, WithCodePage(MakeAsciiTable(), codepage_tables::kCp437),
+    WithCodePage(MakeAsciiTable(), codepage_tables::kCp850)};
+// Classic: bytes below 128 other than " & < > stand for themselves.
+static_assert(AgreesWithBlocks(kTables, bytemap::Letters::kKeep));
+
+// No byte other than the colon itself becomes text with a colon in it.
+constexpr bool MakesNoColon(const bytemap::Table& table) {
+  for (int code = 0; code < 256; ++code) {
+    if (code == ':') continue;
+    for (int i = 0; i < table[code].length; ++i) {
+      if (table[code].text[i] == ':') return false;
+    }
+  }
+  return true;
+}
+static_assert(MakesNoColon(kTables.classic) && MakesNoColon(kTables.cp437) &&
+              MakesNoColon(kTables.cp850));
 
 }  // namespace
 
 void AppendConverted(std::string& out, std::string_view description,
                      CodePage code_page) {
-  // Classic: bytes below 128 other than " & < > stand for themselves.
-  AppendInCodePage<bytemap::SameLetters>(out, description, code_page, kTable,
-                                         k437Table, k850Table);
+  AppendInCodePage<bytemap::Letters::kKeep>(out, description, code_page,
+                                            kTables);
+}
+
+char* WriteConverted(char* out, std::string_view description,
+                     CodePage code_page, textfile::Bounds bounds,
+                     bool& holds_colon) {
+  holds_colon = false;
+  if (bounds == textfile::Bounds::kPadded) {
+    return WriteInCodePage<bytemap::Letters::kKeep, textfile::Bounds::kPadded>(
+        out, description, code_page, kTables, &holds_colon);
+  }
+  return WriteInCodePage<bytemap::Letters::kKeep, textfile::Bounds::kExact>(
+      out, description, code_page, kTables, &holds_colon);
 }
 
 std::string ConvertDescription(std::string_view description,

@@ -2,9 +2,12 @@
 // board's DOS code page (437 or 850, which agree on every converted code).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "common/textfile.h"
+#include "pagegen/bytemap.h"
 #include "pagegen/codepage.h"
 
 namespace pagegen {
@@ -26,5 +29,18 @@ std::string ConvertDescription(std::string_view description,
 /// The same, appended to `out`; runs of unchanged bytes are copied whole.
 void AppendConverted(std::string& out, std::string_view description,
                      CodePage code_page = CodePage::kClassic);
+
+/// Room that WriteConverted may use for a description of `size` bytes.
+inline constexpr std::size_t ConvertedRoom(std::size_t size) {
+  return bytemap::Room(size);
+}
+/// The same, written to `out`, which has ConvertedRoom(description.size())
+/// bytes; gives the end of the converted text. The bytes behind the
+/// description are read with textfile::Bounds::kPadded. `holds_colon` tells
+/// whether the description holds a colon: no replacement text holds one, so
+/// only then can the converted text hold a web address.
+char* WriteConverted(char* out, std::string_view description,
+                     CodePage code_page, textfile::Bounds bounds,
+                     bool& holds_colon);
 
 }  // namespace pagegen

@@ -4,10 +4,9 @@
 #include "pagegen/filelist.h"
 
 #include <string>
+#include <string_view>
 
 #include "pagegen/columns.h"
-#include "pagegen/convert.h"
-#include "pagegen/link.h"
 
 namespace pagegen {
 
@@ -18,26 +17,29 @@ void SkipHeaderLines(textfile::TextFile& file_list, int count) {
 
 std::int64_t WriteFileListRows(textfile::TextFile& file_list,
                                int header_line_count, TableRows& rows,
-                               sqlexport::SqlExport* sql, CodePage code_page) {
+                               sqlexport::SqlExport* sql) {
   SkipHeaderLines(file_list, header_line_count);
-  // The buffers live for the whole pass, so no line allocates.
-  std::string line, converted;
+  // Each line is a view into the list's read buffer; its fields go straight
+  // into the page's write buffer, and the converted description from there
+  // into that of pcboard.sql.
+  constexpr textfile::Bounds kInBuffer = textfile::Bounds::kPadded;
   std::int64_t line_counter = 0;
   while (!file_list.AtEnd()) {
     ++line_counter;
-    file_list.ReadLine(line);
-    const LineFields fields = SplitLine(line);
-    converted.clear();
-    AppendConverted(converted, fields.description, code_page);
-    LinkFirstAddress(converted);
+    const std::string_view line = file_list.ReadLineView();
+    // A continuation line uses its description alone, so only an entry line
+    // is split whole.
     if (IsContinuationLine(line)) {
-      rows.Continuation(converted, line_counter);
-      if (sql != nullptr) sql->AddContinuation(converted);
+      const std::string_view converted =
+          rows.Continuation(DescriptionColumns(line), line_counter);
+      if (sql != nullptr) sql->AddContinuation(converted, kInBuffer);
     } else {
+      const LineFields fields = SplitLine(line);
       if (sql != nullptr && line_counter > 1) sql->WritePending();
-      rows.Entry(fields, converted, line_counter);
+      const std::string_view converted = rows.Entry(fields, line_counter);
       if (sql != nullptr) {
-        sql->TakeEntry(fields.name, fields.size, fields.date, converted);
+        sql->TakeEntry(fields.name, fields.size, fields.date, converted,
+                       kInBuffer);
       }
     }
   }

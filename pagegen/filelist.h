@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "common/textfile.h"
-#include "pagegen/codepage.h"
 #include "pagegen/rows.h"
 #include "pagegen/sqlexport.h"
 
@@ -24,12 +23,11 @@ void SkipHeaderLines(textfile::TextFile& file_list, int count);
 /// entry's row, the entry becomes pending behind it, and each continuation
 /// line is added behind its text. Leaves the list open and the last row and
 /// statement pending; gives the line counter for FinishRows. Descriptions
-/// are converted in `code_page`, so the page and the SQL export hold the same
-/// text.
+/// are converted once, in the code page of `rows`, and the SQL export takes
+/// them as the page holds them.
 std::int64_t WriteFileListRows(textfile::TextFile& file_list,
                                int header_line_count, TableRows& rows,
-                               sqlexport::SqlExport* sql,
-                               CodePage code_page = CodePage::kClassic);
+                               sqlexport::SqlExport* sql);
 
 /// Behind the closed file list: the last entry's statement, then the end of
 /// the last row, when there was any line.

@@ -2,44 +2,97 @@
 // address.
 #include "pagegen/link.h"
 
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pagegen {
 
 namespace {
 
 constexpr std::string_view kScheme = "http://";
 constexpr std::size_t kColonOffset = 4;  // "http" in front of "://"
+constexpr std::string_view kTagStart = "<a href=\"";
+constexpr std::string_view kTagEnd = "\">";
+constexpr std::string_view kEndTag = "</a>";
+static_assert(kTagStart.size() + kTagEnd.size() + kEndTag.size() <= 16,
+              "LinkRoom has room for the tags");
 
-// Position of the first "http://", or npos. Every occurrence holds exactly
-// one colon, so looking at the colons in order finds the first one; a colon
-// is far rarer in descriptions than the letter h.
-std::size_t FindScheme(std::string_view text) {
-  for (std::size_t colon = text.find(':', kColonOffset);
-       colon != std::string_view::npos; colon = text.find(':', colon + 1)) {
-    const std::size_t start = colon - kColonOffset;
-    if (text.compare(start, kScheme.size(), kScheme) == 0) return start;
+// The first colon in [from, end), or nullptr. The buffer goes on behind
+// `end` (LinkRoom), so whole blocks may be loaded.
+char* FindColon(char* from, char* end) {
+#if defined(__SSE2__)
+  const __m128i colon = _mm_set1_epi8(':');
+  for (; from < end; from += 16) {
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    auto bits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, colon)));
+    const auto left = static_cast<std::size_t>(end - from);
+    if (left < 16) bits &= (1u << left) - 1;
+    if (bits != 0) return from + std::countr_zero(bits);
   }
-  return std::string_view::npos;
+  return nullptr;
+#else
+  return static_cast<char*>(std::memchr(from, ':', end - from));
+#endif
 }
 
-// Links the first address in text[from...].
+// Position of the first "http://" in [begin, end), or nullptr. Every
+// occurrence holds exactly one colon, so looking at the colons in order
+// finds the first one; a colon is far rarer in descriptions than the letter
+// h.
+char* FindScheme(char* begin, char* end) {
+  if (end - begin < static_cast<std::ptrdiff_t>(kScheme.size())) return nullptr;
+  for (char* colon = FindColon(begin + kColonOffset, end); colon != nullptr;
+       colon = FindColon(colon + 1, end)) {
+    char* const start = colon - kColonOffset;
+    if (end - start >= static_cast<std::ptrdiff_t>(kScheme.size()) &&
+        std::memcmp(start, kScheme.data(), kScheme.size()) == 0) {
+      return start;
+    }
+  }
+  return nullptr;
+}
+
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// Links the first address in text[from...] of a string.
 void LinkFirstAddressFrom(std::string& text, std::size_t from) {
-  std::size_t start = FindScheme(std::string_view(text).substr(from));
-  if (start == std::string::npos) return;
-  start += from;
-  std::size_t end = text.find(' ', start + kScheme.size());
-  if (end == std::string::npos) end = text.size();
-  // In place, so that a reused text never allocates: the end tag behind the
-  // address, then in front of it the tag's end, a copy of the address taken
-  // from behind that, and the tag's start.
-  const std::size_t length = end - start;
-  constexpr std::string_view kTagEnd = "\">";
-  text.insert(end, "</a>");
-  text.insert(start, kTagEnd);
-  text.insert(start, text, start + kTagEnd.size(), length);
-  text.insert(start, "<a href=\"");
+  const std::size_t size = text.size();
+  text.resize(from + LinkRoom(size - from));
+  char* const end = LinkFirstAddressIn(text.data() + from, text.data() + size);
+  text.resize(static_cast<std::size_t>(end - text.data()));
 }
 
 }  // namespace
+
+char* LinkFirstAddressIn(char* begin, char* end) {
+  char* const start = FindScheme(begin, end);
+  if (start == nullptr) return end;
+  char* address_end = static_cast<char*>(
+      std::memchr(start + kScheme.size(), ' ', end - start - kScheme.size()));
+  if (address_end == nullptr) address_end = end;
+  // From the back, so that nothing is overwritten before it moved: the rest
+  // of the text, the shown address, then the tags and the target in front.
+  const std::size_t length = static_cast<std::size_t>(address_end - start);
+  const std::size_t rest = static_cast<std::size_t>(end - address_end);
+  char* const shown = start + kTagStart.size() + length + kTagEnd.size();
+  char* const rest_start = shown + length + kEndTag.size();
+  std::memmove(rest_start, address_end, rest);
+  std::memmove(shown, start, length);
+  Put(shown + length, kEndTag);
+  std::memcpy(start + kTagStart.size(), shown, length);
+  Put(start, kTagStart);
+  Put(start + kTagStart.size() + length, kTagEnd);
+  return rest_start + rest;
+}
 
 void LinkFirstAddress(std::string& text) { LinkFirstAddressFrom(text, 0); }
 

@@ -2,6 +2,7 @@
 // link whose target and visible text are both that address.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,18 @@ std::string InsertFirstLink(std::string_view text);
 /// The same, appended to `out`.
 void AppendWithFirstLink(std::string& out, std::string_view text);
 
-/// The same, in place: a text without an address is left as it is, without
-/// any copy.
+/// The same, in place.
 void LinkFirstAddress(std::string& text);
+
+/// Room that LinkFirstAddressIn may use for a text of `size` bytes, the
+/// text itself included: the address twice and the tags, and a block of 16
+/// bytes that the search may load at the text's end.
+inline constexpr std::size_t LinkRoom(std::size_t size) {
+  return 2 * size + 16;
+}
+/// The same, in place in a buffer: the text is [begin, end), and the buffer
+/// has LinkRoom(end - begin) bytes from `begin`; gives the new end. A text
+/// without an address is left as it is.
+char* LinkFirstAddressIn(char* begin, char* end);
 
 }  // namespace pagegen

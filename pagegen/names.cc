@@ -7,24 +7,14 @@ namespace pagegen {
 
 namespace {
 
-enum class LetterCase { kKeep, kLower, kUpper };
-
-constexpr char ChangeCase(char c, LetterCase letter_case) {
-  if (letter_case == LetterCase::kLower && c >= 'A' && c <= 'Z') {
-    return static_cast<char>(c - 'A' + 'a');
-  }
-  if (letter_case == LetterCase::kUpper && c >= 'a' && c <= 'z') {
-    return static_cast<char>(c - 'a' + 'A');
-  }
-  return c;
-}
+using bytemap::Letters;
 
 // The case change comes first and the entities are set after it, so an
 // entity is never changed: "&amp;" stays lower case in upper-case names.
-constexpr bytemap::Table MakeTable(LetterCase letter_case) {
+constexpr bytemap::Table MakeTable(Letters letters) {
   bytemap::Table table{};
   for (int code = 0; code < 256; ++code) {
-    const char changed = ChangeCase(static_cast<char>(code), letter_case);
+    const char changed = bytemap::MapOrdinary(static_cast<char>(code), letters);
     bytemap::Set(table, static_cast<unsigned char>(code),
                  std::string_view(&changed, 1));
   }
@@ -35,33 +25,36 @@ constexpr bytemap::Table MakeTable(LetterCase letter_case) {
   return table;
 }
 
-// One table per letter case: classic, then code pages 437 and 850.
-struct CaseTables {
-  bytemap::Table classic, cp437, cp850;
-};
-
-constexpr CaseTables MakeTables(LetterCase letter_case) {
-  const bytemap::Table classic = MakeTable(letter_case);
+// One set of tables per letter case: classic, then code pages 437 and 850.
+constexpr CodePageTables MakeTables(Letters letters) {
+  const bytemap::Table classic = MakeTable(letters);
   return {classic, WithCodePage(classic, codepage_tables::kCp437),
           WithCodePage(classic, codepage_tables::kCp850)};
 }
 
-constexpr CaseTables kKeepTables = MakeTables(LetterCase::kKeep);
-constexpr CaseTables kLowerTables = MakeTables(LetterCase::kLower);
-constexpr CaseTables kUpperTables = MakeTables(LetterCase::kUpper);
+constexpr CodePageTables kKeepTables = MakeTables(Letters::kKeep);
+constexpr CodePageTables kLowerTables = MakeTables(Letters::kLower);
+constexpr CodePageTables kUpperTables = MakeTables(Letters::kUpper);
+static_assert(AgreesWithBlocks(kKeepTables, Letters::kKeep));
+static_assert(AgreesWithBlocks(kLowerTables, Letters::kLower));
+static_assert(AgreesWithBlocks(kUpperTables, Letters::kUpper));
 
-template <std::uint64_t (*word_map)(std::uint64_t)>
-void AppendWith(std::string& out, std::string_view text, CodePage code_page,
-                const CaseTables& tables) {
-  AppendInCodePage<word_map>(out, text, code_page, tables.classic, tables.cp437,
-                             tables.cp850);
+template <Letters letters>
+char* Write(char* out, std::string_view text, CodePage code_page,
+            textfile::Bounds bounds, const CodePageTables& tables) {
+  if (bounds == textfile::Bounds::kPadded) {
+    return WriteInCodePage<letters, textfile::Bounds::kPadded>(
+        out, text, code_page, tables);
+  }
+  return WriteInCodePage<letters, textfile::Bounds::kExact>(out, text,
+                                                            code_page, tables);
 }
 
 }  // namespace
 
 void AppendEscapedHtml(std::string& out, std::string_view text,
                        CodePage code_page) {
-  AppendWith<bytemap::SameLetters>(out, text, code_page, kKeepTables);
+  AppendInCodePage<Letters::kKeep>(out, text, code_page, kKeepTables);
 }
 
 std::string EscapeHtml(std::string_view text, CodePage code_page) {
@@ -72,7 +65,7 @@ std::string EscapeHtml(std::string_view text, CodePage code_page) {
 
 void AppendLowerCaseName(std::string& out, std::string_view name,
                          CodePage code_page) {
-  AppendWith<bytemap::LowerLetters>(out, name, code_page, kLowerTables);
+  AppendInCodePage<Letters::kLower>(out, name, code_page, kLowerTables);
 }
 
 std::string LowerCaseName(std::string_view name, CodePage code_page) {
@@ -83,13 +76,28 @@ std::string LowerCaseName(std::string_view name, CodePage code_page) {
 
 void AppendUpperCaseName(std::string& out, std::string_view name,
                          CodePage code_page) {
-  AppendWith<bytemap::UpperLetters>(out, name, code_page, kUpperTables);
+  AppendInCodePage<Letters::kUpper>(out, name, code_page, kUpperTables);
 }
 
 std::string UpperCaseName(std::string_view name, CodePage code_page) {
   std::string out;
   AppendUpperCaseName(out, name, code_page);
   return out;
+}
+
+char* WriteEscapedHtml(char* out, std::string_view text, CodePage code_page,
+                       textfile::Bounds bounds) {
+  return Write<Letters::kKeep>(out, text, code_page, bounds, kKeepTables);
+}
+
+char* WriteLowerCaseName(char* out, std::string_view name, CodePage code_page,
+                         textfile::Bounds bounds) {
+  return Write<Letters::kLower>(out, name, code_page, bounds, kLowerTables);
+}
+
+char* WriteUpperCaseName(char* out, std::string_view name, CodePage code_page,
+                         textfile::Bounds bounds) {
+  return Write<Letters::kUpper>(out, name, code_page, bounds, kUpperTables);
 }
 
 }  // namespace pagegen

@@ -1,9 +1,12 @@
 // The file name, size and date of a table row in their HTML forms.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "common/textfile.h"
+#include "pagegen/bytemap.h"
 #include "pagegen/codepage.h"
 
 namespace pagegen {
@@ -30,5 +33,19 @@ std::string UpperCaseName(std::string_view name,
                           CodePage code_page = CodePage::kClassic);
 void AppendUpperCaseName(std::string& out, std::string_view name,
                          CodePage code_page = CodePage::kClassic);
+
+/// Room that the Write forms below may use for a text of `size` bytes.
+inline constexpr std::size_t HtmlRoom(std::size_t size) {
+  return bytemap::Room(size);
+}
+/// The same three, written to `out`, which has HtmlRoom(text.size()) bytes;
+/// each gives the end of what it wrote. The bytes behind the text are read
+/// with textfile::Bounds::kPadded.
+char* WriteEscapedHtml(char* out, std::string_view text, CodePage code_page,
+                       textfile::Bounds bounds);
+char* WriteLowerCaseName(char* out, std::string_view name, CodePage code_page,
+                         textfile::Bounds bounds);
+char* WriteUpperCaseName(char* out, std::string_view name, CodePage code_page,
+                         textfile::Bounds bounds);
 
 }  // namespace pagegen

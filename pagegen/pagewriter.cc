@@ -19,8 +19,8 @@ void WritePage(textfile::TextFile& page_template, textfile::TextFile& file_list,
 
   // One row per entry; the file list is closed, then the last row.
   TableRows rows(page, area.download_prefix, start.upper_case_links, code_page);
-  const std::int64_t line_counter = WriteFileListRows(
-      file_list, area.header_line_count, rows, sql, code_page);
+  const std::int64_t line_counter =
+      WriteFileListRows(file_list, area.header_line_count, rows, sql);
   file_list.Close();
   FinishRows(line_counter, rows, sql);
 

@@ -2,6 +2,7 @@
 // its continuation lines further lines of the row's preformatted block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,35 +27,52 @@ void AppendRowStart(std::string& out, std::string_view download_prefix,
                     bool upper_case_links, const LineFields& fields,
                     CodePage code_page = CodePage::kClassic);
 
-/// Writes the rows of one page in file-list order. Whether a row is to be
-/// closed is decided by the line counter alone (1 for the first line after
-/// the header lines).
+/// Room that WriteRowStart may use.
+std::size_t RowStartRoom(std::string_view download_prefix,
+                         const LineFields& fields);
+/// The same, written to `out`, which has RowStartRoom bytes; gives the end
+/// of what was written. With textfile::Bounds::kPadded the bytes behind the
+/// fields and behind the download prefix are read.
+char* WriteRowStart(char* out, std::string_view download_prefix,
+                    bool upper_case_links, const LineFields& fields,
+                    CodePage code_page, textfile::Bounds bounds);
+
+/// Writes the rows of one page in file-list order, each line straight into
+/// the page's write buffer. Whether a row is to be closed is decided by the
+/// line counter alone (1 for the first line after the header lines). The
+/// fields and descriptions given are parts of a line view of
+/// TextFile::ReadLineView, so their padding may be read.
 class TableRows {
  public:
   TableRows(textfile::TextFile& page, std::string_view download_prefix,
             bool upper_case_links, CodePage code_page = CodePage::kClassic);
 
   /// An entry line: closes the open row unless this is the first line, then
-  /// writes the new row's first line and "<pre>" with its description.
-  void Entry(const LineFields& fields, std::string_view converted,
-             std::int64_t line_counter);
-  /// A continuation line: one text line in the open row, an empty one when
-  /// the line has no description. Text in front of the first entry gets a
-  /// row of its own with empty name, size and date cells, so that it never
-  /// stands loose in the table.
-  void Continuation(std::string_view converted, std::int64_t line_counter);
+  /// writes the new row's first line and "<pre>" with its converted and
+  /// linked description. Gives that description as it stands in the page's
+  /// write buffer, valid up to the next write to the page.
+  std::string_view Entry(const LineFields& fields, std::int64_t line_counter);
+  /// A continuation line with its description (columns 34 on): one text
+  /// line in the open row, the converted and linked description, empty when
+  /// there is none; gives that text as Entry does. Text in front of the
+  /// first entry gets a row of its own with empty name, size and date cells,
+  /// so that it never stands loose in the table.
+  std::string_view Continuation(std::string_view description,
+                                std::int64_t line_counter);
   /// After the last line: closes the last row, when there was any line.
   void End(std::int64_t line_counter);
 
  private:
   void WriteLine(std::string_view text);
-  void CloseRow();
+  std::string_view DownloadPrefix() const {
+    return std::string_view(download_prefix_.data(), prefix_size_);
+  }
 
   textfile::TextFile& page_;
-  std::string_view download_prefix_;
+  std::string download_prefix_;  // with padding behind it
+  std::size_t prefix_size_;
   bool upper_case_links_;
   CodePage code_page_;
-  std::string text_;  // reused for every entry row
 };
 
 }  // namespace pagegen

@@ -1,6 +1,13 @@
 // SQL export: escaping, the statement text and the pending entry.
 #include "pagegen/sqlexport.h"
 
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "pagegen/dialect.h"
 
 namespace sqlexport {
@@ -24,24 +31,77 @@ std::string_view EscapeOf(char c) {
   }
 }
 
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// The escaping, for texts of the one kind of bounds or the other.
+template <textfile::Bounds bounds>
+[[gnu::always_inline]] inline char* Escape(char* out, std::string_view value) {
+  const char* in = value.data();
+  const char* const end = in + value.size();
+#if defined(__SSE2__)
+  // Sixteen bytes at a time up to the next byte that needs escaping.
+  for (;;) {
+    const std::size_t left = static_cast<std::size_t>(end - in);
+    if (bounds == textfile::Bounds::kExact && left < 16) break;
+    if (left == 0) return out;
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\'')),
+                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))),
+                     _mm_cmpeq_epi8(block, _mm_setzero_si128()));
+    auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    // The end of a short last block stops the run; what lies behind it is
+    // masked off.
+    if (left < 16) bits = (bits & ((1u << left) - 1)) | (1u << left);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
+    if (bits == 0) {
+      in += 16;
+      out += 16;
+      continue;
+    }
+    const auto plain = static_cast<std::size_t>(std::countr_zero(bits));
+    in += plain;
+    out += plain;
+    if (in == end) return out;
+    const std::string_view escape = EscapeOf(*in++);
+    std::memcpy(out, escape.data(), 2);
+    out += 2;
+  }
+#endif
+  for (; in != end; ++in) {
+    const std::string_view escape = EscapeOf(*in);
+    if (escape.empty()) {
+      *out++ = *in;
+    } else {
+      std::memcpy(out, escape.data(), escape.size());
+      out += escape.size();
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string AreaNameFromPageFile(std::string_view page_file_name) {
   return std::string(page_file_name.substr(0, page_file_name.find('.')));
 }
 
+char* WriteEscapedSqlValue(char* out, std::string_view value,
+                           textfile::Bounds bounds) {
+  return bounds == textfile::Bounds::kPadded
+             ? Escape<textfile::Bounds::kPadded>(out, value)
+             : Escape<textfile::Bounds::kExact>(out, value);
+}
+
 void AppendEscapedSqlValue(std::string& out, std::string_view value) {
-  // Runs of plain bytes are copied whole; only the three escaped bytes break
-  // them.
-  std::size_t run_start = 0;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    std::string_view escape = EscapeOf(value[i]);
-    if (escape.empty()) continue;
-    out.append(value, run_start, i - run_start);
-    out.append(escape);
-    run_start = i + 1;
-  }
-  out.append(value, run_start, std::string_view::npos);
+  const std::size_t size = out.size();
+  out.resize(size + EscapedSqlRoom(value.size()));
+  char* const end =
+      WriteEscapedSqlValue(out.data() + size, value, textfile::Bounds::kExact);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string EscapeSqlValue(std::string_view value) {
@@ -83,31 +143,99 @@ void SqlExport::Open(std::string_view file_name, std::string_view area_name,
                                             drives, kRole);
 }
 
+char* SqlExport::Extend(std::size_t size) {
+  // The room starts with the statement's first byte; it may move.
+  room_ = file.Reserve(statement_size_ + size);
+  return room_ + statement_size_;
+}
+
+void SqlExport::Extended(char* end) {
+  statement_size_ = static_cast<std::size_t>(end - room_);
+}
+
+void SqlExport::Start(std::string_view entry_name, std::string_view entry_size,
+                      std::string_view entry_date, textfile::Bounds bounds) {
+  if (bounds == textfile::Bounds::kPadded) {
+    StartWith<textfile::Bounds::kPadded>(entry_name, entry_size, entry_date);
+  } else {
+    StartWith<textfile::Bounds::kExact>(entry_name, entry_size, entry_date);
+  }
+}
+
+template <textfile::Bounds bounds>
+void SqlExport::StartWith(std::string_view entry_name,
+                          std::string_view entry_size,
+                          std::string_view entry_date) {
+  constexpr std::string_view kSeparator = "','";
+  // Every statement starts the same up to the name: made once per area.
+  if (front_area_ != area || front_.empty()) {
+    front_area_ = area;
+    front_ = "INSERT INTO `pcboard` VALUES ('" + EscapeSqlValue(area) + "','";
+    front_size_ = front_.size();
+    front_.append(textfile::kLinePadding, '\0');
+  }
+  statement_size_ = 0;
+  char* out = Extend(front_size_ + 16 + EscapedSqlRoom(entry_name.size()) +
+                     EscapedSqlRoom(entry_size.size()) +
+                     EscapedSqlRoom(entry_date.size()) + 3 * kSeparator.size());
+  for (std::size_t done = 0; done < front_size_; done += 16) {
+    std::memcpy(out + done, front_.data() + done, 16);
+  }
+  out += front_size_;
+  out = Escape<bounds>(out, entry_name);
+  out = Put(out, kSeparator);
+  out = Escape<bounds>(out, entry_size);
+  out = Put(out, kSeparator);
+  out = Escape<bounds>(out, entry_date);
+  out = Put(out, kSeparator);
+  Extended(out);
+  description_start_ = statement_size_;
+}
+
 void SqlExport::TakeEntry(std::string_view entry_name,
                           std::string_view entry_size,
                           std::string_view entry_date,
-                          std::string_view converted_description) {
-  name.assign(entry_name);
-  size.assign(entry_size);
-  date.assign(entry_date);
-  description.assign(converted_description);
-  description.append(kLineBreak);
+                          std::string_view converted_description,
+                          textfile::Bounds bounds) {
+  Start(entry_name, entry_size, entry_date, bounds);
+  char* out =
+      Extend(EscapedSqlRoom(converted_description.size()) + kLineBreak.size());
+  out = bounds == textfile::Bounds::kPadded
+            ? Escape<textfile::Bounds::kPadded>(out, converted_description)
+            : Escape<textfile::Bounds::kExact>(out, converted_description);
+  Extended(Put(out, kLineBreak));
 }
 
-void SqlExport::AddContinuation(std::string_view converted_description) {
+void SqlExport::AddContinuation(std::string_view converted_description,
+                                textfile::Bounds bounds) {
+  if (statement_size_ == 0) Start({}, {}, {}, textfile::Bounds::kExact);
+  char* out = Extend(EscapedSqlRoom(converted_description.size()) +
+                     2 * kLineBreak.size());
   if (converted_description.empty()) {
-    description.append(kLineBreak);
+    out = Put(out, kLineBreak);
   } else {
-    description.append(converted_description);
+    out = bounds == textfile::Bounds::kPadded
+              ? Escape<textfile::Bounds::kPadded>(out, converted_description)
+              : Escape<textfile::Bounds::kExact>(out, converted_description);
   }
-  description.append(kLineBreak);
+  Extended(Put(out, kLineBreak));
 }
 
 void SqlExport::WritePending() {
-  FormatStatementInto(statement, area, name, size, date, description);
-  description.clear();
-  file.Write(statement);
-  file.WriteLineEnd();
+  constexpr std::string_view kEnd = "');\r\n";
+  if (statement_size_ == 0) Start({}, {}, {}, textfile::Bounds::kExact);
+  Extended(Put(Extend(kEnd.size()), kEnd));
+  // A whole line of the file: after a failure the file ends behind it or
+  // in front of it.
+  file.CommitLine(statement_size_);
+  statement_size_ = 0;
+  description_start_ = 0;
+}
+
+std::string_view SqlExport::PendingDescription() {
+  if (statement_size_ == 0) return {};
+  return std::string_view(file.Reserve(statement_size_) + description_start_,
+                          statement_size_ - description_start_);
 }
 
 void SqlExport::Close() { file.Close(); }

@@ -3,6 +3,7 @@
 // listing can be loaded into a table `pcboard`.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,20 +36,25 @@ void FormatStatementInto(std::string& out, std::string_view area,
                          std::string_view name, std::string_view size,
                          std::string_view date, std::string_view description);
 
-/// The export of one run: the open pcboard.sql, the area name, the pending
-/// entry and its description. The description and the statement have no
-/// length limit; their buffers are kept across entries.
+/// Room that WriteEscapedSqlValue may use for a value of `size` bytes:
+/// every byte escaped, and one block behind the end.
+inline constexpr std::size_t EscapedSqlRoom(std::size_t size) {
+  return 2 * size + 16;
+}
+/// The same escaping, written to `out`, which has EscapedSqlRoom bytes;
+/// gives the end of what was written. The bytes behind the value are read
+/// with textfile::Bounds::kPadded.
+char* WriteEscapedSqlValue(char* out, std::string_view value,
+                           textfile::Bounds bounds);
+
+/// The export of one run: the open pcboard.sql, the area name and the
+/// statement of the pending entry. That statement is written once, piece by
+/// piece as its lines come, straight into the write buffer of pcboard.sql,
+/// and becomes part of the file only when it is whole: a run that ends
+/// early never leaves a piece of one behind it. It has no length limit.
 struct SqlExport {
   textfile::TextFile file;
   std::string area;
-  // The most recent entry line, its name as in the listing and its size
-  // trimmed; all empty until the first entry, so that continuation lines in
-  // front of it get a statement of their own.
-  std::string name;
-  std::string size;
-  std::string date;
-  std::string description;
-  std::string statement;
 
   /// Takes the area name of every statement, then opens the SQL output
   /// (kSqlFileName in a run) for appending, an existing file in any letter
@@ -57,19 +63,50 @@ struct SqlExport {
   /// earlier runs and those of this run written before the failure.
   void Open(std::string_view file_name, std::string_view area_name,
             const dosname::DriveMap& drives);
-  /// Makes an entry line the pending entry; its description starts with the
-  /// line's converted description and "<br>".
+  /// Makes an entry line the pending entry, its name as in the listing and
+  /// its size trimmed; its description starts with the line's converted
+  /// description and "<br>".
   void TakeEntry(std::string_view entry_name, std::string_view entry_size,
                  std::string_view entry_date,
-                 std::string_view converted_description);
+                 std::string_view converted_description,
+                 textfile::Bounds bounds = textfile::Bounds::kExact);
   /// Adds a continuation line: its converted description and "<br>", or two
   /// "<br>" when the line has no description (the conversion never empties
-  /// a description that has text).
-  void AddContinuation(std::string_view converted_description);
-  /// Writes the pending entry's statement and a line end, then empties the
-  /// description.
+  /// a description that has text). Lines in front of the first entry belong
+  /// to a statement of their own with empty name, size and date.
+  void AddContinuation(std::string_view converted_description,
+                       textfile::Bounds bounds = textfile::Bounds::kExact);
+  /// Writes the pending entry's statement and a line end. With no entry
+  /// taken since the last statement the statement has empty name, size,
+  /// date and description.
   void WritePending();
+  /// The description value of the pending statement as far as it is
+  /// written, escaped; empty when no statement is pending.
+  std::string_view PendingDescription();
   void Close();
+
+ private:
+  // The statement's front up to the opening quote of its description.
+  void Start(std::string_view entry_name, std::string_view entry_size,
+             std::string_view entry_date, textfile::Bounds bounds);
+  template <textfile::Bounds bounds>
+  void StartWith(std::string_view entry_name, std::string_view entry_size,
+                 std::string_view entry_date);
+  // Room for `size` more bytes of the statement; gives where they go.
+  char* Extend(std::size_t size);
+  // Marks the bytes up to `end` (got from Extend) as written.
+  void Extended(char* end);
+
+  // The pending statement: its bytes in the room of the write buffer, and
+  // where its description value starts; 0 when none is pending.
+  std::size_t statement_size_ = 0;
+  std::size_t description_start_ = 0;
+  char* room_ = nullptr;  // the room as the last Extend gave it
+  // The front of every statement up to the name, padded, and the area it
+  // was made for.
+  std::string front_;
+  std::size_t front_size_ = 0;
+  std::string front_area_;
 };
 
 }  // namespace sqlexport

@@ -144,9 +144,9 @@ TEST_F(SqlExportTest, EntryWithContinuationLines) {
   exp_.TakeEntry("ALPHA.ZIP", "12345", "01-02-03", "Alpha");
   exp_.AddContinuation("Beta");
   exp_.AddContinuation("");
-  EXPECT_EQ(exp_.description, "Alpha<br>Beta<br><br><br>");
+  EXPECT_EQ(exp_.PendingDescription(), "Alpha<br>Beta<br><br><br>");
   exp_.WritePending();
-  EXPECT_EQ(exp_.description, "");
+  EXPECT_EQ(exp_.PendingDescription(), "");
   EXPECT_EQ(Written(),
             "INSERT INTO `pcboard` VALUES "
             "('9','ALPHA.ZIP','12345','01-02-03','Alpha<br>Beta<br><br><br>');"
@@ -186,7 +186,7 @@ TEST_F(SqlExportTest, DescriptionGrowsWithoutLimit) {
     for (int i = 0; i < 100; ++i) rest += std::string(200, 'y') + "<br>";
     return rest;
   }();
-  EXPECT_EQ(exp_.description, expected_description);
+  EXPECT_EQ(exp_.PendingDescription(), expected_description);
   exp_.WritePending();
   EXPECT_EQ(Written(), "INSERT INTO `pcboard` VALUES ('9','L.ZIP','1','2','" +
                            expected_description + "');\r\n");

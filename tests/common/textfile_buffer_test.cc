@@ -1,0 +1,254 @@
+// Text-file layer, its buffers: line views across reads, the vector and the
+// scalar line scan, and writing straight into the write buffer.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/linescan.h"
+#include "common/textfile.h"
+#include "gtest/gtest.h"
+
+namespace textfile {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kRead = kReadSize;
+
+class TextFileBufferTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = fs::temp_directory_path() / "textbuffer-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return dir_ / name; }
+  std::string Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return Path(name);
+  }
+  std::string Get(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path dir_;
+};
+
+// Lines as the page generator reads them, one view after the other.
+std::vector<std::string> ViewLines(TextFile& file) {
+  std::vector<std::string> lines;
+  while (!file.AtEnd()) lines.emplace_back(file.ReadLineView());
+  return lines;
+}
+
+// The first read of a regular file ends at byte kReadSize and every later
+// one at a multiple of it, so the lines below lie across the ends of reads.
+TEST_F(TextFileBufferTest, LinesAcrossTheEndOfAReadAreJoined) {
+  const struct {
+    const char* what;
+    std::size_t filler;  // bytes of "x...x\n" lines in front
+    std::string tail;
+    std::vector<std::string> lines;  // read after the filler lines
+  } kCases[] = {
+      {"line cut by the end of the read",
+       kRead - 3,
+       "abcdef\nnext\n",
+       {"abcdef", "next"}},
+      {"CR at the end of the read, LF at the start of the next",
+       kRead - 5,
+       "abcd\r\nnext\n",
+       {"abcd", "next"}},
+      {"CR alone at the end of the read",
+       kRead - 5,
+       "abcd\rnext\n",
+       {"abcd", "next"}},
+      {"LF CR across the end: two line ends",
+       kRead - 5,
+       "abcd\n\rnext",
+       {"abcd", "", "next"}},
+      {"line of 300 cut by the end of the read: its rest is dropped",
+       kRead - 100,
+       std::string(300, 'L') + "\r\nnext\r\n",
+       {std::string(255, 'L'), "next"}},
+      {"line of exactly 255 ending across the end",
+       kRead - 255,
+       std::string(255, 'M') + "\r\nnext",
+       {std::string(255, 'M'), "next"}},
+      {"end-of-file mark right behind the end of the read",
+       kRead,
+       "\x1a"
+       "after\n",
+       {}},
+      {"end-of-file mark inside a joined line",
+       kRead - 2,
+       "ab\x1a"
+       "cd\n",
+       {"ab"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    // Filler lines of 100 bytes and one shorter line that fill c.filler.
+    std::string bytes;
+    std::size_t filler_lines = 0;
+    while (bytes.size() < c.filler) {
+      const std::size_t size =
+          std::min<std::size_t>(100, c.filler - bytes.size());
+      bytes += std::string(size - 1, 'x') + "\n";
+      ++filler_lines;
+    }
+    ASSERT_EQ(bytes.size(), c.filler);
+    TextFile file = TextFile::OpenForReading(Put("list", bytes + c.tail),
+                                             Dialect::kPageGen);
+    const std::vector<std::string> lines = ViewLines(file);
+    ASSERT_GE(lines.size(), filler_lines);
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + filler_lines, lines.end()),
+        c.lines);
+  }
+}
+
+TEST_F(TextFileBufferTest, LineViewIsFollowedByItsPadding) {
+  // Short lines at the very end of the data, where nothing but the padding
+  // follows; a sanitizer build reports any byte read beyond it.
+  TextFile file =
+      TextFile::OpenForReading(Put("list", "a\nbc\r\ndef"), Dialect::kPageGen);
+  std::vector<std::string> lines;
+  while (!file.AtEnd()) {
+    const std::string_view line = file.ReadLineView();
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < line.size() + kLinePadding; ++i) {
+      sum += static_cast<unsigned char>(line.data()[i]);
+    }
+    EXPECT_GT(sum, 0u);
+    lines.emplace_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "bc", "def"}));
+}
+
+TEST(LineScan, VectorAndScalarFormsAgree) {
+  // Bytes that end a run, that look like it (below 32) and that do not,
+  // at every length and position a block or a word can meet them.
+  constexpr char kAlphabet[] = {'a',  ' ',  '\r',   '\n',   '\x1a',
+                                '\t', '\0', '\x1f', '\x80', '\xff'};
+  std::mt19937 random(16);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 80, 'a');
+    const int specials = static_cast<int>(random() % 3);
+    for (int i = 0; i < specials && !text.empty(); ++i) {
+      text[random() % text.size()] = kAlphabet[random() % std::size(kAlphabet)];
+    }
+    for (const bool mark : {false, true}) {
+      const std::size_t scalar =
+          linescan::RunLengthScalar(text.data(), text.size(), mark);
+      EXPECT_EQ(linescan::RunLength(text.data(), text.size(), mark), scalar)
+          << testing::PrintToString(text) << " mark " << mark;
+#if defined(__SSE2__)
+      EXPECT_EQ(linescan::RunLengthVector(text.data(), text.size(), mark),
+                scalar)
+          << testing::PrintToString(text) << " mark " << mark;
+#endif
+      // The scalar form against the rule itself.
+      std::size_t expected = 0;
+      while (expected < text.size() && text[expected] != '\r' &&
+             text[expected] != '\n' && !(mark && text[expected] == '\x1a')) {
+        ++expected;
+      }
+      ASSERT_EQ(scalar, expected) << testing::PrintToString(text);
+    }
+  }
+}
+
+// Writes `count` bytes of a recognizable pattern straight into the buffer,
+// in pieces of `piece` bytes.
+std::string ReserveAndCommit(TextFile& file, std::size_t count,
+                             std::size_t piece, char first) {
+  std::string written;
+  while (written.size() < count) {
+    const std::size_t n = std::min(piece, count - written.size());
+    char* room = file.Reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      room[i] = static_cast<char>(first + (written.size() + i) % 23);
+    }
+    written.append(room, n);
+    file.Commit(n);
+  }
+  return written;
+}
+
+TEST_F(TextFileBufferTest, ReservedAndWrittenTextKeepTheirOrder) {
+  TextFile file = TextFile::Create(Path("out"), Dialect::kPageGen);
+  std::string expected;
+  // Pieces of many sizes, across several blocks, between ordinary writes.
+  for (const std::size_t piece : {1u, 7u, 1000u, 16u * 1024u, 300000u}) {
+    expected += ReserveAndCommit(file, 3 * piece + 5, piece, 'a');
+    file.Write("|line|");
+    file.WriteLineEnd();
+    expected += "|line|\r\n";
+  }
+  file.Close();
+  EXPECT_EQ(Get("out"), expected);
+}
+
+TEST_F(TextFileBufferTest, UncommittedTextIsKeptButNeverWritten) {
+  std::string expected;
+  {
+    TextFile file = TextFile::Create(Path("out"), Dialect::kPageGen);
+    expected = ReserveAndCommit(file, 3 * kWriteBlock / 2, 1000, 'a');
+    // A text built up in the room over several reserves, while whole blocks
+    // go out in front of it, then committed.
+    std::string pending;
+    for (int i = 0; i < 40; ++i) {
+      char* room = file.Reserve(pending.size() + 500);
+      ASSERT_EQ(std::string_view(room, pending.size()), pending);
+      std::fill(room + pending.size(), room + pending.size() + 500,
+                static_cast<char>('A' + i % 26));
+      pending.append(500, static_cast<char>('A' + i % 26));
+    }
+    file.Commit(pending.size());
+    expected += pending;
+    // Another one, left uncommitted when the file goes away unclosed, as in
+    // a run that ends early.
+    char* room = file.Reserve(100);
+    std::fill(room, room + 100, '!');
+  }
+  EXPECT_EQ(Get("out"), expected);
+}
+
+TEST_F(TextFileBufferTest, ReserveLargerThanTheBufferGrowsIt) {
+  TextFile file = TextFile::Create(Path("out"), Dialect::kPageGen);
+  std::string expected = ReserveAndCommit(file, 100, 100, 'a');
+  expected += ReserveAndCommit(file, 1 << 20, 1 << 20, 'b');
+  expected += ReserveAndCommit(file, 100, 100, 'c');
+  file.Close();
+  EXPECT_EQ(Get("out"), expected);
+}
+
+TEST_F(TextFileBufferTest, ReserveOnAFileNotOpenForWritingEndsTheRun) {
+  const std::string path = Put("in", "text\r\n");
+  const auto code_of = [](TextFile& file) {
+    try {
+      file.Reserve(10);
+    } catch (const RunEnd& end) {
+      return end.io_code;
+    }
+    return 0;
+  };
+  TextFile reading = TextFile::OpenForReading(path, Dialect::kPageGen);
+  EXPECT_EQ(code_of(reading), kNotOpenForOutput);
+  TextFile closed = TextFile::Create(Path("out"), Dialect::kPageGen);
+  closed.Close();
+  EXPECT_EQ(code_of(closed), kNotOpen);
+  TextFile never_opened;
+  EXPECT_EQ(code_of(never_opened), kNotOpen);
+}
+
+}  // namespace
+}  // namespace textfile

@@ -13,6 +13,7 @@
 #include "common/linescan.h"
 #include "common/textfile.h"
 #include "gtest/gtest.h"
+#include "tests/support/tempdir.h"
 
 namespace textfile {
 namespace {
@@ -23,13 +24,7 @@ constexpr std::size_t kRead = kReadSize;
 
 class TextFileBufferTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = fs::temp_directory_path() / "textbuffer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return dir_ / name; }
+  std::string Path(const std::string& name) const { return dir_.File(name); }
   std::string Put(const std::string& name, const std::string& bytes) {
     std::ofstream(Path(name), std::ios::binary) << bytes;
     return Path(name);
@@ -39,7 +34,7 @@ class TextFileBufferTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path dir_;
+  e2e::TempDir dir_;
 };
 
 // Lines as the page generator reads them, one view after the other.

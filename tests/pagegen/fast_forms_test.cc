@@ -23,6 +23,7 @@
 #include "pagegen/names.h"
 #include "pagegen/rows.h"
 #include "pagegen/sqlexport.h"
+#include "tests/support/tempdir.h"
 
 namespace pagegen {
 namespace {
@@ -213,20 +214,14 @@ TEST(FastForms, EmptyFieldsOfShortLinesPointIntoTheLine) {
 // only when whole.
 class SqlStatementTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        std::filesystem::temp_directory_path() / "statements-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    path_ = dir_ + "/pcboard.sql";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { path_ = dir_.File("pcboard.sql"); }
   std::string Written() const {
     std::ifstream in(path_, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::string dir_, path_;
+  e2e::TempDir dir_;
+  std::string path_;
 };
 
 TEST_F(SqlStatementTest, StatementInProgressIsNeverWritten) {

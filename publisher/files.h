@@ -2,10 +2,12 @@
 // made and removed, renames that replace, byte copies, file times at full
 // precision, and names looked up as DOS looks them up. Every function gives
 // its outcome to the caller (the publisher reports per area and goes on);
-// none ends the run.
+// none ends the run. What differs per platform is in files_posix.cc and
+// files_windows.cc; files.cc holds what both share. On Windows names are
+// handed to the system in the OEM code page, as the programs do.
 #pragma once
 
-#include <ctime>
+#include <ctime>  // also ::timespec, which not every C++ library puts in std
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +29,9 @@ bool PathExists(const std::string& path);
 /// Makes the folder and the folders above it that are missing.
 bool MakeFolders(const std::string& path);
 
+/// Makes the folder the current folder of the process.
+bool EnterFolder(const std::string& path);
+
 /// A new empty folder named PREFIX followed by six random characters.
 std::optional<std::string> MakeTempFolder(const std::string& prefix);
 
@@ -46,21 +51,38 @@ bool AppendFile(const std::string& from, const std::string& to);
 /// renamed over it.
 bool CopyReplacing(const std::string& from, const std::string& to);
 
-bool MakeSymlink(const std::string& target, const std::string& link);
+/// Makes `link` stand for the file or folder `target`, so that reading and
+/// appending through it reach `target` itself: a symbolic link on POSIX
+/// systems. On Windows, where a symbolic link needs a privilege, a hard link
+/// (files only, same volume), and nothing when `target` does not exist,
+/// so that a run through `link` finds no file, as it would at `target`.
+bool LinkFile(const std::string& target, const std::string& link);
+
+/// True when LinkFile can stand for a whole folder (symbolic links). Else
+/// a file inside a folder is linked alone, under the folders made for it.
+bool LinksFolders();
+
+/// True when LinkFile works in `folder` (hard links on Windows need NTFS).
+bool LinksWorkIn(const std::string& folder);
+
+/// True when both names lead to one and the same file.
+bool SameFile(const std::string& a, const std::string& b);
 
 /// Modification time at full precision; nothing when it cannot be read.
-std::optional<std::timespec> ModificationTime(const std::string& path);
-bool SetModificationTime(const std::string& path, const std::timespec& when);
+std::optional<timespec> ModificationTime(const std::string& path);
+bool SetModificationTime(const std::string& path, const timespec& when);
 /// True when both times are known and `a` is later than `b`.
 bool IsNewer(const std::string& a, const std::string& b);
 
 std::optional<unsigned long long> FileSize(const std::string& path);
 
 /// The path made absolute against the current folder, "." and ".." parts
-/// and doubled "/" taken out by text alone (symbolic links stay).
+/// and doubled "/" taken out by text alone (symbolic links stay). On
+/// Windows with its drive ("C:/..."), "/" between the parts.
 std::string AbsolutePath(std::string_view path);
 
-/// True when `inner` is `outer` or lies inside it (absolute, clean paths).
+/// True when `inner` is `outer` or lies inside it (absolute, clean paths;
+/// on Windows ignoring the letter case).
 bool IsSameOrInside(const std::string& inner, const std::string& outer);
 
 /// Drive letter (upper case) to folder, from "-d LETTER=FOLDER".
@@ -84,6 +106,6 @@ std::string ResolveBoardName(std::string_view name,
                              const dosname::DriveMap& drives);
 
 /// "HH:MM" style local time text of a file time: "YYYY-MM-DD HH:MM".
-std::string LocalTimeText(const std::timespec& when);
+std::string LocalTimeText(const timespec& when);
 
 }  // namespace publisher

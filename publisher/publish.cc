@@ -3,8 +3,6 @@
 // pages live, make the board's own pages, and sum up.
 #include "publisher/publish.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -100,23 +98,23 @@ std::string ReadWhole(const std::string& path) {
 
 // A program in BINDIR, else beside this program, else in the PATH.
 std::string FindProgram(std::string_view name, const std::string& bin_dir) {
-  const std::string file(name);
+  const std::string file = ProgramFileName(name);
   if (!bin_dir.empty()) {
     const std::string path = bin_dir + "/" + file;
-    return access(path.c_str(), X_OK) == 0 ? path : std::string();
+    return IsRunnable(path) ? path : std::string();
   }
   const std::string own = OwnProgramFolder();
-  if (!own.empty() && access((own + "/" + file).c_str(), X_OK) == 0) {
+  if (!own.empty() && IsRunnable(own + "/" + file)) {
     return own + "/" + file;
   }
   const char* path_variable = getenv("PATH");
   std::string_view folders = path_variable != nullptr ? path_variable : "";
   while (!folders.empty()) {
-    const std::size_t colon = folders.find(':');
+    const std::size_t colon = folders.find(PathListSeparator());
     std::string folder(folders.substr(0, colon));
     if (folder.empty()) folder = ".";
     const std::string candidate = folder + "/" + file;
-    if (access(candidate.c_str(), X_OK) == 0 && IsRegularFile(candidate)) {
+    if (IsRunnable(candidate) && IsRegularFile(candidate)) {
       return AbsolutePath(candidate);
     }
     if (colon == std::string_view::npos) break;
@@ -229,7 +227,7 @@ void AdjustHeaderCount(const std::string& dat, const dosname::DriveMap& drives,
   if (!count || *count == area.header_line_count) return;
   // The file that was read, in whatever letter case it has.
   const std::string on_disk = OnDisk(dat);
-  const std::optional<std::timespec> time = ModificationTime(on_disk);
+  const std::optional<timespec> time = ModificationTime(on_disk);
   console.Out(dat + ": " + std::to_string(*count) + " header lines (was " +
               std::to_string(area.header_line_count) + ")\n");
   area.header_line_count = static_cast<std::uint8_t>(*count);
@@ -263,15 +261,6 @@ struct TempFolder {
   }
 };
 
-// Children still running when the run ends early are waited for, so that
-// no area is left half made.
-struct Children {
-  std::size_t running = 0;
-  ~Children() {
-    if (running > 0) WaitAllChildren();
-  }
-};
-
 // The settings of one publishing run, fixed before the first area.
 struct Run {
   const Options& options;
@@ -288,6 +277,19 @@ struct Run {
   pagegen::CodePage code_page = pagegen::CodePage::kClassic;
 };
 
+// A relative listing path with a folder in it ("dirs\\DIR1"), as "/"
+// separated parts; empty for a listing in the work folder itself or one
+// named from the root or a drive.
+std::string ListingInFolder(std::string_view listing_path) {
+  const std::string path = HostPath(listing_path);
+  if (path.empty() || path.starts_with("/") ||
+      (path.size() >= 2 && path[1] == ':') ||
+      path.find('/') == std::string::npos) {
+    return {};
+  }
+  return path;
+}
+
 // A folder of its own for an area run with sql: links to what quilldex
 // reads in the work folder, so that its pcboard.sql and page are its own.
 bool PrepareFolder(const Run& run, AreaRun& area) {
@@ -300,10 +302,22 @@ bool PrepareFolder(const Run& run, AreaRun& area) {
       {"quilldex.cfg", run.template_file},
       {"include.cfg", run.include_file},
       {"error.txt", run.run_log}};
-  const std::string first = FirstPart(ReadArea(area.dat).file_list_path);
-  if (!first.empty()) links.emplace(first, OnDisk(first));
+  const std::string listing_path = ReadArea(area.dat).file_list_path;
+  const std::string first = FirstPart(listing_path);
+  if (LinksFolders()) {
+    if (!first.empty()) links.emplace(first, OnDisk(first));
+  } else if (const std::string inner = ListingInFolder(listing_path);
+             !inner.empty()) {
+    // Only files can be linked: the listing alone, under its folders.
+    if (!MakeFolders(area.folder + "/" + inner.substr(0, inner.rfind('/')))) {
+      return false;
+    }
+    links.emplace(inner, OnDisk(inner));
+  } else if (!first.empty()) {
+    links.emplace(first, OnDisk(first));
+  }
   for (const auto& [name, target] : links) {
-    if (!MakeSymlink(run.work + "/" + target, area.folder + "/" + name)) {
+    if (!LinkFile(run.work + "/" + target, area.folder + "/" + name)) {
       return false;
     }
   }
@@ -318,7 +332,7 @@ std::string PageNameRefusal(const std::string& page) {
          "\" is no plain file name: not put into the web root";
 }
 
-bool StartArea(const Run& run, AreaRun& area) {
+bool StartArea(const Run& run, AreaRun& area, Children& children) {
   if (!run.options.web_root.empty()) {
     const std::string page = ReadArea(area.dat).page_file_name;
     if (!IsPlainName(page)) {
@@ -335,7 +349,7 @@ bool StartArea(const Run& run, AreaRun& area) {
   spec.cwd = area.folder;
   spec.extra_env = ChildEnvironment(run.options, true);
   spec.log_path = run.temp + "/" + std::to_string(area.number) + ".log";
-  area.pid = StartChild(spec);
+  area.pid = StartChild(spec, children);
   return area.pid >= 0;
 }
 
@@ -387,6 +401,17 @@ void ReportArea(const Run& run, AreaRun& area, Console& console,
     if (IsRegularFile(sql) && !AppendFile(sql, run.sql_file)) {
       area.outcome = Outcome::kFailed;
       area.note = "cannot append its statements to pcboard.sql";
+    }
+  }
+  if (run.private_folders && area.folder != ".") {
+    // A run log that quilldex began in the area's folder, as no run log was
+    // there to link to (a hard link cannot name a missing file), goes into
+    // the work folder's.
+    const std::string log = area.folder + "/error.txt";
+    if (IsRegularFile(log) && !SameFile(log, run.run_log) &&
+        !AppendFile(log, run.run_log)) {
+      area.outcome = Outcome::kFailed;
+      area.note = "cannot append its run log lines to error.txt";
     }
   }
   if (run.private_folders && area.folder != ".") RemoveTree(area.folder);
@@ -442,25 +467,22 @@ int RunAreas(const Run& run, std::vector<AreaRun>& areas, Console& console,
     const std::size_t limit =
         legacy ? 1 : static_cast<std::size_t>(run.options.jobs);
     while (!console.closed && stop_signal == 0 && next < areas.size() &&
-           children.running < limit) {
+           children.running.size() < limit) {
       AreaRun& area = areas[next++];
-      if (StartArea(run, area)) {
-        ++children.running;
-      } else {
+      if (!StartArea(run, area, children)) {
         area.done = true;
         ++done;
       }
       if (legacy) break;
     }
     report_ready();
-    if (children.running == 0) break;
-    const ChildEnd end = WaitAnyChild();
+    if (children.running.empty()) break;
+    const ChildEnd end = WaitAnyChild(children);
     if (end.pid == kStopSignal) {
       stop_signal = end.exit_code;
       continue;
     }
     if (end.pid < 0) break;
-    --children.running;
     for (AreaRun& area : areas) {
       if (area.pid == end.pid && !area.done) {
         area.exit_code = end.exit_code;
@@ -583,7 +605,7 @@ void MakeBoardPages(const Run& run,
     row.files = summary.files;
     row.total_size = summary.total_size;
     row.newest = pagegen::EscapeHtml(summary.newest_text, run.code_page);
-    if (const std::optional<std::timespec> made = ModificationTime(
+    if (const std::optional<timespec> made = ModificationTime(
             live_folder + "/" + HostPath(area.page_file_name))) {
       row.made = LocalTimeText(*made);
     }
@@ -750,7 +772,7 @@ int Publish(const Options& given) {
                       ": the work files would be served");
   }
   if (options.check) {
-    if (chdir(work.c_str()) != 0) return UsageError("cannot enter " + work);
+    if (!EnterFolder(work)) return UsageError("cannot enter " + work);
     return CheckBoard(config_path, options, drives,
                       *code_page != pagegen::CodePage::kClassic);
   }
@@ -761,7 +783,7 @@ int Publish(const Options& given) {
     return UsageError(
         "cannot find the program quilldex (give its folder with -b)");
   }
-  if (!MakeFolders(work) || chdir(work.c_str()) != 0) {
+  if (!MakeFolders(work) || !EnterFolder(work)) {
     return UsageError("cannot make or enter the work folder " + work);
   }
   if (!options.web_root.empty() && !MakeFolders(options.web_root)) {
@@ -863,7 +885,15 @@ int Publish(const Options& given) {
   bool private_folders = false;
   if (options.sql) {
     private_folders = PrivateFoldersWork(numbers);
-    if (!private_folders && options.jobs > 1) {
+    if (private_folders && !LinksWorkIn(temp.path)) {
+      private_folders = false;
+      if (options.jobs > 1) {
+        area_options.jobs = 1;
+        console.Out(
+            "sql: the areas run one at a time, as the file system of the "
+            "work folder has no hard links\n");
+      }
+    } else if (!private_folders && options.jobs > 1) {
       area_options.jobs = 1;
       console.Out(
           "sql: the areas run one at a time, as header.dat is still "

@@ -118,7 +118,14 @@ class DosBoard : public ::testing::Test {
   const std::string drive_ = dir_.File("cdrive");
 };
 
+// On Windows the two boards cannot be: "C:" is a drive and no folder name,
+// and no folder holds two names that differ in letter case alone.
+constexpr const char* kBoardsOnlyHere =
+    "the boards hold a folder named C: and names that differ in letter case "
+    "alone side by side, which Windows cannot";
+
 TEST_F(DosBoard, PublishesEveryAreaAsTheBoardWithExactNames) {
+  if (e2e::ProgramsAreWindows()) GTEST_SKIP() << kBoardsOnlyHere;
   const e2e::RunResult exact = Publish(exact_, {"board.cfg", "sql"});
   ASSERT_EQ(exact.exit_code, 0) << exact.out << exact.err;
   const e2e::RunResult dos =
@@ -145,6 +152,7 @@ TEST_F(DosBoard, PublishesEveryAreaAsTheBoardWithExactNames) {
 }
 
 TEST_F(DosBoard, NoforceAndTheCorvineCheckReadTheFilesFoundInAnyCase) {
+  if (e2e::ProgramsAreWindows()) GTEST_SKIP() << kBoardsOnlyHere;
   const std::vector<std::string> drive = {"-d", "c=" + drive_};
   const auto publish = [&](std::vector<std::string> words) {
     std::vector<std::string> args = drive;

@@ -146,6 +146,27 @@ TEST(PublisherRun, MakesEveryAreaInNumberOrderAsTheProgramsDoByHand) {
                             "files were just written anew\n"));
 }
 
+TEST(PublisherRun, NamesWithBlanksReachTheProgramsWhole) {
+  // The programs get each name as one argument, however it is passed on
+  // (a command line to split on Windows): the configuration's name as
+  // given, then as an absolute name with -o, in folders with blanks.
+  e2e::TempDir dir;
+  const std::string board = dir.File("a board");
+  CopyExampleBoard(board);
+  fs::rename(board + "/board.cfg", board + "/my board.cfg");
+  const e2e::RunResult run = Publish({"-j", "4", "my board.cfg", "sql"}, board);
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, ExampleRunLines("corvine: 5 area files from DIR.LST\n"));
+  EXPECT_TRUE(e2e::ReadFile(board + "/pcboard.sql")
+                  .starts_with("INSERT INTO `pcboard` VALUES ('1',"));
+  ExpectNoTemporaryFiles(board);
+
+  const e2e::RunResult again =
+      Publish({"-c", "-o", board, board + "/my board.cfg"}, dir.path());
+  ASSERT_EQ(again.exit_code, 0) << again.out << again.err;
+  EXPECT_EQ(again.out, ExampleRunLines("corvine: 5 area files from DIR.LST\n"));
+}
+
 TEST(PublisherRun, NamesFailedAreasAndWhatTheProgramSaid) {
   e2e::TempDir dir;
   CopyExampleBoard(dir.path());
@@ -164,7 +185,8 @@ TEST(PublisherRun, NamesFailedAreasAndWhatTheProgramSaid) {
             "5.dat: 5.htm made\n"
             "index.htm made\nnew.htm made: 0 new files\n"
             "5 areas: 3 made, 0 without update, 2 failed\n");
-  EXPECT_EQ(run.err, "quilldex-publish: failed areas: 2 4 (see " + dir.path() +
+  EXPECT_EQ(run.err, "quilldex-publish: failed areas: 2 4 (see " +
+                         e2e::PathAsProgramsNameIt(dir.path()) +
                          "/error.txt)\n");
   // Runs side by side log in the order they fail.
   const std::string log = e2e::ReadFile(dir.File("error.txt"));
@@ -205,8 +227,10 @@ TEST(PublisherRun, WrongCommandLinesEndWithTwo) {
       {{"-j", "0", "board.cfg"},
        "quilldex-publish: -j wants a whole number from 1 to 256, not \"0\""},
       {{"-w", dir.path(), "board.cfg"},
-       ("quilldex-publish: the web root " + dir.path() +
-        " must not hold the work folder " + dir.path() +
+       ("quilldex-publish: the web root " +
+        e2e::PathAsProgramsNameIt(dir.path()) +
+        " must not hold the work folder " +
+        e2e::PathAsProgramsNameIt(dir.path()) +
         ": the work files would be served")},
   };
   for (const auto& c : kCases) {
@@ -309,6 +333,7 @@ e2e::RunResult PublishIntoClosedPipe(const std::vector<std::string>& args,
   int out[2];
   if (pipe(out) != 0) return result;
   const std::string err_path = cwd + "/../stderr.txt";
+  const std::vector<std::string> command = e2e::ProgramCommand(PUBLISHER_BIN);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(out[1], 1);
@@ -317,9 +342,12 @@ e2e::RunResult PublishIntoClosedPipe(const std::vector<std::string>& args,
     close(out[0]);
     close(out[1]);
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<char*> argv = {const_cast<char*>(PUBLISHER_BIN),
-                               const_cast<char*>("-b"),
-                               const_cast<char*>(kBuild.c_str())};
+    std::vector<char*> argv;
+    for (const std::string& word : command) {
+      argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(const_cast<char*>("-b"));
+    argv.push_back(const_cast<char*>(kBuild.c_str()));
     for (const std::string& arg : args)
       argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -377,6 +405,11 @@ TEST(PublisherRun, AClosedPipeLeavesNoAreaHalfMadeAndNoTemporaryFile) {
 }
 
 TEST(PublisherRun, AStopSignalFinishesTheAreasUnderWayAndStartsNoOther) {
+  if (e2e::ProgramsAreWindows()) {
+    GTEST_SKIP() << "POSIX signals: Windows has no SIGTERM, and its Ctrl-C "
+                    "and Ctrl-Break are console events that a test cannot "
+                    "send to a program under Wine that has no console";
+  }
   for (const int signal_number : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal_number);
     e2e::TempDir dir;
@@ -451,6 +484,10 @@ e2e::RunResult PublishOnTerminal(const std::vector<std::string>& args,
 }
 
 TEST(PublisherRun, OnATerminalOneProgressLineStandsInForTheAreaLines) {
+  if (e2e::ProgramsAreWindows()) {
+    GTEST_SKIP() << "a pseudo-terminal: a Windows program under Wine takes "
+                    "it for no console";
+  }
   e2e::TempDir dir;
   CopyExampleBoard(dir.path());
   fs::remove(dir.File("dirs/DIR3"));
@@ -473,6 +510,10 @@ TEST(PublisherRun, OnATerminalOneProgressLineStandsInForTheAreaLines) {
 }
 
 TEST(PublisherRun, DrivesAndCodePageReachTheProgramsEnvironment) {
+  if (e2e::ProgramsAreWindows()) {
+    GTEST_SKIP() << "its stand-ins for the programs are shell scripts, which "
+                    "Windows cannot start as programs";
+  }
   e2e::TempDir dir;
   // Stub programs that write down their environment.
   const std::string stubs = dir.File("stubs");
@@ -998,6 +1039,10 @@ TEST(PublisherCheck, ReportsEveryKindOfFindingAndWritesNothing) {
 
   const e2e::RunResult run = Publish({"--check", "board.cfg"}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
+  // Windows finds the name in any letter case itself, and the check names
+  // the file as written; elsewhere as the lookup ignoring case found it.
+  const std::string other_case =
+      e2e::ProgramsAreWindows() ? "DIRS/dir8" : "dirs/DIR8";
   EXPECT_EQ(
       run.out,
       "area 1: listing dirs\\DIR1 is dirs/DIR1\n"
@@ -1016,8 +1061,10 @@ TEST(PublisherCheck, ReportsEveryKindOfFindingAndWritesNothing) {
       "area 6: the title has HTML-special characters: \"R&D <beta>\"\n"
       "area 7: listing dirs\\DIR7 is dirs/DIR7\n"
       "area 7: a.zip is listed twice: lines 3 and 5\n"
-      "area 8: listing DIRS\\dir8 is dirs/DIR8\n"
-      "check: 8 areas, 6 with findings\n");
+      "area 8: listing DIRS\\dir8 is " +
+          other_case +
+          "\n"
+          "check: 8 areas, 6 with findings\n");
   EXPECT_EQ(Names(dir.path()), before);
 
   // With the code page given, bytes above 127 are no finding; with the
@@ -1104,15 +1151,25 @@ TEST(PublisherSql, ListingsOutsideTheWorkFolderRunOneAtATime) {
 namespace {
 
 TEST(PublisherRun, ClosedStandardStreamsAtStartLendNoFileTheirNumbers) {
+  if (e2e::ProgramsAreWindows()) {
+    GTEST_SKIP() << "Wine itself gives a closed descriptor's number to its "
+                    "own server connection, and a program under it can then "
+                    "start no other (\"wine client error: recvmsg\")";
+  }
   e2e::TempDir dir;
   CopyExampleBoard(dir.path());
+  std::vector<std::string> command = e2e::ProgramCommand(PUBLISHER_BIN);
+  for (const char* arg : {"-b", kBuild.c_str(), "-j", "2", "board.cfg", "sql"})
+    command.emplace_back(arg);
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     close(1);
     close(2);
     if (chdir(dir.path().c_str()) != 0) _exit(126);
-    execl(PUBLISHER_BIN, PUBLISHER_BIN, "-b", kBuild.c_str(), "-j", "2",
-          "board.cfg", "sql", static_cast<char*>(nullptr));
+    execv(argv[0], argv.data());
     _exit(127);
   }
   int status = 0;

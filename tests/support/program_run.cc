@@ -28,6 +28,25 @@ bool SkipCaseOnWindows(std::string_view what, const char* posix_only) {
   return true;
 }
 
+std::string PathAsProgramsNameIt(const std::string& path) {
+  return ProgramsAreWindows() ? "Z:" + path : path;
+}
+
+std::vector<std::string> ProgramCommand(const std::string& binary) {
+  // With E2E_WRAPPER set (a command such as a valgrind wrapper), the two
+  // built programs run under it, and the publisher too when the programs
+  // are Windows programs (its Windows build is run); other programs run as
+  // they are.
+  const std::string name = std::filesystem::path(binary).filename();
+  const char* wrapper = getenv("E2E_WRAPPER");
+  if (wrapper != nullptr && *wrapper != '\0' &&
+      (name == "quilldex" || name == "corvine" ||
+       (name == "quilldex-publish" && ProgramsAreWindows()))) {
+    return {wrapper, binary};
+  }
+  return {binary};
+}
+
 RunResult RunProgram(const std::string& binary,
                      const std::vector<std::string>& args,
                      const std::string& cwd) {
@@ -39,16 +58,11 @@ RunResult RunProgram(const std::string& binary,
     close(out_pipe[1]);
     return result;
   }
+  const std::vector<std::string> command = ProgramCommand(binary);
   std::vector<char*> argv;
-  // With E2E_WRAPPER set (a command such as a valgrind wrapper), the two
-  // built programs run under it; other programs run as they are.
-  const std::string name = std::filesystem::path(binary).filename();
-  const char* wrapper = getenv("E2E_WRAPPER");
-  if (wrapper != nullptr && *wrapper != '\0' &&
-      (name == "quilldex" || name == "corvine")) {
-    argv.push_back(const_cast<char*>(wrapper));
+  for (const std::string& word : command) {
+    argv.push_back(const_cast<char*>(word.c_str()));
   }
-  argv.push_back(const_cast<char*>(binary.c_str()));
   for (const std::string& arg : args)
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);

@@ -31,6 +31,16 @@ bool ProgramsAreWindows();
 /// caller skips the case.
 bool SkipCaseOnWindows(std::string_view what, const char* posix_only);
 
+/// An absolute path of this host as the programs under test name it in
+/// their messages: as it is on POSIX systems, with the drive that Wine maps
+/// the root to ("Z:/tmp/x") when the programs are Windows programs.
+std::string PathAsProgramsNameIt(const std::string& path);
+
+/// The command that starts the built program `binary` as RunProgram does:
+/// under $E2E_WRAPPER when it is set for that program, else `binary` alone.
+/// For the tests that start a program themselves.
+std::vector<std::string> ProgramCommand(const std::string& binary);
+
 /// Runs `binary` with `args` in the directory `cwd`, standard input from
 /// /dev/null, and waits for it to end.
 RunResult RunProgram(const std::string& binary,

@@ -1,7 +1,6 @@
-// Child processes: posix_spawn with a working folder, extra environment
-// variables and a log file for both output streams.
-#include "publisher/process.h"
-
+// Child processes on POSIX systems: posix_spawn with a working folder, extra
+// environment variables and a log file for both output streams; waitpid
+// and the stop signals.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,6 +10,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+
+#include "publisher/process.h"
 
 extern char** environ;
 
@@ -45,7 +46,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-long StartChild(const ChildSpec& spec) {
+long StartChild(const ChildSpec& spec, Children& children) {
   std::vector<std::string> args = {spec.program};
   args.insert(args.end(), spec.args.begin(), spec.args.end());
   std::vector<std::string> env = ChildEnvironment(spec.extra_env);
@@ -84,7 +85,9 @@ long StartChild(const ChildSpec& spec) {
                                  &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  return failed == 0 ? static_cast<long>(pid) : -1;
+  if (failed != 0) return -1;
+  children.running.push_back({static_cast<long>(pid), 0});
+  return static_cast<long>(pid);
 }
 
 namespace {
@@ -104,6 +107,12 @@ int ExitCode(int status) {
   return -1;
 }
 
+// Takes the child out of the set of running ones.
+void Forget(Children& children, long pid) {
+  std::erase_if(children.running,
+                [pid](const RunningChild& child) { return child.pid == pid; });
+}
+
 }  // namespace
 
 void HoldStopSignals() {
@@ -111,7 +120,8 @@ void HoldStopSignals() {
   sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
-ChildEnd WaitAnyChild() {
+ChildEnd WaitAnyChild(Children& children) {
+  if (children.running.empty()) return {-1, -1};
   sigset_t held;
   sigprocmask(SIG_BLOCK, nullptr, &held);
   const bool stop_signals_held = sigismember(&held, SIGINT) == 1;
@@ -127,7 +137,10 @@ ChildEnd WaitAnyChild() {
   while (true) {
     int status = 0;
     const pid_t pid = waitpid(-1, &status, stop_signals_held ? WNOHANG : 0);
-    if (pid > 0) return {static_cast<long>(pid), ExitCode(status)};
+    if (pid > 0) {
+      Forget(children, static_cast<long>(pid));
+      return {static_cast<long>(pid), ExitCode(status)};
+    }
     if (pid < 0 && errno == EINTR) continue;
     if (pid < 0) return {-1, -1};
     // No child has ended yet: SIGCHLD says when one does. It is held back,
@@ -140,21 +153,24 @@ ChildEnd WaitAnyChild() {
   }
 }
 
-void WaitAllChildren() {
-  int status = 0;
-  while (waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+Children::~Children() {
+  for (const RunningChild& child : running) {
+    int status = 0;
+    while (waitpid(static_cast<pid_t>(child.pid), &status, 0) < 0 &&
+           errno == EINTR) {
+    }
   }
 }
 
 int RunChild(const ChildSpec& spec) {
-  const long pid = StartChild(spec);
+  Children children;
+  const long pid = StartChild(spec, children);
   if (pid < 0) return -1;
   int status = 0;
   while (waitpid(static_cast<pid_t>(pid), &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
+  children.running.clear();
+  return ExitCode(status);
 }
 
 bool IsTerminal(int fd) { return isatty(fd) == 1; }
@@ -178,5 +194,13 @@ std::string OwnProgramFolder() {
   const std::size_t slash = text.rfind('/');
   return slash == std::string::npos ? std::string() : text.substr(0, slash);
 }
+
+std::string ProgramFileName(std::string_view name) { return std::string(name); }
+
+bool IsRunnable(const std::string& path) {
+  return access(path.c_str(), X_OK) == 0;
+}
+
+char PathListSeparator() { return ':'; }
 
 }  // namespace publisher

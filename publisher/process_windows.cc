@@ -1,0 +1,319 @@
+// Child processes on Windows: CreateProcessW with a command line quoted by
+// the rules of the C runtime (no shell between), a working folder, this
+// process's environment with the extra variables, the null device as
+// standard input and a log file for both output streams; the wait for any
+// of several children, and Ctrl-C and Ctrl-Break of the console as the
+// requests to stop.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "publisher/process.h"
+#include "publisher/windows_text.h"
+
+namespace publisher {
+
+namespace {
+
+// The signal numbers of the C runtime that the console's events stand for.
+constexpr int kSignalInterrupt = 2;  // SIGINT: Ctrl-C
+constexpr int kSignalBreak = 21;     // SIGBREAK: Ctrl-Break
+
+// An argument as the C runtime of the started program splits it back out of
+// the command line: quoted when it is empty or holds a blank or a quote;
+// inside quotes each '"' is escaped by a backslash, and the backslashes
+// before a '"' or the closing quote are doubled.
+std::wstring QuotedArgument(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    return arg;
+  }
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == L'"') {
+      quoted.append(backslashes * 2 + 1, L'\\');
+    } else {
+      quoted.append(backslashes, L'\\');
+    }
+    backslashes = 0;
+    quoted.push_back(c);
+  }
+  quoted.append(backslashes * 2, L'\\');
+  quoted.push_back(L'"');
+  return quoted;
+}
+
+std::wstring CommandLine(const ChildSpec& spec) {
+  std::wstring line = QuotedArgument(WideText(spec.program, CP_ACP));
+  for (const std::string& arg : spec.args) {
+    line += L' ';
+    line += QuotedArgument(WideText(arg, CP_ACP));
+  }
+  return line;
+}
+
+// The name of an environment entry "NAME=value" with its "=" (an entry of
+// the system's own may start with "=", as "=C:=C:\BBS" does).
+std::wstring_view EntryName(std::wstring_view entry) {
+  const std::size_t equals = entry.find(L'=', 1);
+  return entry.substr(
+      0, equals == std::wstring_view::npos ? entry.size() : equals + 1);
+}
+
+bool SameName(std::wstring_view a, std::wstring_view b) {
+  return a.size() == b.size() &&
+         ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The environment block of the child: this process's entries, with every
+// extra variable replacing one of the same name (names ignore letter case
+// on Windows), each entry ended by a NUL and the block by one more.
+std::wstring EnvironmentBlock(const std::vector<std::string>& extra) {
+  std::vector<std::wstring> added;
+  for (const std::string& entry : extra) {
+    added.push_back(WideText(entry, CP_ACP));
+  }
+  std::wstring block;
+  wchar_t* const own = ::GetEnvironmentStringsW();
+  if (own != nullptr) {
+    for (const wchar_t* entry = own; *entry != L'\0';
+         entry += std::wcslen(entry) + 1) {
+      const std::wstring_view text(entry);
+      const std::wstring_view name = EntryName(text);
+      const bool replaced = std::any_of(
+          added.begin(), added.end(),
+          [&](const std::wstring& a) { return SameName(EntryName(a), name); });
+      if (!replaced) {
+        block.append(text);
+        block.push_back(L'\0');
+      }
+    }
+    ::FreeEnvironmentStringsW(own);
+  }
+  for (const std::wstring& entry : added) {
+    block.append(entry);
+    block.push_back(L'\0');
+  }
+  block.push_back(L'\0');
+  return block;
+}
+
+HANDLE InheritableFile(const wchar_t* name, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  return ::CreateFileW(name, access,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The console's stop requests, set by the handler that Windows calls on a
+// thread of its own. The handler takes no argument, so the event it sets is
+// the one thing of the process kept outside any object: made once, before
+// the first child starts, and never changed after.
+struct StopRequest {
+  HANDLE event = nullptr;  // auto-reset: one wait sees one request
+  std::atomic<int> signal_number{0};
+};
+
+StopRequest& TheStopRequest() {
+  static StopRequest request;
+  return request;
+}
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  StopRequest& request = TheStopRequest();
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+    request.signal_number =
+        event == CTRL_C_EVENT ? kSignalInterrupt : kSignalBreak;
+    ::SetEvent(request.event);
+    return TRUE;  // handled: the publisher ends when the runs under way did
+  }
+  return FALSE;  // closing the console, logging off: the default ending
+}
+
+int ExitCodeOf(HANDLE process) {
+  DWORD code = 0;
+  if (!::GetExitCodeProcess(process, &code)) return -1;
+  return static_cast<int>(code);
+}
+
+HANDLE StandardHandle(int fd) {
+  return ::GetStdHandle(fd == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+}
+
+}  // namespace
+
+long StartChild(const ChildSpec& spec, Children& children) {
+  const HANDLE log = InheritableFile(WideName(spec.log_path).c_str(),
+                                     GENERIC_WRITE, CREATE_ALWAYS);
+  if (log == INVALID_HANDLE_VALUE) return -1;
+  const HANDLE null_input =
+      InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  if (null_input == INVALID_HANDLE_VALUE) {
+    ::CloseHandle(log);
+    return -1;
+  }
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = null_input;
+  startup.hStdOutput = log;
+  startup.hStdError = log;
+  std::wstring command_line = CommandLine(spec);
+  std::wstring environment = EnvironmentBlock(spec.extra_env);
+  const std::wstring program = WideName(spec.program);
+  const std::wstring folder = WideName(spec.cwd);
+  PROCESS_INFORMATION started = {};
+  // Without the console the child gets none of its Ctrl-C and Ctrl-Break:
+  // they reach the publisher alone. The handles above are the only
+  // inheritable ones at this moment (the publisher starts children from one
+  // thread), so a child inherits no other child's log.
+  const BOOL ok = ::CreateProcessW(
+      program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+      CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, environment.data(),
+      folder.empty() ? nullptr : folder.c_str(), &startup, &started);
+  ::CloseHandle(log);
+  ::CloseHandle(null_input);
+  if (!ok) return -1;
+  ::CloseHandle(started.hThread);
+  const long pid = static_cast<long>(started.dwProcessId);
+  children.running.push_back(
+      {pid, reinterpret_cast<std::intptr_t>(started.hProcess)});
+  return pid;
+}
+
+void HoldStopSignals() {
+  StopRequest& request = TheStopRequest();
+  if (request.event != nullptr) return;
+  request.event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (request.event != nullptr) ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+ChildEnd WaitAnyChild(Children& children) {
+  if (children.running.empty()) return {-1, -1};
+  StopRequest& request = TheStopRequest();
+  // WaitForMultipleObjects takes at most 64 handles: the stop event and up
+  // to 63 children at a time; with more, each group is looked at in turn.
+  constexpr std::size_t kGroup = MAXIMUM_WAIT_OBJECTS - 1;
+  const bool several_groups = children.running.size() > kGroup;
+  while (true) {
+    for (std::size_t first = 0; first < children.running.size();
+         first += kGroup) {
+      std::vector<HANDLE> handles;
+      if (request.event != nullptr) handles.push_back(request.event);
+      const std::size_t stop_slots = handles.size();
+      const std::size_t last =
+          std::min(children.running.size(), first + kGroup);
+      for (std::size_t i = first; i < last; ++i) {
+        handles.push_back(reinterpret_cast<HANDLE>(children.running[i].handle));
+      }
+      const DWORD woke = ::WaitForMultipleObjects(
+          static_cast<DWORD>(handles.size()), handles.data(), FALSE,
+          several_groups ? 20 : INFINITE);
+      if (woke == WAIT_TIMEOUT) continue;
+      if (woke == WAIT_FAILED || woke >= WAIT_OBJECT_0 + handles.size()) {
+        return {-1, -1};
+      }
+      const std::size_t index = woke - WAIT_OBJECT_0;
+      if (index < stop_slots) {
+        return {kStopSignal, request.signal_number.load()};
+      }
+      const std::size_t child = first + index - stop_slots;
+      const HANDLE process =
+          reinterpret_cast<HANDLE>(children.running[child].handle);
+      const ChildEnd end = {children.running[child].pid, ExitCodeOf(process)};
+      ::CloseHandle(process);
+      children.running.erase(children.running.begin() +
+                             static_cast<std::ptrdiff_t>(child));
+      return end;
+    }
+  }
+}
+
+Children::~Children() {
+  for (const RunningChild& child : running) {
+    const HANDLE process = reinterpret_cast<HANDLE>(child.handle);
+    ::WaitForSingleObject(process, INFINITE);
+    ::CloseHandle(process);
+  }
+}
+
+int RunChild(const ChildSpec& spec) {
+  Children children;
+  if (StartChild(spec, children) < 0) return -1;
+  const HANDLE process = reinterpret_cast<HANDLE>(children.running[0].handle);
+  ::WaitForSingleObject(process, INFINITE);
+  const int code = ExitCodeOf(process);
+  ::CloseHandle(process);
+  children.running.clear();
+  return code;
+}
+
+bool IsTerminal(int fd) {
+  const HANDLE console = StandardHandle(fd);
+  DWORD mode = 0;
+  if (console == nullptr || console == INVALID_HANDLE_VALUE ||
+      !::GetConsoleMode(console, &mode)) {
+    return false;
+  }
+  // The progress line rewrites itself with "\r" and ESC [ K.
+  return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+         ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  const HANDLE stream = StandardHandle(fd);
+  // A stream closed when the publisher started has no handle at all: its
+  // text goes nowhere, as into the null device that the POSIX build opens
+  // in its place, and the run goes on.
+  if (stream == nullptr || stream == INVALID_HANDLE_VALUE) return true;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    DWORD written = 0;
+    const DWORD chunk =
+        static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1 << 20));
+    if (!::WriteFile(stream, text.data() + done, chunk, &written, nullptr) ||
+        written == 0) {
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
+std::string OwnProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  while (true) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(),
+                                         static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::string text = OemName(path);
+  const std::size_t separator = text.find_last_of("\\/");
+  return separator == std::string::npos ? std::string()
+                                        : text.substr(0, separator);
+}
+
+std::string ProgramFileName(std::string_view name) {
+  return std::string(name) + ".exe";
+}
+
+bool IsRunnable(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(WideName(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+char PathListSeparator() { return ';'; }
+
+}  // namespace publisher

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "gtest/gtest.h"
 #include "tests/support/files.h"
+#include "tests/support/host.h"
 #include "tests/support/lines.h"
 #include "tests/support/tempdir.h"
 
@@ -13,9 +16,12 @@ namespace publisher {
 namespace {
 
 TEST(ResolveBoardName, DrivesBackslashesAndLetterCase) {
+  if (e2e::kWindowsBuild) {
+    GTEST_SKIP() << "the tree holds DIR2 and dir2 side by side, which a "
+                    "Windows folder cannot";
+  }
   e2e::TempDir dir;
-  mkdir(dir.File("pcb").c_str(), 0755);
-  mkdir(dir.File("pcb/Dir").c_str(), 0755);
+  std::filesystem::create_directories(dir.File("pcb/Dir"));
   e2e::WriteFile(dir.File("pcb/Dir/dir1"), "x");
   e2e::WriteFile(dir.File("pcb/Dir/DIR2"), "x");
   e2e::WriteFile(dir.File("pcb/Dir/dir2"), "x");
@@ -43,8 +49,11 @@ TEST(ResolveBoardName, DrivesBackslashesAndLetterCase) {
 }
 
 TEST(AbsolutePath, CleansDotsAndSlashes) {
-  EXPECT_EQ(AbsolutePath("/a/./b//c/../d"), "/a/b/d");
-  EXPECT_EQ(AbsolutePath("/.."), "/");
+  // The root is "/" here and the current drive's root ("Z:/") on Windows.
+  const std::string root = AbsolutePath("/");
+  EXPECT_TRUE(root.ends_with("/"));
+  EXPECT_EQ(AbsolutePath("/a/./b//c/../d"), root + "a/b/d");
+  EXPECT_EQ(AbsolutePath("/.."), root);
   EXPECT_TRUE(AbsolutePath("x").ends_with("/x"));
   EXPECT_TRUE(IsSameOrInside("/srv/web/board", "/srv/web"));
   EXPECT_TRUE(IsSameOrInside("/srv/web", "/srv/web"));
@@ -65,6 +74,7 @@ TEST(ReplaceByRename, ReplacesTheOldFileWhole) {
 
 TEST(ReplaceByRename, AcrossFileSystemsThroughACopyBesideTheTarget) {
   // /dev/shm is a file system of its own on Linux machines.
+  if (e2e::kWindowsBuild) GTEST_SKIP() << "no /dev/shm on Windows";
   struct stat here {
   }, there{};
   e2e::TempDir dir;

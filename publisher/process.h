@@ -14,7 +14,7 @@ namespace publisher {
 /// One program run: what to start, where, with which extra environment
 /// variables, and the file that takes its standard output and standard
 /// error (created or emptied). Standard input is the null device.
-struct ChildSpec {
+struct ChildCommand {
   std::string program;  // a path
   std::vector<std::string> args;
   std::string cwd;
@@ -43,7 +43,7 @@ struct Children {
 /// Starts the program, adds it to `children` and gives its process id, or
 /// -1 when it cannot be started (the program is missing, the log cannot be
 /// made, ...).
-long StartChild(const ChildSpec& spec, Children& children);
+long StartChild(const ChildCommand& command, Children& children);
 
 /// How a child ended.
 struct ChildEnd {
@@ -70,7 +70,7 @@ void HoldStopSignals();
 ChildEnd WaitAnyChild(Children& children);
 
 /// Runs the program to its end and gives its exit code (-1: not started).
-int RunChild(const ChildSpec& spec);
+int RunChild(const ChildCommand& command);
 
 /// True when standard output (fd 1) or standard error (fd 2) is a terminal
 /// that takes the progress line's control sequences: on Windows a console,

@@ -46,21 +46,21 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-long StartChild(const ChildSpec& spec, Children& children) {
-  std::vector<std::string> args = {spec.program};
-  args.insert(args.end(), spec.args.begin(), spec.args.end());
-  std::vector<std::string> env = ChildEnvironment(spec.extra_env);
+long StartChild(const ChildCommand& command, Children& children) {
+  std::vector<std::string> args = {command.program};
+  args.insert(args.end(), command.args.begin(), command.args.end());
+  std::vector<std::string> env = ChildEnvironment(command.extra_env);
   std::vector<char*> argv = Pointers(args);
   std::vector<char*> envp = Pointers(env);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, spec.log_path.c_str(),
+  posix_spawn_file_actions_addopen(&actions, 1, command.log_path.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  if (!spec.cwd.empty()) {
-    posix_spawn_file_actions_addchdir_np(&actions, spec.cwd.c_str());
+  if (!command.cwd.empty()) {
+    posix_spawn_file_actions_addchdir_np(&actions, command.cwd.c_str());
   }
   // The publisher ignores SIGPIPE and SIGXFSZ and holds back the stop
   // signals; its children get the defaults back, in a process group of
@@ -81,7 +81,7 @@ long StartChild(const ChildSpec& spec, Children& children) {
                                             POSIX_SPAWN_SETPGROUP);
 
   pid_t pid = -1;
-  const int failed = posix_spawn(&pid, spec.program.c_str(), &actions,
+  const int failed = posix_spawn(&pid, command.program.c_str(), &actions,
                                  &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
@@ -162,9 +162,9 @@ Children::~Children() {
   }
 }
 
-int RunChild(const ChildSpec& spec) {
+int RunChild(const ChildCommand& command) {
   Children children;
-  const long pid = StartChild(spec, children);
+  const long pid = StartChild(command, children);
   if (pid < 0) return -1;
   int status = 0;
   while (waitpid(static_cast<pid_t>(pid), &status, 0) < 0 && errno == EINTR) {

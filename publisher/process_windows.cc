@@ -48,9 +48,9 @@ std::wstring QuotedArgument(const std::wstring& arg) {
   return quoted;
 }
 
-std::wstring CommandLine(const ChildSpec& spec) {
-  std::wstring line = QuotedArgument(WideText(spec.program, CP_ACP));
-  for (const std::string& arg : spec.args) {
+std::wstring CommandLine(const ChildCommand& command) {
+  std::wstring line = QuotedArgument(WideText(command.program, CP_ACP));
+  for (const std::string& arg : command.args) {
     line += L' ';
     line += QuotedArgument(WideText(arg, CP_ACP));
   }
@@ -148,8 +148,8 @@ HANDLE StandardHandle(int fd) {
 
 }  // namespace
 
-long StartChild(const ChildSpec& spec, Children& children) {
-  const HANDLE log = InheritableFile(WideName(spec.log_path).c_str(),
+long StartChild(const ChildCommand& command, Children& children) {
+  const HANDLE log = InheritableFile(WideName(command.log_path).c_str(),
                                      GENERIC_WRITE, CREATE_ALWAYS);
   if (log == INVALID_HANDLE_VALUE) return -1;
   const HANDLE null_input =
@@ -164,10 +164,10 @@ long StartChild(const ChildSpec& spec, Children& children) {
   startup.hStdInput = null_input;
   startup.hStdOutput = log;
   startup.hStdError = log;
-  std::wstring command_line = CommandLine(spec);
-  std::wstring environment = EnvironmentBlock(spec.extra_env);
-  const std::wstring program = WideName(spec.program);
-  const std::wstring folder = WideName(spec.cwd);
+  std::wstring command_line = CommandLine(command);
+  std::wstring environment = EnvironmentBlock(command.extra_env);
+  const std::wstring program = WideName(command.program);
+  const std::wstring folder = WideName(command.cwd);
   PROCESS_INFORMATION started = {};
   // Without the console the child gets none of its Ctrl-C and Ctrl-Break:
   // they reach the publisher alone. The handles above are the only
@@ -243,9 +243,9 @@ Children::~Children() {
   }
 }
 
-int RunChild(const ChildSpec& spec) {
+int RunChild(const ChildCommand& command) {
   Children children;
-  if (StartChild(spec, children) < 0) return -1;
+  if (StartChild(command, children) < 0) return -1;
   const HANDLE process = reinterpret_cast<HANDLE>(children.running[0].handle);
   ::WaitForSingleObject(process, INFINITE);
   const int code = ExitCodeOf(process);

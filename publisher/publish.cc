@@ -342,14 +342,14 @@ bool StartArea(const Run& run, AreaRun& area, Children& children) {
   }
   area.folder = ".";
   if (run.private_folders && !PrepareFolder(run, area)) return false;
-  ChildSpec spec;
-  spec.program = run.quilldex;
-  spec.args = {area.dat};
-  spec.args.insert(spec.args.end(), run.words.begin(), run.words.end());
-  spec.cwd = area.folder;
-  spec.extra_env = ChildEnvironment(run.options, true);
-  spec.log_path = run.temp + "/" + std::to_string(area.number) + ".log";
-  area.pid = StartChild(spec, children);
+  ChildCommand command;
+  command.program = run.quilldex;
+  command.args = {area.dat};
+  command.args.insert(command.args.end(), run.words.begin(), run.words.end());
+  command.cwd = area.folder;
+  command.extra_env = ChildEnvironment(run.options, true);
+  command.log_path = run.temp + "/" + std::to_string(area.number) + ".log";
+  area.pid = StartChild(command, children);
   return area.pid >= 0;
 }
 
@@ -821,17 +821,17 @@ int Publish(const Options& given) {
       return UsageError(
           "cannot find the program corvine (give its folder with -b)");
     }
-    ChildSpec spec;
-    spec.program = corvine;
-    spec.args = {config_arg};
-    spec.cwd = ".";
-    spec.extra_env = ChildEnvironment(options, false);
-    spec.log_path = temp.path + "/corvine.log";
-    const int code = RunChild(spec);
+    ChildCommand command;
+    command.program = corvine;
+    command.args = {config_arg};
+    command.cwd = ".";
+    command.extra_env = ChildEnvironment(options, false);
+    command.log_path = temp.path + "/corvine.log";
+    const int code = RunChild(command);
     if (code != 0) {
       Error("corvine failed (exit " + std::to_string(code) + ") on " +
             options.config + ":");
-      WriteAll(2, Indented(AfterBanner(ReadWhole(spec.log_path))));
+      WriteAll(2, Indented(AfterBanner(ReadWhole(command.log_path))));
       return 1;
     }
     records = FileSize(dir_list).value_or(0) / 96;

@@ -55,16 +55,15 @@ TEST(AreaDescOf, FieldsFromTheirBytesNumberAndSharedValues) {
   config.back_link_address = "index.htm";
   config.header_line_count = 3;
 
-  areadesc::AreaDesc want;
-  want.file_list_path = "DIR7";
-  want.page_title = "  Games \x82t\x82";
-  want.background = "NOBACK";
-  want.reserved = 44;
-  want.page_file_name = "256.htm";
-  want.download_prefix = "/files/";
-  want.back_link_text = "Back";
-  want.back_link_address = "index.htm";
-  want.header_line_count = 3;
+  const areadesc::AreaDesc want{.file_list_path = "DIR7",
+                                .page_title = "  Games \x82t\x82",
+                                .background = "NOBACK",
+                                .reserved = 44,
+                                .page_file_name = "256.htm",
+                                .download_prefix = "/files/",
+                                .back_link_text = "Back",
+                                .back_link_address = "index.htm",
+                                .header_line_count = 3};
   EXPECT_EQ(AreaDescOf(record, 256, config), want);
 }
 

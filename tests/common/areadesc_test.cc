@@ -52,16 +52,15 @@ TEST(AreaDescRead, MissingLinesReadEmptyAndZero) {
 
 TEST(AreaDescRoundTrip, WrittenValuesReadBackUnchanged) {
   e2e::TempDir dir;
-  AreaDesc out;
-  out.file_list_path = "C:\\PCB\\DIR7";
-  out.page_title = "  Games \x82t\x82  ";
-  out.background = "bg.gif";
-  out.reserved = 255;
-  out.page_file_name = "7.htm";
-  out.download_prefix = " ftp://x/ ";
-  out.back_link_text = "";
-  out.back_link_address = "../index.htm";
-  out.header_line_count = 4;
+  const AreaDesc out{.file_list_path = "C:\\PCB\\DIR7",
+                     .page_title = "  Games \x82t\x82  ",
+                     .background = "bg.gif",
+                     .reserved = 255,
+                     .page_file_name = "7.htm",
+                     .download_prefix = " ftp://x/ ",
+                     .back_link_text = "",
+                     .back_link_address = "../index.htm",
+                     .header_line_count = 4};
   textfile::TextFile file = textfile::TextFile::Create(
       dir.File("7.dat"), textfile::Dialect::kAreaGen);
   Write(file, out);

@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "common/textfile.h"
 #include "gtest/gtest.h"
+#include "tests/support/folder_test.h"
 
 namespace platform {
 namespace {
@@ -19,32 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each test works in a fresh directory of its own.
-class PlatformTest : public ::testing::Test {
+class PlatformTest : public e2e::FolderTest {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    dir_ = fs::temp_directory_path() /
-           ("platform-" + std::to_string(random()) + std::to_string(random()));
-    ASSERT_TRUE(fs::create_directory(dir_));
-  }
-  void TearDown() override {
-    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-      fs::permissions(entry.path(), fs::perms::owner_all,
-                      fs::perm_options::add);
-    }
-    fs::remove_all(dir_);
-  }
-  std::string Path(const std::string& name) const {
-    return (dir_ / name).string();
-  }
-  std::string Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-    return Path(name);
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   void MakeReadOnly(const std::string& name) {
     fs::permissions(Path(name),
                     fs::perms::owner_write | fs::perms::group_write |
@@ -60,7 +34,6 @@ class PlatformTest : public ::testing::Test {
     return Close(opened.file) == 0 && put.error == 0 &&
            put.bytes == bytes.size();
   }
-  fs::path dir_;
 };
 
 TEST_F(PlatformTest, OpenFailuresAndTheirCodes) {
@@ -204,7 +177,7 @@ TEST_F(PlatformTest, FolderEntriesAndEntries) {
   Put("list.txt", "");
   fs::create_directory(Path("dir"));
   fs::create_directory(Path("empty"));
-  std::vector<std::string> names = FolderEntries(dir_.string());
+  std::vector<std::string> names = FolderEntries(Folder());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"dir", "empty", "list.txt"}));
   EXPECT_TRUE(FolderEntries(Path("empty")).empty());  // no "." and ".."

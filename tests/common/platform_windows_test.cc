@@ -4,13 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "common/platform.h"
 #include "common/textfile.h"
 #include "gtest/gtest.h"
+#include "tests/support/folder_test.h"
 
 namespace platform {
 namespace {
@@ -79,29 +79,17 @@ TEST(IoCode, NameOnAMissingDriveIsInvalidDrive) {
   EXPECT_FALSE(EntryExists(name));
 }
 
-class WindowsNamesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::random_device random;
-    dir_ = fs::temp_directory_path() / ("names-" + std::to_string(random()));
-    ASSERT_TRUE(fs::create_directory(dir_));
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const {
-    return dir_.string() + "/" + name;
-  }
-  fs::path dir_;
-};
+using WindowsNamesTest = e2e::FolderTest;
 
 TEST_F(WindowsNamesTest, LetterCaseIsIgnoredAsOnDos) {
   EXPECT_TRUE(NamesIgnoreCase());
-  std::ofstream(dir_ / "DIR3") << "list";
+  Put("DIR3", "list");
   const Opened opened = Open(Path("dir3"), OpenMode::kRead);
   ASSERT_NE(opened.file, kNoFile);
   EXPECT_EQ(Close(opened.file), 0);
   EXPECT_TRUE(EntryExists(Path("Dir3")));
   // A rename onto another case of an existing name is a rename onto it.
-  std::ofstream(dir_ / "header.dat") << "t";
+  Put("header.dat", "t");
   EXPECT_EQ(IoCode(RenameNoReplace(Path("header.dat"), Path("dir3")), ""),
             textfile::kAccessDenied);
 }
@@ -112,12 +100,12 @@ TEST_F(WindowsNamesTest, NameBytesAreTheOemCodePage) {
   const std::string name = "b\x84r.txt";
   wchar_t wide[16] = {};
   ASSERT_GT(::MultiByteToWideChar(CP_OEMCP, 0, name.c_str(), -1, wide, 16), 0);
-  std::ofstream(dir_ / fs::path(wide)) << "x";
+  std::ofstream(fs::path(Folder()) / wide) << "x";
   EXPECT_TRUE(EntryExists(Path(name)));
   const Opened opened = Open(Path(name), OpenMode::kRead);
   ASSERT_NE(opened.file, kNoFile);
   EXPECT_EQ(Close(opened.file), 0);
-  EXPECT_EQ(FolderEntries(dir_.string()), std::vector<std::string>{name});
+  EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{name});
 }
 
 TEST_F(WindowsNamesTest, ReadOnlyIsTheAttribute) {

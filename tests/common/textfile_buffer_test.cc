@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,7 +11,7 @@
 #include "common/linescan.h"
 #include "common/textfile.h"
 #include "gtest/gtest.h"
-#include "tests/support/tempdir.h"
+#include "tests/support/folder_test.h"
 
 namespace textfile {
 namespace {
@@ -22,20 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kRead = kReadSize;
 
-class TextFileBufferTest : public ::testing::Test {
- protected:
-  std::string Path(const std::string& name) const { return dir_.File(name); }
-  std::string Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-    return Path(name);
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  e2e::TempDir dir_;
-};
+using TextFileBufferTest = e2e::FolderTest;
 
 // Lines as the page generator reads them, one view after the other.
 std::vector<std::string> ViewLines(TextFile& file) {

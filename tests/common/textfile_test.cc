@@ -4,16 +4,14 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/support/failure_report.h"
+#include "tests/support/folder_test.h"
 #include "tests/support/host.h"
-#include "tests/support/tempdir.h"
 
 namespace textfile {
 namespace {
@@ -21,33 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each test works in a fresh directory of its own.
-class TextFileTest : public ::testing::Test {
+class TextFileTest : public e2e::FolderTest {
  protected:
-  void SetUp() override {
-    dir_ = e2e::MakeTempDirectory("textfile-");
-    ASSERT_FALSE(dir_.empty());
-  }
-  void TearDown() override {
-    if (dir_.empty()) return;
-    // Windows removes no read-only file.
-    fs::permissions(dir_, fs::perms::owner_all);
-    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-      fs::permissions(entry.path(), fs::perms::owner_write,
-                      fs::perm_options::add);
-    }
-    fs::remove_all(dir_);
-  }
-  std::string Path(const std::string& name) const {
-    return (dir_ / name).string();
-  }
-  std::string Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-    return Path(name);
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   // Every line up to the end of the data, as the page generator reads them.
   std::vector<std::string> LinesOf(const std::string& bytes) {
     TextFile file =
@@ -57,7 +30,6 @@ class TextFileTest : public ::testing::Test {
     file.Close();
     return lines;
   }
-  fs::path dir_;
 };
 
 using iofail::IoCodeOf;
@@ -251,9 +223,7 @@ TEST_F(TextFileTest, OpenFailuresAndTheirCodes) {
        [&] { TextFile::OpenForAppending(Path("new"), Dialect::kPageGen); },
        kFileNotFound},
       {"backslash separates directories",
-       [&] {
-         TextFile::OpenForReading(dir_.string() + "\\no", Dialect::kPageGen);
-       },
+       [&] { TextFile::OpenForReading(Folder() + "\\no", Dialect::kPageGen); },
        kFileNotFound},
   };
   for (const auto& c : kCases) {
@@ -350,17 +320,12 @@ TEST_F(TextFileTest, DirectorySearchFindsEveryKindOfEntry) {
     std::string name;
     bool found;
   } kCases[] = {
-      {Path("1.dat"), true},
-      {Path("dir"), true},
-      {Path("*.dat"), true},
-      {Path("?.dat"), true},
-      {Path("*.htm"), false},
-      {Path("2.dat"), false},
-      {Path(".h*"), true},
-      {Path("nodir/*.dat"), false},
-      {Path("nodir/1.dat"), false},
-      {"", false},
-      {dir_.string() + "\\1.dat", true},
+      {Path("1.dat"), true},        {Path("dir"), true},
+      {Path("*.dat"), true},        {Path("?.dat"), true},
+      {Path("*.htm"), false},       {Path("2.dat"), false},
+      {Path(".h*"), true},          {Path("nodir/*.dat"), false},
+      {Path("nodir/1.dat"), false}, {"", false},
+      {Folder() + "\\1.dat", true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

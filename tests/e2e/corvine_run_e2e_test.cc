@@ -458,16 +458,15 @@ TEST_F(CorvineRun, AreaFilesReachThePageGeneratorUnchanged) {
 
   textfile::TextFile file = textfile::TextFile::OpenForReading(
       dir_.File("1.dat"), textfile::Dialect::kPageGen);
-  areadesc::AreaDesc want;
-  want.file_list_path = "list1.txt";
-  want.page_title = "Communications and Internet";
-  want.background = " tile.gif ";
-  want.reserved = 44;
-  want.page_file_name = "1.htm";
-  want.download_prefix = "/files/area/";
-  want.back_link_text = "Back to the areas";
-  want.back_link_address = "../index.htm";
-  want.header_line_count = 1;
+  const areadesc::AreaDesc want{.file_list_path = "list1.txt",
+                                .page_title = "Communications and Internet",
+                                .background = " tile.gif ",
+                                .reserved = 44,
+                                .page_file_name = "1.htm",
+                                .download_prefix = "/files/area/",
+                                .back_link_text = "Back to the areas",
+                                .back_link_address = "../index.htm",
+                                .header_line_count = 1};
   EXPECT_EQ(areadesc::Read(file), want);
   file.Close();
 

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -276,83 +278,53 @@ TEST_F(PageFault, OutputThatCannotBeWrittenEndsTheRunAndKeepsEarlierFiles) {
 }
 
 TEST_F(PageFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
-  const struct {
-    const char* what;
-    void (*inject)(const e2e::TempDir& dir);
+  struct Case {
+    std::string what;
+    std::function<void(const e2e::TempDir& dir)> inject;
     std::vector<std::string> args;
     const char* message;
     PageLeft page;
     SqlLeft sql;
     const char* posix_only = nullptr;  // why Windows cannot hold the case
-  } kCases[] = {
-      {"area description file is a directory",
-       [](const e2e::TempDir& dir) {
-         MakeDirectoryInPlaceOf(dir.File("1.dat"));
-       },
-       {"1.dat", "sql"},
-       "Access denied",
-       PageLeft::kNone,
-       SqlLeft::kAsBefore},
-      {"file list is a directory",
-       [](const e2e::TempDir& dir) {
-         MakeDirectoryInPlaceOf(dir.File("list.txt"));
-       },
-       {"1.dat", "sql"},
-       "Access denied",
-       PageLeft::kNone,
-       SqlLeft::kAsBefore},
-      {"page template is a directory",
-       [](const e2e::TempDir& dir) {
-         MakeDirectoryInPlaceOf(dir.File("quilldex.cfg"));
-       },
-       {"1.dat", "sql"},
-       "Access denied",
-       PageLeft::kNone,
-       SqlLeft::kAsBefore},
-      {"footer include is a directory",
-       [](const e2e::TempDir& dir) {
-         MakeDirectoryInPlaceOf(dir.File("include.cfg"));
-       },
-       {"1.dat", "sql"},
-       "Access denied",
-       PageLeft::kUpToBackLink,
+  };
+  // Each input of the run, and what a run that cannot open it leaves.
+  const struct {
+    const char* what;
+    const char* file;
+    PageLeft page;
+    SqlLeft sql;
+  } kInputs[] = {
+      {"area description file", "1.dat", PageLeft::kNone, SqlLeft::kAsBefore},
+      {"file list", "list.txt", PageLeft::kNone, SqlLeft::kAsBefore},
+      {"page template", "quilldex.cfg", PageLeft::kNone, SqlLeft::kAsBefore},
+      {"footer include", "include.cfg", PageLeft::kUpToBackLink,
        SqlLeft::kEarlierThenThese},
-      // A dangling symlink is an entry, so it passes the existence test, and
-      // then the name leads to nothing: a file that vanished after the test.
-      {"area description file vanished",
-       [](const e2e::TempDir& dir) { MakeDanglingSymlink(dir.File("1.dat")); },
-       {"1.dat", "sql"},
-       "File not found",
-       PageLeft::kNone,
-       SqlLeft::kAsBefore,
-       kVanishedOnlyHere},
-      {"file list vanished",
-       [](const e2e::TempDir& dir) {
-         MakeDanglingSymlink(dir.File("list.txt"));
-       },
-       {"1.dat", "sql"},
-       "File not found",
-       PageLeft::kNone,
-       SqlLeft::kAsBefore,
-       kVanishedOnlyHere},
-      {"page template vanished",
-       [](const e2e::TempDir& dir) {
-         MakeDanglingSymlink(dir.File("quilldex.cfg"));
-       },
-       {"1.dat", "sql"},
-       "File not found",
-       PageLeft::kNone,
-       SqlLeft::kAsBefore,
-       kVanishedOnlyHere},
-      {"footer include vanished",
-       [](const e2e::TempDir& dir) {
-         MakeDanglingSymlink(dir.File("include.cfg"));
-       },
-       {"1.dat", "sql"},
-       "File not found",
-       PageLeft::kUpToBackLink,
-       SqlLeft::kEarlierThenThese,
-       kVanishedOnlyHere},
+  };
+  // A dangling symlink is an entry, so it passes the existence test, and
+  // then the name leads to nothing: a file that vanished after the test.
+  const struct {
+    const char* what;
+    void (*make)(const std::string& path);
+    const char* message;
+    const char* posix_only;
+  } kFaults[] = {
+      {"is a directory", MakeDirectoryInPlaceOf, "Access denied", nullptr},
+      {"vanished", MakeDanglingSymlink, "File not found", kVanishedOnlyHere},
+  };
+  std::vector<Case> cases;
+  for (const auto& fault : kFaults) {
+    for (const auto& input : kInputs) {
+      cases.push_back({std::string(input.what) + " " + fault.what,
+                       [make = fault.make, file = input.file](
+                           const e2e::TempDir& dir) { make(dir.File(file)); },
+                       {"1.dat", "sql"},
+                       fault.message,
+                       input.page,
+                       input.sql,
+                       fault.posix_only});
+    }
+  }
+  const Case kWildcards[] = {
       // A wildcard name passes the existence test when anything matches it,
       // and is then opened as it stands.
       {"area description file named *.dat",
@@ -373,7 +345,8 @@ TEST_F(PageFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
        PageLeft::kNone,
        SqlLeft::kAsBefore},
   };
-  for (const auto& c : kCases) {
+  cases.insert(cases.end(), std::begin(kWildcards), std::end(kWildcards));
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (e2e::SkipCaseOnWindows(c.what, c.posix_only)) continue;
     TearDown();

@@ -73,8 +73,9 @@ std::string Listing() {
 }
 
 std::string AreaFile(std::string_view list_path) {
-  return e2e::CrLfLines({list_path, "Area One", "NOBACK", "0", "1.htm", "/f/",
-                         "Back", "index.htm", "1"});
+  return areatest::AreaFile{.listing = std::string(list_path),
+                            .header_lines = "1"}
+      .Bytes();
 }
 
 // ------------------------------------------------------------ the three runs
@@ -765,8 +766,12 @@ TEST_F(MendedFault, ClosedPipeOnStandardErrorDoesNotEndTheRun) {
   run = faultrun::Run(CORVINE_BIN, {"board.cfg"}, area_dir, options);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(e2e::ReadFile(area_dir + "/3.dat"),
-            e2e::CrLfLines({"DIR3", "Area 3", "NOBACK", "0", "3.htm", "/files/",
-                            "Back", "index.htm", "2"}));
+            (areatest::AreaFile{.listing = "DIR3",
+                                .title = "Area 3",
+                                .page = "3.htm",
+                                .download_prefix = "/files/",
+                                .header_lines = "2"}
+                 .Bytes()));
 }
 
 TEST_F(MendedFault, ShutStandardStreamsNeverLendTheirNumbersToFiles) {

@@ -6,8 +6,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -23,6 +21,7 @@
 #include "pagegen/names.h"
 #include "pagegen/rows.h"
 #include "pagegen/sqlexport.h"
+#include "tests/support/files.h"
 #include "tests/support/tempdir.h"
 
 namespace pagegen {
@@ -215,10 +214,7 @@ TEST(FastForms, EmptyFieldsOfShortLinesPointIntoTheLine) {
 class SqlStatementTest : public ::testing::Test {
  protected:
   void SetUp() override { path_ = dir_.File("pcboard.sql"); }
-  std::string Written() const {
-    std::ifstream in(path_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Written() const { return e2e::ReadFile(path_); }
 
   e2e::TempDir dir_;
   std::string path_;

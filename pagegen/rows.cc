@@ -146,20 +146,29 @@ template <bytemap::Specials specials, typename Tail>
   return tail(out);
 }
 
+// The same, with the special bytes of the code page's tables.
+template <typename Tail>
+[[gnu::always_inline]] inline char* WriteRowStartIn(
+    char* out, std::string_view download_prefix, bool upper_case_links,
+    const LineFields& fields, CodePage code_page, textfile::Bounds bounds,
+    Tail tail) {
+  if (code_page == CodePage::kClassic) {
+    return WriteRowStartWith<bytemap::Specials::kHighOrHtml>(
+        out, download_prefix, upper_case_links, fields, code_page, bounds,
+        tail);
+  }
+  return WriteRowStartWith<bytemap::Specials::kNotPlainAscii>(
+      out, download_prefix, upper_case_links, fields, code_page, bounds, tail);
+}
+
 }  // namespace
 
 char* WriteRowStart(char* out, std::string_view download_prefix,
                     bool upper_case_links, const LineFields& fields,
                     CodePage code_page, textfile::Bounds bounds) {
-  const auto cell_end = [](char* end) { return Put(end, kCellEnd); };
-  if (code_page == CodePage::kClassic) {
-    return WriteRowStartWith<bytemap::Specials::kHighOrHtml>(
-        out, download_prefix, upper_case_links, fields, code_page, bounds,
-        cell_end);
-  }
-  return WriteRowStartWith<bytemap::Specials::kNotPlainAscii>(
-      out, download_prefix, upper_case_links, fields, code_page, bounds,
-      cell_end);
+  return WriteRowStartIn(out, download_prefix, upper_case_links, fields,
+                         code_page, bounds,
+                         [](char* end) { return Put(end, kCellEnd); });
 }
 
 void AppendRowStart(std::string& out, std::string_view download_prefix,
@@ -213,14 +222,8 @@ std::string_view TableRows::Entry(const LineFields& fields,
     end = Put(end, kLastCellAndBlock);
     return WriteDescriptionLine(end, fields.description, code_page_, text);
   };
-  constexpr auto kPadded = textfile::Bounds::kPadded;
-  out = code_page_ == CodePage::kClassic
-            ? WriteRowStartWith<bytemap::Specials::kHighOrHtml>(
-                  out, DownloadPrefix(), upper_case_links_, fields, code_page_,
-                  kPadded, block)
-            : WriteRowStartWith<bytemap::Specials::kNotPlainAscii>(
-                  out, DownloadPrefix(), upper_case_links_, fields, code_page_,
-                  kPadded, block);
+  out = WriteRowStartIn(out, DownloadPrefix(), upper_case_links_, fields,
+                        code_page_, textfile::Bounds::kPadded, block);
   page_.Commit(static_cast<std::size_t>(out - start));
   return text;
 }

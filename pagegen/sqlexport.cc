@@ -200,9 +200,7 @@ void SqlExport::TakeEntry(std::string_view entry_name,
   Start(entry_name, entry_size, entry_date, bounds);
   char* out =
       Extend(EscapedSqlRoom(converted_description.size()) + kLineBreak.size());
-  out = bounds == textfile::Bounds::kPadded
-            ? Escape<textfile::Bounds::kPadded>(out, converted_description)
-            : Escape<textfile::Bounds::kExact>(out, converted_description);
+  out = WriteEscapedSqlValue(out, converted_description, bounds);
   Extended(Put(out, kLineBreak));
 }
 
@@ -214,9 +212,7 @@ void SqlExport::AddContinuation(std::string_view converted_description,
   if (converted_description.empty()) {
     out = Put(out, kLineBreak);
   } else {
-    out = bounds == textfile::Bounds::kPadded
-              ? Escape<textfile::Bounds::kPadded>(out, converted_description)
-              : Escape<textfile::Bounds::kExact>(out, converted_description);
+    out = WriteEscapedSqlValue(out, converted_description, bounds);
   }
   Extended(Put(out, kLineBreak));
 }

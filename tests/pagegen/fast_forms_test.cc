@@ -15,6 +15,7 @@
 #include "common/textfile.h"
 #include "gtest/gtest.h"
 #include "pagegen/codepage.h"
+#include "pagegen/codepage_tables.h"
 #include "pagegen/columns.h"
 #include "pagegen/convert.h"
 #include "pagegen/link.h"
@@ -23,6 +24,7 @@
 #include "pagegen/sqlexport.h"
 #include "tests/support/files.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/text_models.h"
 
 namespace pagegen {
 namespace {
@@ -169,7 +171,30 @@ TEST(FastForms, LinkInPlaceAgrees) {
   }
 }
 
-TEST(FastForms, RowStartAgrees) {
+// The first line of a row as the plain text models give it, without any of
+// the row code: names, size and date escaped (or, in a code page, written as
+// its characters), the link name in the case the flag asks for.
+std::string ModelRowStart(std::string_view prefix, bool upper,
+                          std::string_view name, std::string_view size,
+                          std::string_view date, CodePage code_page) {
+  const auto text = [code_page](std::string_view t) {
+    switch (code_page) {
+      case CodePage::k437:
+        return textmodel::ModelInCodePage(t, codepage_tables::kCp437);
+      case CodePage::k850:
+        return textmodel::ModelInCodePage(t, codepage_tables::kCp850);
+      case CodePage::kClassic:
+        break;
+    }
+    return textmodel::ModelEscapeHtml(t);
+  };
+  return "<tr><td><a href=\"" + std::string(prefix) +
+         text(textmodel::ModelChangeCase(name, upper)) + "\">" +
+         text(textmodel::ModelChangeCase(name, false)) + "</a></td><td>" +
+         text(size) + "</td><td>" + text(date) + "</td><td>";
+}
+
+TEST(FastForms, RowStartAgreesWithTheTextModels) {
   const std::vector<std::string> texts = Texts();
   std::mt19937 random(17);
   for (int i = 0; i < 2000; ++i) {
@@ -190,7 +215,7 @@ TEST(FastForms, RowStartAgrees) {
                           return WriteRowStart(out, placed_prefix.view(), upper,
                                                fields, code_page, bounds);
                         }),
-                RowStart(prefix, upper, {name, size, date, {}}, code_page));
+                ModelRowStart(prefix, upper, name, size, date, code_page));
     }
   }
 }

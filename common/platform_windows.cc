@@ -69,9 +69,7 @@ bool FolderOfNameExists(std::string_view name) {
   } else {
     folder = name.substr(0, separator == 0 ? 1 : separator);
   }
-  const DWORD attributes = ::GetFileAttributesW(WideName(folder).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  return IsFolder(std::string(folder));
 }
 
 // True when the name starts with a drive letter that names no drive.

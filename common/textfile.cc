@@ -42,8 +42,7 @@ bool HasOwnMessage(int code) {
 // that differs from it, as DOS would find it. Called only after the name as
 // written was missing, so an exact name costs no search. A host that finds
 // names in any case itself (Windows) has found every name it could.
-bool TakeNameIgnoringCase(std::string& host, dosname::LastPart last,
-                          const dosname::DriveMap&) {
+bool TakeNameIgnoringCase(std::string& host, dosname::LastPart last) {
   if (platform::NamesIgnoreCase()) return false;
   std::optional<std::string> found = dosname::LookUpIgnoringCase(host, last);
   if (!found || *found == host) return false;
@@ -93,22 +92,20 @@ int CheckWritable(const std::string& host, const Opening& opening) {
   return 0;
 }
 
-int IoCodeOfHost(int err, const std::string& host,
-                 const dosname::DriveMap& drives);
+int IoCodeOfHost(int err, const std::string& host);
 
 // Opens the host name; a name missing as written is looked up ignoring case
 // and opened under the name found.
 platform::File OpenOrFail(std::string& host, platform::OpenMode mode,
-                          const Opening& opening, dosname::LastPart last,
-                          const dosname::DriveMap& drives) {
+                          const Opening& opening, dosname::LastPart last) {
   platform::Opened opened = platform::Open(host, mode);
   if (opened.file == platform::kNoFile && platform::IsNotFound(opened.error) &&
-      TakeNameIgnoringCase(host, last, drives)) {
+      TakeNameIgnoringCase(host, last)) {
     if (mode != platform::OpenMode::kRead) CheckWritable(host, opening);
     opened = platform::Open(host, mode);
   }
   if (opened.file == platform::kNoFile) {
-    FailOpening(opening, host, IoCodeOfHost(opened.error, host, drives));
+    FailOpening(opening, host, IoCodeOfHost(opened.error, host));
   }
   return opened.file;
 }
@@ -116,10 +113,9 @@ platform::File OpenOrFail(std::string& host, platform::OpenMode mode,
 // Opens for reading only, the name found ignoring case when it is missing
 // as written; the host refuses a directory ("Access denied"). `host`
 // becomes the name opened.
-platform::File OpenReadOnly(std::string& host, const Opening& opening,
-                            const dosname::DriveMap& drives) {
+platform::File OpenReadOnly(std::string& host, const Opening& opening) {
   return OpenOrFail(host, platform::OpenMode::kRead, opening,
-                    dosname::LastPart::kLookUp, drives);
+                    dosname::LastPart::kLookUp);
 }
 
 // The words of a code for the failure line: the report's message, or for
@@ -244,17 +240,16 @@ void FailIo(int code, Dialect program, std::string_view explanation,
 // missing as written but there in another letter case makes a missing name
 // "File not found", not "Invalid filename".
 int IoCodeFromErrno(int err, std::string_view name) {
-  return IoCodeOfHost(err, HostName(name), dosname::kNoDrives);
+  return IoCodeOfHost(err, HostName(name));
 }
 
 namespace {
 
-int IoCodeOfHost(int err, const std::string& host,
-                 const dosname::DriveMap& drives) {
+int IoCodeOfHost(int err, const std::string& host) {
   if (platform::IsNotFound(err)) {
     std::string folder = DirectoryPart(host);
     if (!platform::IsFolder(folder) &&
-        TakeNameIgnoringCase(folder, dosname::LastPart::kLookUp, drives) &&
+        TakeNameIgnoringCase(folder, dosname::LastPart::kLookUp) &&
         platform::IsFolder(folder)) {
       return kFileNotFound;
     }
@@ -408,7 +403,7 @@ TextFile TextFile::OpenForReading(std::string_view name, Dialect dialect,
                                   const dosname::DriveMap& drives, Role role) {
   std::string host = HostName(name, drives);
   const platform::File fd =
-      OpenReadOnly(host, {name, dialect, role, "cannot open"}, drives);
+      OpenReadOnly(host, {name, dialect, role, "cannot open"});
   return TextFile(fd, Mode::kRead, dialect, name, std::move(host), role);
 }
 
@@ -416,8 +411,8 @@ TextFile TextFile::OpenForTimeStamp(std::string_view name, Dialect dialect,
                                     const dosname::DriveMap& drives,
                                     Role role) {
   std::string host = HostName(name, drives);
-  const platform::File fd = OpenReadOnly(
-      host, {name, dialect, role, "cannot set the time of"}, drives);
+  const platform::File fd =
+      OpenReadOnly(host, {name, dialect, role, "cannot set the time of"});
   return TextFile(fd, Mode::kRead, dialect, name, std::move(host), role);
 }
 
@@ -428,9 +423,8 @@ TextFile TextFile::Create(std::string_view name, Dialect dialect,
   CheckWritable(host, opening);
   // Only the folders are looked up: the new file gets its name as written,
   // and an existing one that differs from it in case alone stays untouched.
-  const platform::File fd =
-      OpenOrFail(host, platform::OpenMode::kCreate, opening,
-                 dosname::LastPart::kAsWritten, drives);
+  const platform::File fd = OpenOrFail(host, platform::OpenMode::kCreate,
+                                       opening, dosname::LastPart::kAsWritten);
   return TextFile(fd, Mode::kWrite, dialect, name, std::move(host), role);
 }
 
@@ -441,7 +435,7 @@ TextFile TextFile::OpenForAppending(std::string_view name, Dialect dialect,
   const Opening opening{name, dialect, role, "cannot append to"};
   std::string host = HostName(name, drives);
   if (platform::IsNotFound(CheckWritable(host, opening)) && create_missing &&
-      TakeNameIgnoringCase(host, dosname::LastPart::kLookUp, drives)) {
+      TakeNameIgnoringCase(host, dosname::LastPart::kLookUp)) {
     // An existing file in another letter case is the one appended to.
     CheckWritable(host, opening);
   }
@@ -451,8 +445,7 @@ TextFile TextFile::OpenForAppending(std::string_view name, Dialect dialect,
   const platform::File fd =
       OpenOrFail(host, mode, opening,
                  create_missing ? dosname::LastPart::kAsWritten
-                                : dosname::LastPart::kLookUp,
-                 drives);
+                                : dosname::LastPart::kLookUp);
   return TextFile(fd, Mode::kWrite, dialect, name, std::move(host), role);
 }
 
@@ -660,8 +653,8 @@ void TextFile::Write(long long number) {
 void TextFile::WriteChar(char c) { Write(std::string_view(&c, 1)); }
 
 void TextFile::WriteLineEnd() {
-  Write("\r\n");
-  if (whole_lines_) line_ends_.push_back(written_);
+  std::memcpy(Reserve(2), "\r\n", 2);
+  CommitLine(2);
 }
 
 int TextFile::WriteOut(std::size_t size) noexcept {
@@ -756,7 +749,7 @@ void SetFileTime(std::string_view name, std::time_t when,
   // Found as the file was found for reading: missing as written, it is
   // looked up ignoring case.
   if (platform::IsNotFound(platform::SetModificationTimeOf(host, when)) &&
-      TakeNameIgnoringCase(host, dosname::LastPart::kLookUp, drives)) {
+      TakeNameIgnoringCase(host, dosname::LastPart::kLookUp)) {
     (void)platform::SetModificationTimeOf(host, when);
   }
 }
@@ -776,18 +769,18 @@ void RenameFile(std::string_view from, std::string_view to, Dialect program,
   // A new name that exists in another letter case exists: the rename below
   // then refuses it as it refuses the exact name.
   if (!platform::EntryExists(new_host) &&
-      !TakeNameIgnoringCase(new_host, dosname::LastPart::kLookUp, drives)) {
-    TakeNameIgnoringCase(new_host, dosname::LastPart::kAsWritten, drives);
+      !TakeNameIgnoringCase(new_host, dosname::LastPart::kLookUp)) {
+    TakeNameIgnoringCase(new_host, dosname::LastPart::kAsWritten);
   }
   // Never replaces an existing file, unlike a plain rename().
   int error = platform::RenameNoReplace(old_host, new_host);
   if (error == 0) return;
   if (platform::IsNotFound(error) &&
-      TakeNameIgnoringCase(old_host, dosname::LastPart::kLookUp, drives)) {
+      TakeNameIgnoringCase(old_host, dosname::LastPart::kLookUp)) {
     error = platform::RenameNoReplace(old_host, new_host);
     if (error == 0) return;
   }
-  fail(IoCodeOfHost(error, old_host, drives));
+  fail(IoCodeOfHost(error, old_host));
 }
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
@@ -817,7 +810,7 @@ bool DirectorySearch(std::string_view name, const dosname::DriveMap& drives) {
     if (host.empty()) return false;
     if (platform::EntryExists(host)) return true;
     // The lookup gives only names that are there.
-    return TakeNameIgnoringCase(host, dosname::LastPart::kLookUp, drives);
+    return TakeNameIgnoringCase(host, dosname::LastPart::kLookUp);
   }
   // Wildcards match ignoring case, as on DOS, and the folder may be there in
   // another letter case.

@@ -2,6 +2,7 @@
 #include "publisher/check.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "areagen/config.h"
 #include "areagen/dirlist.h"
@@ -39,7 +40,9 @@ struct Record {
   std::string listing, title;
 };
 
-std::vector<Record> ReadDirList(const std::string& path) {
+// The two fields of each record, as corvine takes them.
+std::vector<Record> ReadDirList(const std::string& path,
+                                const areagen::Config& config) {
   std::vector<Record> records;
   textfile::TextFile file =
       textfile::TextFile::OpenForReading(path, kBoardDialect);
@@ -48,8 +51,9 @@ std::vector<Record> ReadDirList(const std::string& path) {
   for (std::uint64_t i = 0; i < count; ++i) {
     file.ReadRecord(bytes, sizeof bytes);
     const std::string_view record(bytes, sizeof bytes);
-    records.push_back({areagen::ConvertField(record.substr(0, 30)),
-                       areagen::ConvertField(record.substr(60, 35))});
+    areadesc::AreaDesc area = areagen::AreaDescOf(record, i + 1, config);
+    records.push_back(
+        {std::move(area.file_list_path), std::move(area.page_title)});
   }
   file.Close();
   return records;
@@ -82,16 +86,13 @@ void ListingCheck::Line(std::string_view line) {
                         " would become a row but is no file: " + Shown(line));
     return;
   }
-  const std::string name = Upper(pagegen::SplitLine(line).name);
-  for (const auto& [seen, seen_at] : names_) {
-    if (seen == name) {
-      findings_.push_back(std::string(pagegen::SplitLine(line).name) +
-                          " is listed twice: lines " + std::to_string(seen_at) +
-                          " and " + std::to_string(number_));
-      return;
-    }
+  const std::string_view name = pagegen::SplitLine(line).name;
+  const auto [seen, first] = names_.try_emplace(Upper(name), number_);
+  if (!first) {
+    findings_.push_back(std::string(name) + " is listed twice: lines " +
+                        std::to_string(seen->second) + " and " +
+                        std::to_string(number_));
   }
-  names_.emplace_back(name, number_);
 }
 
 std::vector<std::string> ListingCheck::Findings() const {
@@ -118,7 +119,7 @@ int CheckBoard(const std::string& config, const Options& options,
              "check: directory list " + values.dir_list_path + " not found\n");
     return 1;
   }
-  const std::vector<Record> records = ReadDirList(dir_list);
+  const std::vector<Record> records = ReadDirList(dir_list, values);
   std::size_t with_findings = 0;
   std::string report;
   for (std::size_t i = 0; i < records.size(); ++i) {

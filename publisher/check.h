@@ -2,6 +2,7 @@
 // writes nothing, and reports per area what would go wrong on its page.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,7 @@ class ListingCheck {
   long number_ = 0;
   long high_byte_lines_ = 0, first_high_byte_line_ = 0;
   std::vector<std::string> findings_;
-  std::vector<std::pair<std::string, long>> names_;  // upper case, line
+  std::map<std::string, long> names_;  // upper case name: first line
 };
 
 /// Titles go into the pages as HTML: a title with & < > or " needs a look.

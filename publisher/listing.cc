@@ -3,6 +3,7 @@
 
 #include "pagegen/columns.h"
 #include "pagegen/convert.h"
+#include "pagegen/filelist.h"
 #include "pagegen/link.h"
 #include "pagegen/rows.h"
 
@@ -91,22 +92,24 @@ AreaSummary SummarizeListing(textfile::TextFile& listing, int header_lines,
                              bool upper_case_links, long new_since,
                              pagegen::CodePage code_page) {
   AreaSummary summary;
+  pagegen::SkipHeaderLines(listing, header_lines);
   std::string line;
-  for (int i = 0; i < header_lines; ++i) listing.ReadLine(line);
   NewFile* open_new = nullptr;  // the new entry whose lines are being read
   while (!listing.AtEnd()) {
     listing.ReadLine(line);
-    const pagegen::LineFields fields = pagegen::SplitLine(line);
+    // A continuation line only matters to an open new entry, and then only
+    // its description, so only an entry line is split whole.
     if (pagegen::IsContinuationLine(line)) {
       if (open_new != nullptr) {
         open_new->description += "\r\n";
-        std::string converted =
-            pagegen::ConvertDescription(fields.description, code_page);
+        std::string converted = pagegen::ConvertDescription(
+            pagegen::DescriptionColumns(line), code_page);
         pagegen::LinkFirstAddress(converted);
         open_new->description += converted;
       }
       continue;
     }
+    const pagegen::LineFields fields = pagegen::SplitLine(line);
     open_new = nullptr;
     ++summary.files;
     summary.total_size += SizeValue(fields.size);

@@ -3,17 +3,11 @@
 
 #include <charconv>
 
+#include "common/dosname.h"
+
 namespace publisher {
 
 namespace {
-
-std::string Lower(std::string_view word) {
-  std::string lower(word);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 std::optional<int> WholeNumber(std::string_view text, int low, int high) {
   int value = 0;
@@ -130,10 +124,9 @@ ParsedOptions ParseOptions(const std::vector<std::string_view>& args) {
       o.config = word;
       continue;
     }
-    const std::string lower = Lower(word);
-    if (lower == "noforce") {
+    if (dosname::EqualIgnoringCase(word, "noforce")) {
       o.noforce = true;
-    } else if (lower == "sql") {
+    } else if (dosname::EqualIgnoringCase(word, "sql")) {
       o.sql = true;
     } else {
       return fail("\"" + std::string(word) + "\" is neither noforce nor sql");

@@ -10,11 +10,15 @@
 #include <set>
 #include <vector>
 
+#include "areagen/dirlist.h"
 #include "common/areadesc.h"
+#include "common/dosname.h"
 #include "common/runlog.h"
 #include "common/textfile.h"
 #include "pagegen/background.h"
+#include "pagegen/codepage.h"
 #include "pagegen/names.h"
+#include "pagegen/pageframe.h"
 #include "pagegen/title.h"
 #include "publisher/boardpages.h"
 #include "publisher/check.h"
@@ -129,10 +133,12 @@ std::vector<std::string> ChildEnvironment(const Options& options,
                                           bool for_quilldex) {
   std::vector<std::string> env;
   for (const auto& [letter, folder] : options.drives) {
-    env.push_back(std::string("QUILLDEX_DRIVE_") + letter + "=" + folder);
+    env.push_back(std::string(dosname::kDriveVariablePrefix) + letter + "=" +
+                  folder);
   }
   if (for_quilldex && !options.code_page.empty()) {
-    env.push_back("QUILLDEX_CODEPAGE=" + options.code_page);
+    env.push_back(std::string(pagegen::kCodePageVariable) + "=" +
+                  options.code_page);
   }
   return env;
 }
@@ -157,10 +163,6 @@ std::vector<unsigned long long> AreaFiles() {
   std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
   return numbers;
-}
-
-std::string DatName(unsigned long long number) {
-  return std::to_string(number) + ".dat";
 }
 
 areadesc::AreaDesc ReadArea(const std::string& dat) {
@@ -503,7 +505,7 @@ int RunAreas(const Run& run, std::vector<AreaRun>& areas, Console& console,
 bool PrivateFoldersWork(const std::vector<unsigned long long>& numbers) {
   if (PathExists(OnDisk("header.dat"))) return false;
   for (unsigned long long number : numbers) {
-    const areadesc::AreaDesc area = ReadArea(DatName(number));
+    const areadesc::AreaDesc area = ReadArea(areagen::AreaFileName(number));
     const std::string first = FirstPart(area.file_list_path);
     if (first == ".." || first == "." || !IsPlainName(area.page_file_name) ||
         first == area.page_file_name || first == "pcboard.sql") {
@@ -513,35 +515,32 @@ bool PrivateFoldersWork(const std::vector<unsigned long long>& numbers) {
   return true;
 }
 
-// The frame of the board pages from quilldex.cfg and include.cfg.
-std::optional<PageFrame> ReadFrame(std::string_view background) {
-  const std::string template_name = OnDisk("quilldex.cfg");
-  if (!IsRegularFile(template_name)) return std::nullopt;
+// What the board pages take from quilldex.cfg and include.cfg, the
+// template read once: the page frame and the link case flag of line 1.
+struct BoardTemplate {
   PageFrame frame;
+  bool upper_case_links = false;  // not 0 in line 1 of the template
+};
+
+std::optional<BoardTemplate> ReadBoardTemplate(std::string_view background) {
+  const std::string template_name = OnDisk(pagegen::kTemplateName);
+  if (!IsRegularFile(template_name)) return std::nullopt;
+  BoardTemplate board;
+  PageFrame& frame = board.frame;
   textfile::TextFile file =
       textfile::TextFile::OpenForReading(template_name, kBoardDialect);
-  file.ReadNumberLine();
+  board.upper_case_links = (file.ReadNumberLine() % 256) != 0;
   frame.body_line = pagegen::InsertBackground(file.ReadLine(), background);
   while (!file.AtEnd()) frame.head_lines.push_back(file.ReadLine());
   file.Close();
-  if (const std::string include_name = OnDisk("include.cfg");
+  if (const std::string include_name = OnDisk(pagegen::kFooterIncludeName);
       IsRegularFile(include_name)) {
     textfile::TextFile include =
         textfile::TextFile::OpenForReading(include_name, kBoardDialect);
     while (!include.AtEnd()) frame.footer_lines.push_back(include.ReadLine());
     include.Close();
   }
-  return frame;
-}
-
-bool UpperCaseLinks() {
-  const std::string template_name = OnDisk("quilldex.cfg");
-  if (!IsRegularFile(template_name)) return false;
-  textfile::TextFile file =
-      textfile::TextFile::OpenForReading(template_name, kBoardDialect);
-  const bool upper = (file.ReadNumberLine() % 256) != 0;
-  file.Close();
-  return upper;
+  return board;
 }
 
 // A page made by the publisher carries its mark.
@@ -569,13 +568,15 @@ void MakeBoardPages(const Run& run,
   const std::string live_folder =
       options.web_root.empty() ? std::string(".") : options.web_root;
   std::string background = std::string(pagegen::kNoBackground);
-  if (!numbers.empty()) background = ReadArea(DatName(numbers[0])).background;
-  const std::optional<PageFrame> frame = ReadFrame(background);
-  if (!frame) {
+  if (!numbers.empty())
+    background = ReadArea(areagen::AreaFileName(numbers[0])).background;
+  const std::optional<BoardTemplate> board = ReadBoardTemplate(background);
+  if (!board) {
     console.Out("no quilldex.cfg: no index.htm and new.htm\n");
     return;
   }
-  const bool upper_case_links = UpperCaseLinks();
+  const PageFrame& frame = board->frame;
+  const bool upper_case_links = board->upper_case_links;
   const runlog::DateParts date = runlog::TodayDateParts();
   const long today = DaysFromCivil(std::stoi(date.year), std::stoi(date.month),
                                    std::stoi(date.day));
@@ -586,7 +587,7 @@ void MakeBoardPages(const Run& run,
   std::vector<IndexRow> index_rows;
   std::vector<NewRow> new_rows;
   for (unsigned long long number : numbers) {
-    const areadesc::AreaDesc area = ReadArea(DatName(number));
+    const areadesc::AreaDesc area = ReadArea(areagen::AreaFileName(number));
     const std::string listing =
         ResolveBoardName(area.file_list_path, run.drives);
     AreaSummary& summary = summaries.emplace_back();
@@ -627,7 +628,7 @@ void MakeBoardPages(const Run& run,
     console.Out("index.htm: the board's own, kept\n");
   } else if (!options.no_index) {
     index_there = PutPageLive(run, "index.htm",
-                              IndexPage(*frame, options.title, date, index_rows,
+                              IndexPage(frame, options.title, date, index_rows,
                                         options.new_days, new_rows.size()),
                               live_folder);
     console.Out(index_there ? "index.htm made\n"
@@ -635,7 +636,7 @@ void MakeBoardPages(const Run& run,
   }
   const bool new_made =
       PutPageLive(run, "new.htm",
-                  NewFilesPage(*frame, options.title, date, new_rows,
+                  NewFilesPage(frame, options.title, date, new_rows,
                                options.new_days, index_there),
                   live_folder);
   console.Out(new_made ? "new.htm made: " + std::to_string(new_rows.size()) +
@@ -657,9 +658,9 @@ std::set<std::string> WorkFiles(const std::string& work,
     files.insert(work + "/" + OnDisk(name));
   }
   for (unsigned long long number : numbers) {
-    files.insert(work + "/" + OnDisk(DatName(number)));
-    files.insert(AbsolutePath(
-        ResolveBoardName(ReadArea(DatName(number)).file_list_path, drives)));
+    files.insert(work + "/" + OnDisk(areagen::AreaFileName(number)));
+    files.insert(AbsolutePath(ResolveBoardName(
+        ReadArea(areagen::AreaFileName(number)).file_list_path, drives)));
   }
   return files;
 }
@@ -672,7 +673,8 @@ bool CopyAssets(const Options& options,
                 const std::set<std::string>& work_files) {
   std::set<std::string> backgrounds;
   for (unsigned long long number : numbers) {
-    const std::string background = ReadArea(DatName(number)).background;
+    const std::string background =
+        ReadArea(areagen::AreaFileName(number)).background;
     if (background != pagegen::kNoBackground && IsInsideName(background) &&
         IsRegularFile(OnDisk(HostPath(background))) &&
         !work_files.contains(work + "/" + OnDisk(HostPath(background)))) {
@@ -834,7 +836,7 @@ int Publish(const Options& given) {
       WriteAll(2, Indented(AfterBanner(ReadWhole(command.log_path))));
       return 1;
     }
-    records = FileSize(dir_list).value_or(0) / 96;
+    records = FileSize(dir_list).value_or(0) / areagen::kRecordSize;
     console.Out("corvine: " + std::to_string(records) + " area files from " +
                 HostPath(dir_list_line) + "\n");
     if (noforce) {
@@ -853,14 +855,14 @@ int Publish(const Options& given) {
   if (run_corvine) {
     for (unsigned long long number : numbers) {
       if (number > records) {
-        console.Out("note: " + DatName(number) +
+        console.Out("note: " + areagen::AreaFileName(number) +
                     " is left from an earlier board with more areas\n");
       }
     }
   }
   if (options.headers == HeaderMode::kAuto) {
     for (unsigned long long number : numbers) {
-      AdjustHeaderCount(DatName(number), drives, console);
+      AdjustHeaderCount(areagen::AreaFileName(number), drives, console);
     }
   }
   if (!options.web_root.empty()) {
@@ -920,7 +922,7 @@ int Publish(const Options& given) {
   for (unsigned long long number : numbers) {
     AreaRun& area = areas.emplace_back();
     area.number = number;
-    area.dat = DatName(number);
+    area.dat = areagen::AreaFileName(number);
   }
   std::vector<unsigned long long> failed;
   std::size_t counts[3] = {0, 0, 0};

@@ -29,7 +29,23 @@ struct Config {
 ///     word; a file with nothing left for one is "Invalid input";
 ///  3. only the low 8 bits of a number are kept (300 gives 44);
 ///  4. whatever follows line 7 is never read.
-Config ReadConfig(textfile::TextFile& file);
+/// `file` is an open textfile::TextFile, or any reader with the same
+/// ReadLine and ReadNumberLine (the publisher's).
+template <typename Lines>
+Config ReadConfig(Lines& file) {
+  const auto low_byte = [](std::uint32_t value) {
+    return static_cast<std::uint8_t>(value & 0xFFu);
+  };
+  Config config;
+  file.ReadLine(config.dir_list_path);
+  file.ReadLine(config.background);
+  config.reserved = low_byte(file.ReadNumberLine("reserved number"));
+  file.ReadLine(config.download_prefix);
+  file.ReadLine(config.back_link_text);
+  file.ReadLine(config.back_link_address);
+  config.header_line_count = low_byte(file.ReadNumberLine("header-line count"));
+  return config;
+}
 
 /// Opens the named file for reading only, reads the seven values and closes
 /// it. A directory of that name is "Access denied".

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/textfile.h"
 
@@ -24,13 +25,50 @@ struct AreaDesc {
   bool operator==(const AreaDesc&) const = default;
 };
 
-/// Reads the nine lines from an open file: text lines cut at 255 characters,
-/// number lines modulo 256. Missing lines read as empty or 0; a number line
-/// without a number is "Invalid input". Lines after the ninth are ignored.
-AreaDesc Read(textfile::TextFile& file);
+/// Reads the nine lines: text lines cut at 255 characters, number lines
+/// modulo 256. Missing lines read as empty or 0; a number line without a
+/// number is "Invalid input". Lines after the ninth are ignored. `file` is an
+/// open textfile::TextFile, or any reader with the same ReadLine and
+/// ReadNumberLine (the publisher's, which notes a failure and goes on).
+template <typename Lines>
+AreaDesc Read(Lines& file) {
+  AreaDesc desc;
+  file.ReadLine(desc.file_list_path);
+  file.ReadLine(desc.page_title);
+  file.ReadLine(desc.background);
+  desc.reserved =
+      static_cast<std::uint8_t>(file.ReadNumberLine("reserved number"));
+  file.ReadLine(desc.page_file_name);
+  file.ReadLine(desc.download_prefix);
+  file.ReadLine(desc.back_link_text);
+  file.ReadLine(desc.back_link_address);
+  desc.header_line_count =
+      static_cast<std::uint8_t>(file.ReadNumberLine("header-line count"));
+  return desc;
+}
 
 /// Writes the nine lines, each ended by CR LF, numbers in decimal, nothing
-/// after line 9.
-void Write(textfile::TextFile& file, const AreaDesc& desc);
+/// after line 9. `file` is an open textfile::TextFile, or any writer with
+/// the same Write and WriteLineEnd (the publisher's, which makes a text).
+template <typename Writer>
+void Write(Writer& file, const AreaDesc& desc) {
+  const auto line = [&file](std::string_view text) {
+    file.Write(text);
+    file.WriteLineEnd();
+  };
+  const auto number = [&file](std::uint8_t value) {
+    file.Write(static_cast<unsigned>(value));
+    file.WriteLineEnd();
+  };
+  line(desc.file_list_path);
+  line(desc.page_title);
+  line(desc.background);
+  number(desc.reserved);
+  line(desc.page_file_name);
+  line(desc.download_prefix);
+  line(desc.back_link_text);
+  line(desc.back_link_address);
+  number(desc.header_line_count);
+}
 
 }  // namespace areadesc

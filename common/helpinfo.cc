@@ -1,9 +1,7 @@
 // Usage text and version on request.
 #include "common/helpinfo.h"
 
-#include <cstdio>
-
-#include "common/platform.h"
+#include "common/platform_console.h"
 
 #ifndef QUILLDEX_VERSION
 #error "the build defines QUILLDEX_VERSION from the project version"
@@ -24,9 +22,7 @@ std::string_view PackageVersion() { return QUILLDEX_VERSION; }
 int Show(std::string_view text) {
   // The same bytes on every host, "\n" ending each line.
   platform::PrepareRun();
-  const bool written =
-      std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  return std::fflush(stdout) == 0 && written ? 0 : 1;
+  return platform::WriteAll(1, text) ? 0 : 1;
 }
 
 }  // namespace helpinfo

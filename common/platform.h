@@ -1,17 +1,21 @@
-// Host system seam of the text-file layer, the DOS name lookup and the run
-// log: everything that differs between POSIX systems and Windows, one
-// implementation per platform (platform_posix.cc, platform_windows.cc). Only
-// common/ includes it.
+// Host system seam, files and folders: everything about them that differs
+// between POSIX systems and Windows, one implementation per platform
+// (platform_files_posix.cc, platform_files_windows.cc) and what both share
+// over those calls (platform_files.cc). The console and the standard streams
+// are in platform_console.h, child processes and stop signals in
+// platform_process.h. No other file of the three programs calls the host.
 //
 // Names here are host names, as textfile::HostName made them from the
 // programs' DOS names ("/" between directories, a mapped drive replaced by
 // its folder). Their bytes are the board's DOS code page; each implementation
 // hands them to its host as that host wants them. A call that fails gives the
 // host's own error number (errno, or GetLastError() on Windows); IoCode()
-// turns one into the code of the failure report. No call ends the run: the
-// text-file layer decides that.
+// turns one into the code of the failure report, ErrorText() into the host's
+// words. No call ends the run: the text-file layer (for the two programs) or
+// the publisher decides what a failure means.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>  // also ::timespec, which not every C++ library puts in std
@@ -30,6 +34,10 @@ enum class OpenMode {
   kCreate,          // missing file made, existing one emptied
   kAppend,          // existing file, written at its end
   kAppendOrCreate,  // as kAppend, a missing file made empty first
+  kCreateNew,       // a new file; a name that is taken, also by a link that
+                    // leads nowhere, is refused (IsAlreadyThere)
+  kUpdate,          // read and written; a missing file made, an existing one
+                    // kept as it is
 };
 
 /// The file opened, or kNoFile and the host's error number.
@@ -42,7 +50,7 @@ struct Opened {
 /// kAppend, and a directory is never opened for reading (its error maps to
 /// "Access denied"). Whether a read-only file or a directory may be written
 /// is the caller's test (Stat): the host's own answer differs between hosts
-/// and between users.
+/// and between users. New files get the mode NewFileMode() gives.
 Opened Open(const std::string& host, OpenMode mode);
 
 /// Bytes moved by one read or write call, or the host's error number.
@@ -74,10 +82,17 @@ bool SetModificationTime(File file, std::time_t when);
 /// Sets the modification time of the file `host` (whole seconds), 0 or the
 /// host's error.
 int SetModificationTimeOf(const std::string& host, std::time_t when);
+/// The same at the precision given (what the file system keeps of it).
+int SetExactModificationTimeOf(const std::string& host, const timespec& when);
 
 /// Gives `from` the name `to`, never replacing an existing `to`: 0 or the
 /// host's error (an existing `to` maps to "Access denied").
 int RenameNoReplace(const std::string& from, const std::string& to);
+/// Gives `from` the name `to`, replacing a file of that name in one step, so
+/// that a reader sees the old file or the new one. A link named `to` is
+/// replaced itself, never followed. 0 or the host's error; IsCrossDevice
+/// tells a `to` on another file system.
+int Replace(const std::string& from, const std::string& to);
 
 /// What the host tells of an entry, links followed.
 struct Entry {
@@ -94,8 +109,39 @@ Entry Stat(const std::string& host);
 bool EntryExists(const std::string& host);
 /// True when `host` is a folder (or leads to one).
 bool IsFolder(const std::string& host);
-/// The names in the folder `host`, "." and ".." left out, in the order the
-/// host gives them; nothing when it cannot be read.
+
+/// What identifies a file whatever name leads to it: the device and inode
+/// number on POSIX, the volume serial number and file index on Windows.
+struct FileId {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  auto operator<=>(const FileId&) const = default;
+};
+
+enum class Kind { kFile, kFolder, kLink, kOther };
+
+/// An entry as the publisher looks at it: error 0 when it is there, else
+/// the host's error (IsNotFound when the name is not there). With
+/// `follow_links` false a symbolic link (on Windows a reparse point) is
+/// kLink, whatever it leads to.
+struct EntryInfo {
+  int error = 0;
+  Kind kind = Kind::kOther;
+  FileId id;
+  std::uint64_t size = 0;
+  timespec modified{};
+  unsigned permissions = 0;  // the permission bits on POSIX, 0 on Windows
+};
+EntryInfo Inspect(const std::string& host, bool follow_links);
+
+/// The names in a folder, "." and ".." left out, in the order the host
+/// gives them, or the host's error.
+struct FolderListing {
+  std::vector<std::string> names;
+  int error = 0;
+};
+FolderListing ListFolder(const std::string& host);
+/// The names of ListFolder; nothing when the folder cannot be read.
 std::vector<std::string> FolderEntries(const std::string& host);
 /// True when the host itself finds names whatever the letter case of A-Z,
 /// as DOS did (Windows); false where names are exact (POSIX).
@@ -105,37 +151,67 @@ bool NamesIgnoreCase();
 /// (Windows); elsewhere the text-file layer turns "\" into "/".
 bool BackslashSeparates();
 
+/// Makes one folder, 0 or the host's error (IsAlreadyThere when the name is
+/// taken).
+int MakeFolder(const std::string& host);
+/// Removes a file or a link (never what a link leads to), 0 or the error.
+int RemoveFile(const std::string& host);
+/// Removes an empty folder (or a link to a folder on Windows), 0 or the
+/// error.
+int RemoveFolder(const std::string& host);
+/// Makes `link` stand for `target`, so that reading and appending through
+/// it reach `target` itself: a symbolic link on POSIX systems, a hard link
+/// on Windows, where a symbolic link needs a privilege (files only, on one
+/// volume). 0 or the host's error.
+int MakeLink(const std::string& target, const std::string& link);
+/// True when MakeLink can stand for a whole folder (symbolic links).
+bool LinksFolders();
+/// Makes the folder the current folder of the process, 0 or the error.
+int EnterFolder(const std::string& host);
+/// Sets the permission bits of a file (POSIX); 0 and nothing done on
+/// Windows, whose files take the rights of their folder.
+int SetPermissions(const std::string& host, unsigned permissions);
+/// The permission bits a new file gets from the process (0666 without the
+/// bits of the umask); 0 on Windows.
+unsigned NewFilePermissions();
+
+/// The path made absolute against the current folder, "." and ".." parts
+/// and doubled "/" taken out by text alone (symbolic links stay). On
+/// Windows with its drive ("C:/..."), "/" between the parts.
+std::string AbsolutePath(std::string_view path);
+/// The path with every link resolved, absolute; empty when it cannot be
+/// resolved (a missing part, for one).
+std::string RealPath(const std::string& host);
+/// True when `inner` is `outer` or lies inside it (absolute, clean paths;
+/// on Windows ignoring the letter case).
+bool IsSameOrInside(const std::string& inner, const std::string& outer);
+
+/// Takes an advisory lock on the open file without waiting: 0, or the
+/// host's error (IsBusy when another process holds it). The system lets it
+/// go when the file is closed or the process ends, however it ends.
+int TryLock(File file);
+
 /// True when the error says that the name, or a folder on its way, is not
 /// there.
 bool IsNotFound(int error);
+/// True when the error says that the name is taken.
+bool IsAlreadyThere(int error);
+/// True when a rename or link failed only because it crossed file systems.
+bool IsCrossDevice(int error);
+/// True when the error says that another process holds a lock.
+bool IsBusy(int error);
+/// The error number of a disk that takes no more bytes, for a write that
+/// took none without saying why.
+int DiskFullError();
 /// The host's error number of a failed call on `host` as the input/output
 /// code of the failure report. The table of each host is in its file.
 int IoCode(int error, const std::string& host);
+/// The host's own words for an error number: "Read-only file system".
+std::string ErrorText(int error);
 
 /// The local calendar date and time of an instant.
 std::tm LocalTime(std::time_t when);
-
-/// Process-wide set-up, called first at start-up:
-///  1. standard output and standard error pass their bytes unchanged (no
-///     "\n" made into CR LF);
-///  2. a standard stream that was closed when the program started (as by
-///     "2>&-") is opened on the null device, so that no file the program
-///     opens later gets its number and the console lines meant for it;
-///  3. a write past a file-size limit or into a pipe that nobody reads fails
-///     like any other write instead of ending the process by a signal
-///     (SIGXFSZ, SIGPIPE), and a drive that is not ready fails the call that
-///     met it instead of stopping the run with a question to the user.
-void PrepareRun();
-
-/// The parts of PrepareRun that a program which starts others takes alone
-/// (see textfile.h): failed writes fail instead of raising a signal, and a
-/// closed standard stream is opened on the null device.
-void IgnoreWriteSignals();
-void KeepStandardStreamsOpen();
-
-/// True when standard error (where the console lines go) is a terminal.
-bool ConsoleIsTerminal();
-/// Clears the terminal on standard error and puts the cursor top left.
-void ClearConsole();
+/// "YYYY-MM-DD HH:MM", the local time of a file time.
+std::string LocalTimeText(const timespec& when);
 
 }  // namespace platform

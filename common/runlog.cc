@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "common/platform.h"
+#include "common/platform_console.h"
 
 namespace runlog {
 namespace {
@@ -73,9 +74,13 @@ std::array<std::string, 8> BannerLines(textfile::Dialect program) {
 }
 
 void ConsoleLine(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+  // One write for the line and its end, made again when a signal cuts it
+  // short; a console that does not take it loses it.
+  std::string line;
+  line.reserve(text.size() + 1);
+  line.append(text);
+  line.push_back('\n');
+  platform::WriteAll(2, line);
 }
 
 Run StartUp(textfile::Dialect program) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/platform.h"
+#include "common/platform_console.h"
 
 namespace textfile {
 namespace {
@@ -221,17 +222,25 @@ std::string OperationFailure(std::string_view action, std::string_view role,
          std::to_string(code) + ")";
 }
 
+std::string NumberLineFailure(std::uint64_t line, std::string_view quoted_name,
+                              std::string_view meaning, std::string_view text,
+                              bool missing) {
+  std::string words =
+      "line " + std::to_string(line) + " of " + std::string(quoted_name);
+  if (!meaning.empty()) words += " (" + std::string(meaning) + ")";
+  if (missing) return words + " is missing: the file ends before it";
+  return words + " is not a number: \"" + std::string(text) + "\"";
+}
+
 void FailIo(int code, Dialect program, std::string_view explanation,
             std::source_location where) {
   const std::string report = IoFailureReport(code, PlaceOf(where), program);
-  std::fwrite(report.data(), 1, report.size(), stdout);
-  std::fflush(stdout);
+  platform::WriteAll(1, report);
   // The report stays as it always was; the line after it, on standard
   // error, tells the user what failed.
   const std::string line = std::string(ProgramName(program)) + ": " +
                            std::string(explanation) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  platform::WriteAll(2, line);
   throw RunEnd{kIoFailureExitCode, code};
 }
 
@@ -345,15 +354,10 @@ void TextFile::Fail(int code, std::string_view action,
 void TextFile::FailNumber(std::uint64_t line, std::string_view meaning,
                           std::string_view text, bool missing,
                           std::source_location where) {
-  std::string explanation =
-      "line " + std::to_string(line) + " of " + QuotedName(name_, host_);
-  if (!meaning.empty()) explanation += " (" + std::string(meaning) + ")";
-  if (missing) {
-    explanation += " is missing: the file ends before it";
-  } else {
-    explanation += " is not a number: \"" + std::string(text) + "\"";
-  }
-  FailIo(kInvalidInput, dialect_, explanation, where);
+  FailIo(
+      kInvalidInput, dialect_,
+      NumberLineFailure(line, QuotedName(name_, host_), meaning, text, missing),
+      where);
 }
 
 TextFile::TextFile(TextFile&& other) noexcept { *this = std::move(other); }

@@ -100,6 +100,15 @@ std::string OperationFailure(std::string_view action, std::string_view role,
                              std::string_view name, std::string_view host,
                              int code);
 
+/// What is wrong with a number line, in the words of the failure line:
+///   line 9 of "3.dat" (header-line count) is not a number: "three"
+///   line 7 of "board.cfg" (header-line count) is missing: the file ends
+///   before it
+/// `quoted_name` as QuotedName gives it; `meaning` may be empty.
+std::string NumberLineFailure(std::uint64_t line, std::string_view quoted_name,
+                              std::string_view meaning, std::string_view text,
+                              bool missing);
+
 /// Writes the input/output failure report to standard output, then one line
 /// on standard error: the program's name, ": " and `explanation` (what
 /// failed, on which file, and why). Ends the run with exit code 217. The

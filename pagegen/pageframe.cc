@@ -63,10 +63,9 @@ PageStart CreatePage(textfile::TextFile& page_template,
   WriteLine(page, "<html lang=\"en\">");
   WriteLine(page, "<head>");
 
-  start.upper_case_links =
-      page_template.ReadNumberLine("link case flag") % 256 != 0;
-  const std::string body_line = page_template.ReadLine();
-  CopyRemainingLines(page_template, page);
+  const TemplateStart frame = ReadTemplate(
+      page_template, [&page](std::string_view line) { WriteLine(page, line); });
+  start.upper_case_links = frame.upper_case_links;
   page_template.Close();
 
   // The title is plain text: it is made safe once for all three places.
@@ -76,7 +75,7 @@ PageStart CreatePage(textfile::TextFile& page_template,
   WriteLine(page, "<title>" + title + "</title>");
   WriteLine(page, "</head>");
   WriteLine(page, "");
-  WriteLine(page, InsertBackground(body_line, area.background));
+  WriteLine(page, InsertBackground(frame.body_line, area.background));
   WriteLine(page, "<h1>" + title + "</h1>");
   WriteLine(page, UpdateLine(date));
   WriteLine(page, "<div id=\"archives\">");

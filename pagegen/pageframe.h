@@ -31,6 +31,30 @@ std::optional<textfile::TextFile> OpenPageTemplate(
 /// The failure report for a missing quilldex.cfg.
 [[noreturn]] void MissingTemplateReport(const runlog::Run& run);
 
+/// What the page template gives every page: line 1, a number line whose
+/// value modulo 256 is the link case flag (not 0: upper-case download
+/// links), and line 2, the body line that receives the background. Every
+/// line after them is a head line: each goes to `head_line` as it stands.
+/// `page_template` is an open textfile::TextFile, or any reader with the
+/// same ReadLine, ReadNumberLine and AtEnd (the publisher's).
+struct TemplateStart {
+  bool upper_case_links = false;
+  std::string body_line;
+};
+template <typename Lines, typename HeadLine>
+TemplateStart ReadTemplate(Lines& page_template, HeadLine&& head_line) {
+  TemplateStart start;
+  start.upper_case_links =
+      page_template.ReadNumberLine("link case flag") % 256 != 0;
+  page_template.ReadLine(start.body_line);
+  std::string line;
+  while (!page_template.AtEnd()) {
+    page_template.ReadLine(line);
+    head_line(line);
+  }
+  return start;
+}
+
 /// The page as far as the table head, and the template's link case flag.
 struct PageStart {
   textfile::TextFile page;

@@ -14,9 +14,13 @@ bool IsFileListNewer(const textfile::FileTime& area_time,
   return textfile::IsLater(list_time, area_time);
 }
 
+std::string NoUpdateText(std::string_view file_list_path) {
+  return std::string(kNoUpdateStart) + std::string(file_list_path) +
+         ", I dont create a HTML page";
+}
+
 void ReportNoUpdate(std::string_view file_list_path) {
-  runlog::ConsoleLine("No update on " + std::string(file_list_path) +
-                      ", I dont create a HTML page");
+  runlog::ConsoleLine(NoUpdateText(file_list_path));
 }
 
 std::time_t StampTime(std::time_t now) {

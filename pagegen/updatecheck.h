@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 #include <string_view>
 
 #include "common/dosname.h"
@@ -15,6 +16,12 @@ namespace pagegen {
 /// A time that could not be read counts as changed, so the page is made.
 bool IsFileListNewer(const textfile::FileTime& area_time,
                      const textfile::FileTime& list_time);
+
+/// The no-update line: "No update on " PATH ", I dont create a HTML page".
+/// Its start tells a skipped run in what quilldex said (the publisher reads
+/// it so).
+inline constexpr std::string_view kNoUpdateStart = "No update on ";
+std::string NoUpdateText(std::string_view file_list_path);
 
 /// The no-update line on the console; the driver then closes the file list
 /// and ends the run with exit code 0.

@@ -5,12 +5,10 @@
 #include <utility>
 
 #include "areagen/config.h"
-#include "areagen/dirlist.h"
-#include "common/textfile.h"
 #include "pagegen/columns.h"
-#include "publisher/files.h"
+#include "publisher/board.h"
+#include "publisher/boardread.h"
 #include "publisher/listing.h"
-#include "publisher/process.h"
 
 namespace publisher {
 
@@ -24,39 +22,70 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-// A line shown in a finding: at most 40 characters, in quotes.
-std::string Shown(std::string_view line) {
-  std::string shown(line.substr(0, 40));
-  if (line.size() > 40) shown += "...";
-  return "\"" + shown + "\"";
+bool IsRegularFile(const std::string& path) {
+  const platform::EntryInfo entry = platform::Inspect(path, true);
+  return entry.error == 0 && entry.kind == platform::Kind::kFile;
 }
 
-areagen::Config ReadBoardConfig(const std::string& config) {
-  // Read as corvine reads it, number lines included.
-  return areagen::ReadConfigFile(config, dosname::kNoDrives);
-}
-
-struct Record {
-  std::string listing, title;
-};
-
-// The two fields of each record, as corvine takes them.
-std::vector<Record> ReadDirList(const std::string& path,
-                                const areagen::Config& config) {
-  std::vector<Record> records;
-  textfile::TextFile file =
-      textfile::TextFile::OpenForReading(path, kBoardDialect);
-  const std::uint64_t count = file.Size() / areagen::kRecordSize;
-  char bytes[areagen::kRecordSize];
-  for (std::uint64_t i = 0; i < count; ++i) {
-    file.ReadRecord(bytes, sizeof bytes);
-    const std::string_view record(bytes, sizeof bytes);
-    areadesc::AreaDesc area = areagen::AreaDescOf(record, i + 1, config);
-    records.push_back(
-        {std::move(area.file_list_path), std::move(area.page_title)});
+// The findings of one listing: its lines, read as quilldex reads them.
+std::vector<std::string> CheckListing(const std::string& path,
+                                      int config_header_lines,
+                                      const Settings& settings) {
+  const Result<std::string> bytes = ReadWholeFile(path, path);
+  if (!bytes.ok()) return {bytes.failure()};
+  if (LooksBinary(*bytes)) {
+    return {"listing " + path + " looks like a binary file, not a listing"};
   }
-  file.Close();
-  return records;
+  int header_lines = config_header_lines;
+  if (settings.options.headers == HeaderMode::kAuto) {
+    header_lines = CountHeaderLines(*bytes).value_or(config_header_lines);
+  }
+  ListingCheck check(header_lines,
+                     settings.code_page != pagegen::CodePage::kClassic);
+  textfile::LineCursor lines(*bytes, kBoardDialect);
+  while (!lines.AtEnd()) check.Line(lines.ReadLineView());
+  return check.Findings();
+}
+
+// What an area file holds wrong; a missing one is corvine's to write.
+std::string AreaFileFinding(const BoardArea& area) {
+  if (!area.problem.empty() && area.file.state != AreaFileState::kMissing) {
+    return area.problem;
+  }
+  return {};
+}
+
+std::vector<std::string> CheckArea(const Settings& settings,
+                                   const DirListRecord& record,
+                                   const BoardArea* area,
+                                   const areagen::Config& config,
+                                   std::string& report) {
+  std::vector<std::string> findings;
+  const Result<std::string> found =
+      FindBoardName(record.listing, settings.drives);
+  if (!found.ok()) {
+    findings.push_back(found.failure());
+  } else if (IsRegularFile(*found)) {
+    report += "listing " + record.listing + " is " + *found + "\n";
+  } else {
+    findings.push_back("listing " + record.listing + " not found");
+  }
+  if (area != nullptr) {
+    if (std::string finding = AreaFileFinding(*area); !finding.empty()) {
+      findings.push_back(std::move(finding));
+    }
+  }
+  if (HasHtmlSpecial(record.title)) {
+    findings.push_back("the title has HTML-special characters: " +
+                       Shown(record.title));
+  }
+  if (found.ok() && IsRegularFile(*found)) {
+    for (std::string& finding :
+         CheckListing(*found, config.header_line_count, settings)) {
+      findings.push_back(std::move(finding));
+    }
+  }
+  return findings;
 }
 
 }  // namespace
@@ -110,70 +139,74 @@ bool HasHtmlSpecial(std::string_view text) {
   return text.find_first_of("&<>\"") != std::string_view::npos;
 }
 
-int CheckBoard(const std::string& config, const Options& options,
-               const dosname::DriveMap& drives, bool code_page_known) {
-  const areagen::Config values = ReadBoardConfig(config);
-  const std::string dir_list = ResolveBoardName(values.dir_list_path, drives);
-  if (!IsRegularFile(dir_list)) {
-    WriteAll(1,
-             "check: directory list " + values.dir_list_path + " not found\n");
-    return 1;
+bool LooksBinary(std::string_view bytes) {
+  const std::string_view start = bytes.substr(0, 64 * 1024);
+  if (start.find('\0') != std::string_view::npos) return true;
+  const auto odd = std::count_if(start.begin(), start.end(), [](char c) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    // Tab, line ends, form feed, Ctrl-Z and the escape of ANSI art are text.
+    return byte < 32 && byte != 9 && byte != 10 && byte != 12 && byte != 13 &&
+           byte != 26 && byte != 27;
+  });
+  return static_cast<std::size_t>(odd) * 10 > start.size();
+}
+
+std::string Shown(std::string_view text) {
+  std::string shown;
+  for (char c : text.substr(0, 40)) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte < 127) {
+      shown += c;
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    shown += "\\x";
+    shown += kHex[byte >> 4];
+    shown += kHex[byte & 15];
   }
-  const std::vector<Record> records = ReadDirList(dir_list, values);
+  if (text.size() > 40) shown += "...";
+  return "\"" + shown + "\"";
+}
+
+CheckReport CheckBoard(const Settings& settings) {
+  CheckReport report;
+  const Result<areagen::Config> config =
+      ReadBoardConfig(settings.config, settings.options.config);
+  if (!config.ok()) return {"check: " + config.failure() + "\n", 1};
+  const Result<std::string> dir_list =
+      FindBoardName(config->dir_list_path, settings.drives);
+  if (!dir_list.ok()) return {"check: " + dir_list.failure() + "\n", 1};
+  if (!IsRegularFile(*dir_list)) {
+    return {"check: directory list " + Shown(config->dir_list_path) +
+                " not found\n",
+            1};
+  }
+  const Result<std::vector<DirListRecord>> records =
+      ReadDirList(*dir_list, config->dir_list_path, *config);
+  if (!records.ok()) return {"check: " + records.failure() + "\n", 1};
+  Result<Board> board = ReadBoard(settings);
+  if (!board.ok()) return {"check: " + board.failure() + "\n", 1};
+  CheckAreas(settings, *board);
   std::size_t with_findings = 0;
-  std::string report;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const Record& record = records[i];
+  for (std::size_t i = 0; i < records->size(); ++i) {
     const std::string area = "area " + std::to_string(i + 1) + ": ";
-    std::vector<std::string> findings;
-    const std::string found = ResolveBoardName(record.listing, drives);
-    if (IsRegularFile(found)) {
-      report += area + "listing " + record.listing + " is " + found + "\n";
-    } else {
-      findings.push_back("listing " + record.listing + " not found");
-    }
-    if (HasHtmlSpecial(record.title)) {
-      findings.push_back("the title has HTML-special characters: " +
-                         Shown(record.title));
-    }
-    if (IsRegularFile(found)) {
-      textfile::TextFile listing =
-          textfile::TextFile::OpenForReading(found, kBoardDialect);
-      // With --headers auto the lines up to the first entry are held back
-      // until the count is known, so the listing is read once.
-      int header_lines = values.header_line_count;
-      std::vector<std::string> held;
-      if (options.headers == HeaderMode::kAuto) {
-        while (held.size() <= 255 && !listing.AtEnd()) {
-          held.push_back(listing.ReadLine());
-          if (IsEntryShaped(held.back())) {
-            header_lines = static_cast<int>(held.size()) - 1;
-            break;
-          }
-        }
-      }
-      ListingCheck check(header_lines, code_page_known);
-      for (const std::string& line : held) check.Line(line);
-      std::string line;
-      while (!listing.AtEnd()) {
-        listing.ReadLine(line);
-        check.Line(line);
-      }
-      listing.Close();
-      for (std::string& finding : check.Findings()) {
-        findings.push_back(std::move(finding));
-      }
-    }
+    std::string listed;
+    const std::vector<std::string> findings = CheckArea(
+        settings, (*records)[i],
+        i < board->areas.size() ? &board->areas[i] : nullptr, *config, listed);
+    if (!listed.empty()) report.text += area + listed;
     if (!findings.empty()) ++with_findings;
-    for (const std::string& finding : findings) report += area + finding + "\n";
+    for (const std::string& finding : findings) {
+      report.text += area + finding + "\n";
+    }
   }
-  report +=
-      "check: " + std::to_string(records.size()) + " areas, " +
+  report.text +=
+      "check: " + std::to_string(records->size()) + " areas, " +
       (with_findings == 0 ? std::string("clean")
                           : std::to_string(with_findings) + " with findings") +
       "\n";
-  WriteAll(1, report);
-  return with_findings == 0 ? 0 : 1;
+  report.exit_code = with_findings == 0 ? 0 : 1;
+  return report;
 }
 
 }  // namespace publisher

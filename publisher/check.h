@@ -1,5 +1,6 @@
-// The board check: reads the configuration, DIR.LST and every listing once,
-// writes nothing, and reports per area what would go wrong on its page.
+// The board check: reads the configuration, DIR.LST, every area file and
+// every listing once, writes nothing, and reports per area what would go
+// wrong on its page or in its run.
 #pragma once
 
 #include <map>
@@ -7,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/dosname.h"
-#include "publisher/options.h"
+#include "publisher/plan.h"
 
 namespace publisher {
 
@@ -35,10 +35,22 @@ class ListingCheck {
 /// Titles go into the pages as HTML: a title with & < > or " needs a look.
 bool HasHtmlSpecial(std::string_view text);
 
-/// Runs the check of the board of `config` (relative paths from the current
-/// folder) and gives the exit status: 0 clean, 1 with findings. With the
-/// code page known (-u or QUILLDEX_CODEPAGE), bytes above 127 are none.
-int CheckBoard(const std::string& config, const Options& options,
-               const dosname::DriveMap& drives, bool code_page_known);
+/// True when the bytes look like no listing at all: a NUL byte, or more
+/// than one in ten of the first 64 KiB a control byte that no text file
+/// holds.
+bool LooksBinary(std::string_view bytes);
+
+/// A text shown in a finding: at most 40 characters, in quotes, with
+/// control bytes and bytes above 126 written as \xHH so that none hides.
+std::string Shown(std::string_view text);
+
+/// The report of the board check and its exit status: 0 clean, 1 with
+/// findings. With the code page known (-u or QUILLDEX_CODEPAGE), bytes
+/// above 127 are none.
+struct CheckReport {
+  std::string text;
+  int exit_code = 0;
+};
+CheckReport CheckBoard(const Settings& settings);
 
 }  // namespace publisher

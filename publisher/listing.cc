@@ -1,9 +1,9 @@
 // What the publisher reads from a PCBoard listing.
 #include "publisher/listing.h"
 
+#include "common/linecursor.h"
 #include "pagegen/columns.h"
 #include "pagegen/convert.h"
-#include "pagegen/filelist.h"
 #include "pagegen/link.h"
 #include "pagegen/rows.h"
 
@@ -87,16 +87,18 @@ std::uint64_t SizeValue(std::string_view size_field) {
   return value;
 }
 
-AreaSummary SummarizeListing(textfile::TextFile& listing, int header_lines,
+AreaSummary SummarizeListing(std::string_view listing, int header_lines,
                              std::string_view download_prefix,
                              bool upper_case_links, long new_since,
                              pagegen::CodePage code_page) {
   AreaSummary summary;
-  pagegen::SkipHeaderLines(listing, header_lines);
-  std::string line;
+  textfile::LineCursor lines(listing, textfile::Dialect::kPageGen);
+  // The header lines are skipped without a test for the end, as quilldex
+  // skips them.
+  for (int i = 0; i < header_lines; ++i) lines.ReadLineView();
   NewFile* open_new = nullptr;  // the new entry whose lines are being read
-  while (!listing.AtEnd()) {
-    listing.ReadLine(line);
+  while (!lines.AtEnd()) {
+    const std::string_view line = lines.ReadLineView();
     // A continuation line only matters to an open new entry, and then only
     // its description, so only an entry line is split whole.
     if (pagegen::IsContinuationLine(line)) {
@@ -131,20 +133,14 @@ AreaSummary SummarizeListing(textfile::TextFile& listing, int header_lines,
     pagegen::LinkFirstAddress(file.description);
     open_new = &file;
   }
-  listing.Close();
   return summary;
 }
 
-std::optional<int> CountHeaderLines(textfile::TextFile& listing) {
-  std::string line;
-  for (int count = 0; count <= 255 && !listing.AtEnd(); ++count) {
-    listing.ReadLine(line);
-    if (IsEntryShaped(line)) {
-      listing.Close();
-      return count;
-    }
+std::optional<int> CountHeaderLines(std::string_view listing) {
+  textfile::LineCursor lines(listing, textfile::Dialect::kPageGen);
+  for (int count = 0; count <= 255 && !lines.AtEnd(); ++count) {
+    if (IsEntryShaped(lines.ReadLineView())) return count;
   }
-  listing.Close();
   return std::nullopt;
 }
 

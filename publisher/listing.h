@@ -10,14 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/textfile.h"
 #include "pagegen/codepage.h"
 
 namespace publisher {
-
-/// The publisher reads listings, area files and templates as quilldex reads
-/// them (an end-of-file mark ends the data), and writes its pages the same.
-inline constexpr textfile::Dialect kBoardDialect = textfile::Dialect::kPageGen;
 
 /// A listing date as a day count (days since 1970-01-01) and its parts.
 struct ListingDate {
@@ -60,17 +55,18 @@ struct AreaSummary {
   std::vector<NewFile> new_files;
 };
 
-/// Reads the listing once after its header lines: every entry line counts
-/// as a file (as it gets a row on the page); entries dated on or after
-/// `new_since` (a day count) are kept with their row cells and their
-/// converted description, made in the code page as quilldex makes them.
-AreaSummary SummarizeListing(textfile::TextFile& listing, int header_lines,
+/// Reads the listing (its bytes, read as quilldex reads them) once after its
+/// header lines: every entry line counts as a file (as it gets a row on the
+/// page); entries dated on or after `new_since` (a day count) are kept with
+/// their row cells and their converted description, made in the code page
+/// as quilldex makes them.
+AreaSummary SummarizeListing(std::string_view listing, int header_lines,
                              std::string_view download_prefix,
                              bool upper_case_links, long new_since,
                              pagegen::CodePage code_page);
 
 /// The number of lines in front of the first entry-shaped line among the
-/// first 256 lines; nothing when there is none.
-std::optional<int> CountHeaderLines(textfile::TextFile& listing);
+/// first 256 lines of a listing; nothing when there is none.
+std::optional<int> CountHeaderLines(std::string_view listing);
 
 }  // namespace publisher

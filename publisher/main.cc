@@ -3,33 +3,26 @@
 #include <string_view>
 #include <vector>
 
-#include "common/textfile.h"
+#include "common/platform_console.h"
 #include "publisher/options.h"
-#include "publisher/process.h"
 #include "publisher/publish.h"
 
 int main(int argc, char** argv) {
   // A closed standard stream must not lend its number to a file opened later.
-  textfile::KeepStandardStreamsOpen();
+  platform::KeepStandardStreamsOpen();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0),
                                            argv + argc);
   const publisher::ParsedOptions parsed = publisher::ParseOptions(args);
   if (parsed.options.help) {
-    publisher::WriteAll(1, publisher::UsageText());
-    return 0;
+    return platform::WriteAll(1, publisher::UsageText()) ? 0 : 1;
+  }
+  if (parsed.options.version) {
+    return platform::WriteAll(1, publisher::VersionText()) ? 0 : 1;
   }
   if (!parsed.error.empty()) {
-    publisher::WriteAll(2, "quilldex-publish: " + parsed.error +
-                               "\nTry \"quilldex-publish -h\".\n");
+    platform::WriteAll(2, "quilldex-publish: " + parsed.error +
+                              "\nTry \"quilldex-publish -h\".\n");
     return publisher::kExitUsage;
   }
-  try {
-    return publisher::Publish(parsed.options);
-  } catch (const textfile::RunEnd& end) {
-    // A file of the board that could not be read: the text-file layer has
-    // reported it on standard output.
-    publisher::WriteAll(
-        2, "quilldex-publish: stopped by an input/output failure\n");
-    return 1;
-  }
+  return publisher::Publish(parsed.options);
 }

@@ -2,22 +2,210 @@
 #include "publisher/options.h"
 
 #include <charconv>
+#include <optional>
 
 #include "common/dosname.h"
+#include "common/helpinfo.h"
 
 namespace publisher {
 
 namespace {
 
+// A whole number from `low` to `high` written without leading zeros.
 std::optional<int> WholeNumber(std::string_view text, int low, int high) {
   int value = 0;
   const auto [end, error] =
       std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() ||
-      text.starts_with("0") || value < low || value > high) {
+      (text.starts_with("0") && text != "0") || value < low || value > high) {
     return std::nullopt;
   }
   return value;
+}
+
+std::string Quoted(std::string_view value) {
+  return "\"" + std::string(value) + "\"";
+}
+
+// Sets what an option says, or gives why its value is wrong.
+using Apply = std::string (*)(Options&, std::string_view value);
+
+struct OptionSpec {
+  std::string_view name;
+  std::string_view value;  // what the value is called; empty for a flag
+  std::string_view help;   // lines after the first indented in the usage
+  Apply apply;
+};
+
+std::string SetJobs(Options& o, std::string_view value) {
+  const std::optional<int> jobs = WholeNumber(value, 1, 256);
+  if (!jobs)
+    return "-j wants a whole number from 1 to 256, not " + Quoted(value);
+  o.jobs = *jobs;
+  return {};
+}
+
+std::string SetNewDays(Options& o, std::string_view value) {
+  const std::optional<int> days = WholeNumber(value, 1, 36500);
+  if (!days) {
+    return "--new-days wants a whole number from 1 to 36500, not " +
+           Quoted(value);
+  }
+  o.new_days = *days;
+  return {};
+}
+
+std::string SetWait(Options& o, std::string_view value) {
+  const std::optional<int> seconds = WholeNumber(value, 0, 86400);
+  if (!seconds) {
+    return "--wait wants a whole number of seconds from 0 to 86400, not " +
+           Quoted(value);
+  }
+  o.wait_seconds = *seconds;
+  return {};
+}
+
+std::string SetHeaders(Options& o, std::string_view value) {
+  if (value == "auto") {
+    o.headers = HeaderMode::kAuto;
+  } else if (value == "config") {
+    o.headers = HeaderMode::kConfig;
+  } else {
+    return "--headers wants auto or config, not " + Quoted(value);
+  }
+  return {};
+}
+
+std::string SetCodePage(Options& o, std::string_view value) {
+  if (value != "437" && value != "850") {
+    return "-u wants the code page 437 or 850, not " + Quoted(value);
+  }
+  o.code_page = value;
+  return {};
+}
+
+std::string SetDrive(Options& o, std::string_view value) {
+  const char letter = value.empty() ? '\0' : value[0];
+  const bool is_letter =
+      (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+  if (!is_letter || value.size() < 3 || value[1] != '=') {
+    return "-d wants LETTER=FOLDER, such as C=/srv/bbs/c, not " + Quoted(value);
+  }
+  const char upper =
+      letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  o.drives[upper] = std::string(value.substr(2));
+  return {};
+}
+
+const OptionSpec kOptions[] = {
+    {"-b", "BINDIR",
+     "folder holding quilldex and corvine (default: the folder of\n"
+     "this program when it holds them, else the PATH)",
+     [](Options& o, std::string_view v) {
+       return (o.bin_dir = v, std::string());
+     }},
+    {"-o", "OUTDIR",
+     "work folder, which must exist (default: the current folder).\n"
+     "Both programs run there: relative paths in CONFIG and in\n"
+     "DIR.LST count from it.",
+     [](Options& o, std::string_view v) {
+       return (o.out_dir = v, std::string());
+     }},
+    {"-w", "WEBROOT",
+     "the folder the web server serves: pages, index, new files\n"
+     "and the files they need go there, each only when complete\n"
+     "(default: the pages stay in OUTDIR)",
+     [](Options& o, std::string_view v) {
+       return (o.web_root = v, std::string());
+     }},
+    {"--asset", "FILE", "also put FILE into the web root (repeatable)",
+     [](Options& o, std::string_view v) {
+       return (o.assets.emplace_back(v), std::string());
+     }},
+    {"-j", "N", "make N areas at the same time (default 1)", SetJobs},
+    {"-c", "", "always run corvine first",
+     [](Options& o, std::string_view) {
+       return (o.corvine = CorvineMode::kAlways, std::string());
+     }},
+    {"-k", "", "keep the area files as they are (never run corvine)",
+     [](Options& o, std::string_view) {
+       return (o.corvine = CorvineMode::kNever, std::string());
+     }},
+    {"-d", "LETTER=DIR",
+     "DOS drive LETTER is the folder DIR, which must exist\n"
+     "(repeatable); sets QUILLDEX_DRIVE_<LETTER> for both programs",
+     SetDrive},
+    {"-u", "437|850",
+     "the board's code page; sets QUILLDEX_CODEPAGE for quilldex,\n"
+     "and the index and new-files pages use it too",
+     SetCodePage},
+    {"--headers", "auto",
+     "set line 9 of each area file to the header lines that its\n"
+     "listing has, when its area runs (the file's time is kept);\n"
+     "\"config\" (default) keeps the configured count",
+     SetHeaders},
+    {"--title", "TEXT", "the board's name, for the index and new-files pages",
+     [](Options& o, std::string_view v) {
+       return (o.title = v, std::string());
+     }},
+    {"--no-index", "", "make no index.htm",
+     [](Options& o, std::string_view) {
+       return (o.no_index = true, std::string());
+     }},
+    {"--new-days", "N",
+     "new.htm lists files dated in the last N days (1 to 36500,\n"
+     "default 30)",
+     SetNewDays},
+    {"--sql-append", "",
+     "with sql, append each run's statements to pcboard.sql instead\n"
+     "of writing it anew with each area's statements once",
+     [](Options& o, std::string_view) {
+       return (o.sql_append = true, std::string());
+     }},
+    {"--wait", "SECONDS",
+     "when another publish runs on OUTDIR, wait for it this long\n"
+     "(default 0: do not wait)",
+     SetWait},
+    {"--check", "CONFIG",
+     "write nothing; report what in the board would go wrong",
+     [](Options& o, std::string_view v) {
+       return (o.check = true, o.config = v, std::string());
+     }},
+    {"-h, --help", "", "show this help",
+     [](Options& o, std::string_view) {
+       return (o.help = true, std::string());
+     }},
+    {"--version", "", "show the version",
+     [](Options& o, std::string_view) {
+       return (o.version = true, std::string());
+     }},
+};
+
+const OptionSpec* FindOption(std::string_view arg) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.name == arg) return &spec;
+    if (spec.name == "-h, --help" && (arg == "-h" || arg == "--help")) {
+      return &spec;
+    }
+  }
+  return nullptr;
+}
+
+// CONFIG, then the words noforce and sql in any letter case.
+std::string TakeWords(Options& o, const std::vector<std::string_view>& words) {
+  for (std::string_view word : words) {
+    if (o.config.empty() && !o.check) {
+      o.config = word;
+    } else if (dosname::EqualIgnoringCase(word, "noforce")) {
+      o.noforce = true;
+    } else if (dosname::EqualIgnoringCase(word, "sql")) {
+      o.sql = true;
+    } else {
+      return Quoted(word) + " is neither noforce nor sql";
+    }
+  }
+  if (o.config.empty()) return "no configuration file given";
+  return {};
 }
 
 }  // namespace
@@ -26,165 +214,92 @@ ParsedOptions ParseOptions(const std::vector<std::string_view>& args) {
   ParsedOptions parsed;
   Options& o = parsed.options;
   std::vector<std::string_view> words;
-  auto fail = [&parsed](std::string text) {
-    parsed.error = std::move(text);
-    return parsed;
-  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    if (arg == "-h" || arg == "--help") {
-      o.help = true;
-      return parsed;
-    }
-    if (arg == "-c") {
-      o.corvine = CorvineMode::kAlways;
-      continue;
-    }
-    if (arg == "-k") {
-      o.corvine = CorvineMode::kNever;
-      continue;
-    }
-    if (arg == "--no-index") {
-      o.no_index = true;
-      continue;
-    }
-    static constexpr std::string_view kWithValue[] = {
-        "-b",      "-o",      "-j",         "-w",        "-d",     "-u",
-        "--asset", "--title", "--new-days", "--headers", "--check"};
-    bool takes_value = false;
-    for (std::string_view option : kWithValue) takes_value |= arg == option;
-    if (!takes_value) {
+    const OptionSpec* spec = FindOption(arg);
+    if (spec == nullptr) {
       if (arg.size() > 1 && arg.starts_with("-")) {
-        return fail("unknown option " + std::string(arg));
+        parsed.error = "unknown option " + std::string(arg);
+        return parsed;
       }
       words.push_back(arg);
       continue;
     }
-    if (i + 1 >= args.size()) {
-      return fail(std::string(arg) + " needs a value");
+    std::string_view value;
+    if (!spec->value.empty()) {
+      if (i + 1 >= args.size()) {
+        parsed.error = std::string(arg) + " needs a value";
+        return parsed;
+      }
+      value = args[++i];
     }
-    const std::string_view value = args[++i];
-    if (arg == "-b") {
-      o.bin_dir = value;
-    } else if (arg == "-o") {
-      o.out_dir = value;
-    } else if (arg == "-w") {
-      o.web_root = value;
-    } else if (arg == "--asset") {
-      o.assets.emplace_back(value);
-    } else if (arg == "--title") {
-      o.title = value;
-    } else if (arg == "--check") {
-      o.check = true;
-      o.config = value;
-    } else if (arg == "-j") {
-      const std::optional<int> jobs = WholeNumber(value, 1, 256);
-      if (!jobs) {
-        return fail("-j wants a whole number from 1 to 256, not \"" +
-                    std::string(value) + "\"");
-      }
-      o.jobs = *jobs;
-    } else if (arg == "--new-days") {
-      const std::optional<int> days = WholeNumber(value, 1, 36500);
-      if (!days) {
-        return fail("--new-days wants a whole number from 1 up, not \"" +
-                    std::string(value) + "\"");
-      }
-      o.new_days = *days;
-    } else if (arg == "--headers") {
-      if (value == "auto") {
-        o.headers = HeaderMode::kAuto;
-      } else if (value == "config") {
-        o.headers = HeaderMode::kConfig;
-      } else {
-        return fail("--headers wants auto or config, not \"" +
-                    std::string(value) + "\"");
-      }
-    } else if (arg == "-u") {
-      if (value != "437" && value != "850") {
-        return fail("-u wants the code page 437 or 850, not \"" +
-                    std::string(value) + "\"");
-      }
-      o.code_page = value;
-    } else if (arg == "-d") {
-      const char letter = value.empty() ? '\0' : value[0];
-      const bool is_letter =
-          (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
-      if (!is_letter || value.size() < 3 || value[1] != '=') {
-        return fail("-d wants LETTER=FOLDER, such as C=/srv/bbs/c, not \"" +
-                    std::string(value) + "\"");
-      }
-      const char upper =
-          letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
-      o.drives[upper] = std::string(value.substr(2));
-    }
+    parsed.error = spec->apply(o, value);
+    if (!parsed.error.empty() || o.help || o.version) return parsed;
   }
-  for (std::string_view word : words) {
-    if (o.config.empty() && !o.check) {
-      o.config = word;
-      continue;
-    }
-    if (dosname::EqualIgnoringCase(word, "noforce")) {
-      o.noforce = true;
-    } else if (dosname::EqualIgnoringCase(word, "sql")) {
-      o.sql = true;
-    } else {
-      return fail("\"" + std::string(word) + "\" is neither noforce nor sql");
-    }
-  }
-  if (o.config.empty()) return fail("no configuration file given");
+  parsed.error = TakeWords(o, words);
   return parsed;
 }
 
 std::string UsageText() {
-  return R"(Usage: quilldex-publish [OPTIONS] CONFIG [noforce] [sql]
-       quilldex-publish --check CONFIG [-o OUTDIR] [-d L=DIR] [-u CP] [--headers auto]
+  std::string text =
+      "Usage: quilldex-publish [OPTIONS] CONFIG [noforce] [sql]\n"
+      "       quilldex-publish --check CONFIG [-o OUTDIR] [-d L=DIR] [-u CP] "
+      "[--headers auto]\n"
+      "\n"
+      "Makes the pages of a board's file areas: runs corvine on the "
+      "configuration\n"
+      "file CONFIG (area files 1.dat, 2.dat, ...), then quilldex on every area "
+      "file\n"
+      "in number order (pages 1.htm, 2.htm, ...), then the index of the areas\n"
+      "(index.htm) and the page of new files (new.htm).\n\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string head = "  " + std::string(spec.name);
+    if (!spec.value.empty()) head += " " + std::string(spec.value);
+    head.resize(std::max<std::size_t>(head.size() + 1, 18), ' ');
+    std::string_view help = spec.help;
+    while (!help.empty()) {
+      const std::size_t end = std::min(help.find('\n'), help.size());
+      text += head + std::string(help.substr(0, end)) + "\n";
+      head = std::string(18, ' ');
+      help.remove_prefix(std::min(end + 1, help.size()));
+    }
+  }
+  return text +
+         "  noforce         make only the pages whose listing changed since "
+         "the\n"
+         "                  area's last page (and any whose live page is "
+         "missing)\n"
+         "  sql             also write each area's SQL statements into\n"
+         "                  OUTDIR/pcboard.sql, whole and in area order, also "
+         "with -j\n"
+         "\n"
+         "Without -c or -k, corvine runs when OUTDIR holds no 1.dat, when "
+         "CONFIG "
+         "or\n"
+         "its DIR.LST is newer than 1.dat, or when the area files do not "
+         "match\n"
+         "DIR.LST; after corvine every page is made, noforce or not. Exit "
+         "status: 0\n"
+         "when every area is done or skipped by noforce, 1 when corvine or an "
+         "area\n"
+         "failed (the areas are named) or --check found something, 2 for a "
+         "wrong\n"
+         "command line, programs not found or another publish running, 128 + "
+         "N\n"
+         "after signal N.\n"
+         "\n"
+         "Environment: QUILLDEX_DRIVE_<LETTER> (a DOS drive's folder) and\n"
+         "QUILLDEX_CODEPAGE (437 or 850) count as for the programs; -d and -u "
+         "set\n"
+         "them. Names missing as written are found ignoring the case of A-Z, "
+         "as "
+         "the\n"
+         "programs find them. See quilldex-publish(1).\n";
+}
 
-Makes the pages of a board's file areas: runs corvine on the configuration
-file CONFIG (area files 1.dat, 2.dat, ...), then quilldex on every area file
-in number order (pages 1.htm, 2.htm, ...), then the index of the areas
-(index.htm) and the page of new files (new.htm).
-
-  -b BINDIR       folder holding quilldex and corvine (default: the folder of
-                  this program when it holds them, else the PATH)
-  -o OUTDIR       work folder, made when missing (default: the current
-                  folder). Both programs run there: relative paths in CONFIG
-                  and in DIR.LST count from it.
-  -w WEBROOT      the folder the web server serves: pages, index, new files
-                  and the files they need go there, each only when complete
-                  (default: the pages stay in OUTDIR)
-  --asset FILE    also put FILE into the web root (repeatable)
-  -j N            make N areas at the same time (default 1)
-  -c              always run corvine first
-  -k              keep the area files as they are (never run corvine)
-  -d LETTER=DIR   DOS drive LETTER is the folder DIR, which must exist
-                  (repeatable); sets QUILLDEX_DRIVE_<LETTER> for both programs
-  -u 437|850      the board's code page; sets QUILLDEX_CODEPAGE for quilldex,
-                  and the index and new-files pages use it too
-  --headers auto  set line 9 of each area file to the header lines that its
-                  listing has (the file's time is kept); "config" (default)
-                  keeps the configured count
-  --title TEXT    the board's name, for the index and new-files pages
-  --no-index      make no index.htm
-  --new-days N    new.htm lists files dated in the last N days (default 30)
-  --check CONFIG  write nothing; report what in the board would go wrong
-  -h, --help      show this help
-  noforce         make only the pages whose listing changed since the
-                  area's last page
-  sql             also append each area's SQL statements to OUTDIR/pcboard.sql,
-                  whole and in area order, also with -j
-
-Without -c or -k, corvine runs when OUTDIR holds no 1.dat or when CONFIG or
-its DIR.LST is newer than 1.dat; after corvine every page is made, noforce
-or not. Exit status: 0 when every area is done or skipped by noforce, 1 when
-corvine or an area failed (the areas are named) or --check found something,
-2 for a wrong command line or programs not found, 128 + N after signal N.
-
-Environment: QUILLDEX_DRIVE_<LETTER> (a DOS drive's folder) and
-QUILLDEX_CODEPAGE (437 or 850) count as for the programs; -d and -u set
-them. Names missing as written are found ignoring the case of A-Z, as the
-programs find them. See quilldex-publish(1).
-)";
+std::string VersionText() {
+  return "quilldex-publish (quilldex) " +
+         std::string(helpinfo::PackageVersion()) + "\n";
 }
 
 }  // namespace publisher

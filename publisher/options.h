@@ -1,12 +1,12 @@
-// The publisher's command line.
+// The publisher's command line: one table of options, from which both the
+// parser and the usage text are made.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "publisher/files.h"
+#include "publisher/boardnames.h"
 
 namespace publisher {
 
@@ -14,7 +14,8 @@ enum class CorvineMode { kAuto, kAlways, kNever };
 enum class HeaderMode { kConfig, kAuto };
 
 struct Options {
-  bool help = false;
+  bool help = false;                         // -h, --help
+  bool version = false;                      // --version
   std::string bin_dir;                       // -b
   std::string out_dir = ".";                 // -o
   int jobs = 1;                              // -j
@@ -28,6 +29,8 @@ struct Options {
   bool check = false;                        // --check
   DriveOptions drives;                       // -d LETTER=FOLDER
   std::string code_page;                     // -u 437|850
+  int wait_seconds = 0;                      // --wait
+  bool sql_append = false;                   // --sql-append
   std::string config;                        // CONFIG
   bool noforce = false;
   bool sql = false;
@@ -44,5 +47,8 @@ ParsedOptions ParseOptions(const std::vector<std::string_view>& args);
 
 /// The help text of "-h".
 std::string UsageText();
+
+/// The text of "--version": "quilldex-publish (quilldex) 1.5".
+std::string VersionText();
 
 }  // namespace publisher

@@ -206,8 +206,13 @@ TEST_F(DosBoard, StampLandsOnTheAreaFileThatWasRead) {
 
   const e2e::RunResult run =
       Publish(site_, {"-k", "-d", "C=" + drive_, "board.cfg"});
-  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  // With -k corvine never writes the missing area files: their areas fail
+  // alone, saying so.
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
   EXPECT_NE(run.out.find("1.dat: 1.htm made\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("2.dat: FAILED (2.dat is missing)\n"),
+            std::string::npos)
+      << run.out;
   const std::time_t stamp = Mtime(site_ + "/1.DAT");
   EXPECT_GE(stamp, start - 2);
   EXPECT_EQ(stamp % 2, 0);

@@ -84,9 +84,17 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
-// Nothing of the publisher's own is left in the folder.
+// Nothing of the publisher's own is left in the folder but its folder of
+// the board's state: the lock, and the statements of each area.
 void ExpectNoTemporaryFiles(const std::string& folder) {
   for (const std::string& name : Names(folder)) {
+    if (name == ".quilldex-publish") {
+      for (const std::string& kept : Names(folder + "/" + name)) {
+        EXPECT_TRUE(kept == "lock" || kept == "sql")
+            << kept << " left in " << folder << "/" << name;
+      }
+      continue;
+    }
     EXPECT_FALSE(name.starts_with(".")) << name << " left in " << folder;
   }
 }
@@ -251,7 +259,8 @@ TEST(PublisherRun, AreasInNumberOrderAndLeftOverAreaFilesNoted) {
   e2e::TempDir dir;
   MakeBigBoard(dir.path(), 12);
   e2e::WriteFile(dir.File("014.dat"), "not an area file");
-  // 14.dat: a left-over of a board with more areas; it is made too.
+  // 14.dat: a left-over of a board with more areas. DIR.LST is the board:
+  // it is noted and not published.
   e2e::WriteFile(dir.File("14.dat"),
                  e2e::CrLfLines({"dirs\\DIR1", "Old area", "NOBACK", "0",
                                  "14.htm", "/f/", "Back", "index.htm", "4"}));
@@ -260,14 +269,16 @@ TEST(PublisherRun, AreasInNumberOrderAndLeftOverAreaFilesNoted) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   std::string want =
       "corvine: 12 area files from DIR.LST\n"
-      "note: 14.dat is left from an earlier board with more areas\n";
-  for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14}) {
+      "note: 14.dat is left from an earlier board with more areas: not "
+      "published\n";
+  for (int n = 1; n <= 12; ++n) {
     want += std::to_string(n) + ".dat: " + std::to_string(n) + ".htm made\n";
   }
   want +=
       "index.htm made\nnew.htm made: 0 new files\n"
-      "13 areas: 13 made, 0 without update, 0 failed\n";
+      "12 areas: 12 made, 0 without update, 0 failed\n";
   EXPECT_EQ(run.out, want);
+  EXPECT_FALSE(e2e::FileExists(dir.File("14.htm")));
 }
 
 TEST(PublisherSql, EightAtATimeGiveTheSameStatementsAsOne) {
@@ -521,21 +532,25 @@ TEST(PublisherRun, DrivesAndCodePageReachTheProgramsEnvironment) {
   const std::string record =
       "printf '%s|%s|%s\\n' \"$QUILLDEX_DRIVE_C\" \"$QUILLDEX_DRIVE_D\" "
       "\"${QUILLDEX_CODEPAGE-unset}\"";
+  const std::string board = dir.File("board");
+  // quilldex runs in a folder of the area's own: it writes down its
+  // environment in the board's folder, named in full.
   e2e::WriteFile(stubs + "/corvine",
                  "#!/bin/sh\n" + record +
                      " > corvine-env.txt\n"
                      "printf "
                      "'x\\r\\nT\\r\\nNOBACK\\r\\n0\\r\\n1."
                      "htm\\r\\n\\r\\n\\r\\n\\r\\n0\\r\\n' > 1.dat\n");
-  e2e::WriteFile(stubs + "/quilldex",
-                 "#!/bin/sh\n" + record + " > quilldex-env.txt\n");
+  e2e::WriteFile(stubs + "/quilldex", "#!/bin/sh\n" + record + " > '" + board +
+                                          "/quilldex-env.txt'\n"
+                                          "printf page > 1.htm\n");
   chmod((stubs + "/corvine").c_str(), 0755);
   chmod((stubs + "/quilldex").c_str(), 0755);
-  const std::string board = dir.File("board");
   fs::create_directory(board);
   fs::create_directory(board + "/drive-d");
   fs::create_directory(dir.File("cdrive"));
   e2e::WriteFile(board + "/board.cfg", "DIR.LST\r\n");
+  e2e::WriteFile(board + "/DIR.LST", areatest::DirListRecord("x", "T"));
   const e2e::RunResult run =
       e2e::RunProgram(PUBLISHER_BIN,
                       {"-b", stubs, "-c", "-d", "c=" + dir.File("cdrive"), "-d",
@@ -638,7 +653,8 @@ TEST(PublisherWebRoot, AFailedAreaKeepsItsLivePage) {
   EXPECT_NE(half.out.find("5 areas: 0 made, 0 without update, 5 failed\n"),
             std::string::npos)
       << half.out;
-  EXPECT_FALSE(e2e::ReadFile(dir.File("1.htm")).ends_with("</html>\r\n"));
+  // Pages are made in folders of the areas' own, never in the work folder.
+  EXPECT_FALSE(e2e::FileExists(dir.File("1.htm")));
   EXPECT_EQ(e2e::ReadFile(web + "/1.htm"), live_now);
   fs::remove_all(web);
 }
@@ -663,11 +679,20 @@ TEST(PublisherWebRoot, APageNamedWithAFolderIsNeverWritten) {
   e2e::WriteFile(work + "/3.dat", dat);
   const e2e::RunResult run = Publish({"-k", "-w", web, "board.cfg"}, work);
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.out.find("3.dat: FAILED (page name \"../outside.htm\" is no "
-                         "plain file name: not put into the web root)\n"),
+  EXPECT_NE(run.out.find("3.dat: FAILED (page name \"../outside.htm\" lies "
+                         "outside the work folder)\n"),
             std::string::npos)
       << run.out;
   EXPECT_FALSE(fs::exists(dir.File("outside.htm")));
+  // A page in a folder of the web root: no plain name, never written.
+  dat.replace(at, 14, "pages/3.htm");
+  e2e::WriteFile(work + "/3.dat", dat);
+  const e2e::RunResult folder = Publish({"-k", "-w", web, "board.cfg"}, work);
+  EXPECT_NE(folder.out.find("3.dat: FAILED (page name \"pages/3.htm\" is no "
+                            "plain file name: not put into the web root)\n"),
+            std::string::npos)
+      << folder.out;
+  EXPECT_FALSE(fs::exists(web + "/pages"));
   EXPECT_NE(run.out.find("5 areas: 4 made"), std::string::npos) << run.out;
 }
 
@@ -940,12 +965,11 @@ TEST(PublisherHeaders, AutoFindsEachListingsHeaderLines) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out,
             "corvine: 4 area files from DIR.LST\n"
-            "1.dat: 0 header lines (was 4)\n"
-            "2.dat: 2 header lines (was 4)\n"
-            "3.dat: 3 header lines (was 4)\n"
-            "4.dat: 5 header lines (was 4)\n"
-            "1.dat: 1.htm made\n2.dat: 2.htm made\n3.dat: 3.htm made\n"
-            "4.dat: 4.htm made\nindex.htm made\nnew.htm made: 0 new files\n"
+            "1.dat: 0 header lines (was 4)\n1.dat: 1.htm made\n"
+            "2.dat: 2 header lines (was 4)\n2.dat: 2.htm made\n"
+            "3.dat: 3 header lines (was 4)\n3.dat: 3.htm made\n"
+            "4.dat: 5 header lines (was 4)\n4.dat: 4.htm made\n"
+            "index.htm made\nnew.htm made: 0 new files\n"
             "4 areas: 4 made, 0 without update, 0 failed\n");
   const int counts[] = {0, 2, 3, 5};
   for (int n = 1; n <= 4; ++n) {
@@ -979,9 +1003,12 @@ TEST(PublisherHeaders, AutoFindsEachListingsHeaderLines) {
   const e2e::RunResult again =
       Publish({"-k", "--headers", "auto", "board.cfg", "noforce"}, dir.path());
   ASSERT_EQ(again.exit_code, 0) << again.err;
-  EXPECT_NE(again.out.find("4.dat: 5 header lines (was 4)\n1.dat: no update, "
-                           "page kept\n2.dat: no update, page kept\n3.dat: no "
-                           "update, page kept\n4.dat: no update, page kept\n"),
+  EXPECT_NE(again.out.find("1.dat: 0 header lines (was 4)\n1.dat: no update, "
+                           "page kept\n2.dat: 2 header lines (was 4)\n"
+                           "2.dat: no update, page kept\n"
+                           "3.dat: 3 header lines (was 4)\n3.dat: no update, "
+                           "page kept\n4.dat: 5 header lines (was 4)\n"
+                           "4.dat: no update, page kept\n"),
             std::string::npos)
       << again.out;
   for (int n = 1; n <= 4; ++n) {
@@ -1113,12 +1140,7 @@ TEST(PublisherRun, ALegacyTemplateIsRenamedByOneRunAlone) {
     EXPECT_EQ(e2e::CountOf(run.out, "HEADER.DAT"), 1u);
     EXPECT_TRUE(e2e::FileExists(dir.File("quilldex.cfg")));
     EXPECT_FALSE(e2e::FileExists(dir.File("header.dat")));
-    // With sql the areas cannot have folders of their own: they run one
-    // at a time in the work folder, and say so.
-    EXPECT_EQ(
-        run.out.find("sql: the areas run one at a time") != std::string::npos,
-        *sql != '\0')
-        << run.out;
+    ExpectNoTemporaryFiles(dir.path());
   }
 }
 
@@ -1126,24 +1148,31 @@ TEST(PublisherRun, ALegacyTemplateIsRenamedByOneRunAlone) {
 
 namespace {
 
-TEST(PublisherSql, ListingsOutsideTheWorkFolderRunOneAtATime) {
+TEST(PublisherSql, ListingsOutsideTheWorkFolderRunInFoldersOfTheirOwnToo) {
   e2e::TempDir dir;
   const std::string board = dir.File("board");
   MakeBigBoard(board, 3);
-  fs::create_directory(dir.File("shared"));
-  fs::copy_file(board + "/dirs/DIR1", dir.File("shared/DIR1"));
+  fs::create_directories(dir.File("shared/Lists"));
+  fs::copy_file(board + "/dirs/DIR1", dir.File("shared/Lists/dir1"));
   e2e::WriteFile(board + "/DIR.LST",
-                 areatest::DirListRecord("..\\shared\\DIR1", "Shared") +
-                     areatest::DirListRecord("dirs\\DIR2", "Two"));
+                 areatest::DirListRecord("..\\shared\\LISTS\\DIR1", "Shared") +
+                     areatest::DirListRecord("dirs\\DIR2", "Two") +
+                     areatest::DirListRecord("..\\board\\dirs\\DIR3", "Three"));
   const e2e::RunResult run =
       Publish({"-c", "-j", "4", "board.cfg", "sql"}, board);
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
-  EXPECT_NE(run.out.find("sql: the areas run one at a time"), std::string::npos)
-      << run.out;
-  const std::string statements = e2e::ReadFile(board + "/pcboard.sql");
-  EXPECT_LT(statements.find("VALUES ('1','HARBTERM.ZIP'"),
-            statements.find("VALUES ('2','CUT&PST.ZIP'"));
-  EXPECT_NE(statements.find("VALUES ('2','CUT&PST.ZIP'"), std::string::npos);
+  EXPECT_EQ(run.out.find("one at a time"), std::string::npos) << run.out;
+  // The same statements as quilldex makes by hand in the work folder.
+  const std::string published = e2e::ReadFile(board + "/pcboard.sql");
+  EXPECT_NE(published.find("VALUES ('1','HARBTERM.ZIP'"), std::string::npos);
+  EXPECT_NE(published.find("VALUES ('3',"), std::string::npos);
+  fs::remove(board + "/pcboard.sql");
+  for (int n = 1; n <= 3; ++n) {
+    const e2e::RunResult made = e2e::RunProgram(
+        QUILLDEX_BIN, {std::to_string(n) + ".dat", "sql"}, board);
+    ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
+  }
+  EXPECT_EQ(published, e2e::ReadFile(board + "/pcboard.sql"));
 }
 
 }  // namespace

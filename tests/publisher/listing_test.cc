@@ -81,16 +81,6 @@ TEST(SizeValue, DigitsOnly) {
   EXPECT_EQ(SizeValue(""), 0u);
 }
 
-class ListingFile : public ::testing::Test {
- protected:
-  textfile::TextFile Open(const std::string& text) {
-    const std::string path = dir_.File("DIR1");
-    e2e::WriteFile(path, text);
-    return textfile::TextFile::OpenForReading(path, publisher::kBoardDialect);
-  }
-  e2e::TempDir dir_;
-};
-
 // Columns: name 1-12, size ending in 21, date 24-31, description from 34.
 //                     123456789012345678901234567890123
 const std::string kListing = e2e::CrLfLines({
@@ -104,11 +94,10 @@ const std::string kListing = e2e::CrLfLines({
     "NEWER.ZIP         500  12-21-26  Newest",
 });
 
-TEST_F(ListingFile, SummaryCountsEveryEntryLineAsThePageDoes) {
-  textfile::TextFile listing = Open(kListing);
+TEST(SummarizeListing, SummaryCountsEveryEntryLineAsThePageDoes) {
   const AreaSummary summary =
-      SummarizeListing(listing, 2, "/files/", false, DaysFromCivil(2026, 12, 1),
-                       pagegen::CodePage::kClassic);
+      SummarizeListing(kListing, 2, "/files/", false,
+                       DaysFromCivil(2026, 12, 1), pagegen::CodePage::kClassic);
   // The "=" footer gets a row of its own on the page, so it counts.
   EXPECT_EQ(summary.files, 4u);
   EXPECT_EQ(summary.total_size, 4000u);
@@ -123,13 +112,11 @@ TEST_F(ListingFile, SummaryCountsEveryEntryLineAsThePageDoes) {
             "New &lt;one&gt;\r\nsee <a "
             "href=\"http://example.org/new\">http://example.org/new</a>\r\n");
   EXPECT_EQ(summary.new_files[1].description, "Newest");
-  EXPECT_FALSE(listing.IsOpen());
 }
 
-TEST_F(ListingFile, UpperCaseLinksAsThePageHasThem) {
-  textfile::TextFile listing = Open(kListing);
+TEST(SummarizeListing, UpperCaseLinksAsThePageHasThem) {
   const AreaSummary summary =
-      SummarizeListing(listing, 2, "", true, DaysFromCivil(2026, 12, 21),
+      SummarizeListing(kListing, 2, "", true, DaysFromCivil(2026, 12, 21),
                        pagegen::CodePage::kClassic);
   ASSERT_EQ(summary.new_files.size(), 1u);
   EXPECT_EQ(summary.new_files[0].cells,
@@ -137,13 +124,12 @@ TEST_F(ListingFile, UpperCaseLinksAsThePageHasThem) {
             "12-21-26</td><td>");
 }
 
-TEST_F(ListingFile, InACodePageAsThePageHasIt) {
+TEST(SummarizeListing, InACodePageAsThePageHasIt) {
   const std::string entry =
       pagetest::Entry("CAF\x82.ZIP", "12", "12-21-26", "Caf\x82 cr\x8Ame");
-  textfile::TextFile listing = Open(e2e::CrLfLines({entry}));
   const AreaSummary summary =
-      SummarizeListing(listing, 0, "/f/", false, DaysFromCivil(2026, 12, 21),
-                       pagegen::CodePage::k437);
+      SummarizeListing(e2e::CrLfLines({entry}), 0, "/f/", false,
+                       DaysFromCivil(2026, 12, 21), pagegen::CodePage::k437);
   ASSERT_EQ(summary.new_files.size(), 1u);
   EXPECT_EQ("<tr>" + summary.new_files[0].cells,
             pagegen::RowStart("/f/", false, pagegen::SplitLine(entry),
@@ -151,7 +137,7 @@ TEST_F(ListingFile, InACodePageAsThePageHasIt) {
   EXPECT_EQ(summary.new_files[0].description, "Caf&#233; cr&#232;me");
 }
 
-TEST_F(ListingFile, HeaderLinesAreTheLinesBeforeTheFirstEntryShape) {
+TEST(CountHeaderLines, AreTheLinesBeforeTheFirstEntryShape) {
   const std::string entry = "F32.ZIP         22746  02-19-92  A file";
   const struct {
     std::vector<std::string_view> lines;
@@ -166,8 +152,7 @@ TEST_F(ListingFile, HeaderLinesAreTheLinesBeforeTheFirstEntryShape) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.lines.size());
-    textfile::TextFile listing = Open(e2e::CrLfLines(c.lines));
-    EXPECT_EQ(CountHeaderLines(listing), c.count);
+    EXPECT_EQ(CountHeaderLines(e2e::CrLfLines(c.lines)), c.count);
   }
 }
 

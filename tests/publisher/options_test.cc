@@ -2,8 +2,8 @@
 #include "publisher/options.h"
 
 #include "gtest/gtest.h"
-#include "publisher/files.h"
-#include "publisher/publish.h"
+#include "publisher/arearuns.h"
+#include "publisher/board.h"
 
 namespace publisher {
 namespace {
@@ -53,6 +53,11 @@ TEST(ParseOptions, DefaultsAndCheck) {
   EXPECT_TRUE(check.options.check);
   EXPECT_EQ(check.options.config, "board.cfg");
   EXPECT_TRUE(Parse({"-k", "--help"}).options.help);
+  EXPECT_TRUE(Parse({"--version"}).options.version);
+  const ParsedOptions waiting = Parse({"--wait", "0", "--sql-append", "b.cfg"});
+  ASSERT_EQ(waiting.error, "");
+  EXPECT_EQ(waiting.options.wait_seconds, 0);
+  EXPECT_TRUE(waiting.options.sql_append);
 }
 
 TEST(ParseOptions, RefusesWrongCommandLines) {
@@ -81,7 +86,11 @@ TEST(ParseOptions, RefusesWrongCommandLines) {
       {{"--headers", "4", "b.cfg"},
        "--headers wants auto or config, not \"4\""},
       {{"--new-days", "-3", "b.cfg"},
-       "--new-days wants a whole number from 1 up, not \"-3\""},
+       "--new-days wants a whole number from 1 to 36500, not \"-3\""},
+      {{"--new-days", "36501", "b.cfg"},
+       "--new-days wants a whole number from 1 to 36500, not \"36501\""},
+      {{"--wait", "x", "b.cfg"},
+       "--wait wants a whole number of seconds from 0 to 86400, not \"x\""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.error);

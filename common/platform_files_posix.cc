@@ -1,13 +1,16 @@
-// Host system seam on POSIX systems: the system calls behind the text-file
-// layer, the DOS name lookup and the run log.
+// Host system seam on POSIX systems, files and folders: the system calls
+// behind the text-file layer, the DOS name lookup, the run log and the
+// publisher's own file work.
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
+#include <climits>
+#include <cstring>
 #include <string>
 
 #include "common/platform.h"
@@ -43,6 +46,11 @@ int FlagsOf(OpenMode mode) {
       return O_WRONLY | O_APPEND;
     case OpenMode::kAppendOrCreate:
       return O_WRONLY | O_APPEND | O_CREAT;
+    case OpenMode::kCreateNew:
+      // O_EXCL refuses a symbolic link of that name, wherever it leads.
+      return O_WRONLY | O_CREAT | O_EXCL;
+    case OpenMode::kUpdate:
+      return O_RDWR | O_CREAT;
   }
   return O_RDONLY;
 }
@@ -216,21 +224,189 @@ bool IsFolder(const std::string& host) {
   return entry.exists && entry.folder;
 }
 
-std::vector<std::string> FolderEntries(const std::string& host) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(host.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  ::closedir(dir);
-  return names;
-}
-
 bool NamesIgnoreCase() { return false; }
 
 bool BackslashSeparates() { return false; }
+
+int SetExactModificationTimeOf(const std::string& host, const timespec& when) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, when};
+  if (RetryInterrupted(
+          [&] { return ::utimensat(AT_FDCWD, host.c_str(), times, 0); }) != 0) {
+    return errno;
+  }
+  return 0;
+}
+
+int Replace(const std::string& from, const std::string& to) {
+  if (RetryInterrupted([&] { return ::rename(from.c_str(), to.c_str()); }) !=
+      0) {
+    return errno;
+  }
+  return 0;
+}
+
+EntryInfo Inspect(const std::string& host, bool follow_links) {
+  struct stat info;
+  const int failed = RetryInterrupted([&] {
+    return follow_links ? ::stat(host.c_str(), &info)
+                        : ::lstat(host.c_str(), &info);
+  });
+  EntryInfo entry;
+  if (failed != 0) {
+    entry.error = errno;
+    return entry;
+  }
+  entry.kind = S_ISREG(info.st_mode)   ? Kind::kFile
+               : S_ISDIR(info.st_mode) ? Kind::kFolder
+               : S_ISLNK(info.st_mode) ? Kind::kLink
+                                       : Kind::kOther;
+  entry.id = {static_cast<std::uint64_t>(info.st_dev),
+              static_cast<std::uint64_t>(info.st_ino)};
+  entry.size = static_cast<std::uint64_t>(info.st_size);
+  entry.modified = info.st_mtim;
+  entry.permissions = static_cast<unsigned>(info.st_mode & 07777);
+  return entry;
+}
+
+FolderListing ListFolder(const std::string& host) {
+  FolderListing listing;
+  DIR* dir = ::opendir(host.empty() ? "." : host.c_str());
+  if (dir == nullptr) {
+    listing.error = errno;
+    return listing;
+  }
+  while (true) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      // readdir gives null at the end and on a failure; errno tells which.
+      if (errno != 0) listing.error = errno;
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") listing.names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return listing;
+}
+
+int MakeFolder(const std::string& host) {
+  if (RetryInterrupted([&] { return ::mkdir(host.c_str(), 0777); }) != 0) {
+    return errno;
+  }
+  return 0;
+}
+
+int RemoveFile(const std::string& host) {
+  if (RetryInterrupted([&] { return ::unlink(host.c_str()); }) != 0) {
+    return errno;
+  }
+  return 0;
+}
+
+int RemoveFolder(const std::string& host) {
+  if (RetryInterrupted([&] { return ::rmdir(host.c_str()); }) != 0) {
+    return errno;
+  }
+  return 0;
+}
+
+int MakeLink(const std::string& target, const std::string& link) {
+  if (RetryInterrupted(
+          [&] { return ::symlink(target.c_str(), link.c_str()); }) != 0) {
+    return errno;
+  }
+  return 0;
+}
+
+bool LinksFolders() { return true; }
+
+int EnterFolder(const std::string& host) {
+  if (RetryInterrupted([&] { return ::chdir(host.c_str()); }) != 0) {
+    return errno;
+  }
+  return 0;
+}
+
+int SetPermissions(const std::string& host, unsigned permissions) {
+  if (RetryInterrupted([&] {
+        return ::chmod(host.c_str(), static_cast<mode_t>(permissions));
+      }) != 0) {
+    return errno;
+  }
+  return 0;
+}
+
+unsigned NewFilePermissions() {
+  // The umask can only be read by setting it: set it back at once. The
+  // publisher asks before it starts any child or thread.
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666u & ~static_cast<unsigned>(mask);
+}
+
+std::string AbsolutePath(std::string_view path) {
+  std::string full;
+  if (!path.starts_with("/")) {
+    char here[PATH_MAX];
+    if (::getcwd(here, sizeof here) != nullptr) full = here;
+    full += "/";
+  }
+  full.append(path);
+  std::vector<std::string_view> parts;
+  std::string_view rest = full;
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view()
+                                           : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string clean;
+  for (std::string_view part : parts) {
+    clean += "/";
+    clean += part;
+  }
+  return clean.empty() ? "/" : clean;
+}
+
+std::string RealPath(const std::string& host) {
+  char* resolved = ::realpath(host.c_str(), nullptr);
+  if (resolved == nullptr) return {};
+  std::string path(resolved);
+  ::free(resolved);
+  return path;
+}
+
+bool IsSameOrInside(const std::string& inner, const std::string& outer) {
+  if (outer == "/") return true;
+  return inner == outer ||
+         (inner.starts_with(outer) && inner.size() > outer.size() &&
+          inner[outer.size()] == '/');
+}
+
+int TryLock(File file) {
+  if (RetryInterrupted(
+          [&] { return ::flock(Descriptor(file), LOCK_EX | LOCK_NB); }) != 0) {
+    return errno;
+  }
+  return 0;
+}
+
+bool IsAlreadyThere(int error) { return error == EEXIST; }
+
+bool IsCrossDevice(int error) { return error == EXDEV; }
+
+int DiskFullError() { return ENOSPC; }
+
+bool IsBusy(int error) { return error == EWOULDBLOCK || error == EAGAIN; }
+
+std::string ErrorText(int error) { return std::strerror(error); }
 
 std::tm LocalTime(std::time_t when) {
   std::tm local{};
@@ -238,30 +414,11 @@ std::tm LocalTime(std::time_t when) {
   return local;
 }
 
-void PrepareRun() {
-  // Standard streams pass their bytes unchanged here anyway.
-  KeepStandardStreamsOpen();
-  IgnoreWriteSignals();
+std::string LocalTimeText(const timespec& when) {
+  const std::tm local = LocalTime(when.tv_sec);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
 }
-
-void KeepStandardStreamsOpen() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    // open() takes the lowest free number, which is this one. Without a null
-    // device the stream stays closed: nothing better can be done.
-    const int null_fd =
-        RetryInterrupted([] { return ::open("/dev/null", O_RDWR); });
-    if (null_fd >= 0 && null_fd != fd) ::close(null_fd);
-  }
-}
-
-void IgnoreWriteSignals() {
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-}
-
-bool ConsoleIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
-
-void ClearConsole() { std::fputs("\x1b[H\x1b[2J", stderr); }
 
 }  // namespace platform

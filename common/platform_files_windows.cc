@@ -1,19 +1,20 @@
-// Host system seam on Windows: the Win32 file and console calls behind the
-// text-file layer, the DOS name lookup and the run log.
+// Host system seam on Windows, files and folders: the Win32 calls behind the
+// text-file layer, the DOS name lookup, the run log and the publisher's own
+// file work.
 //
-// Names are the board's DOS names: their bytes are read in the OEM code page
-// (the one DOS and the Windows console use) and handed to the wide-character
-// calls, so a name from DIR.LST or n.dat means what it meant on DOS. Windows
-// itself takes "\" and "/" as separators, drive letters, and names in any
-// letter case.
-#include <fcntl.h>
-#include <io.h>
+// Names are the board's DOS names, handed to the wide-character calls in the
+// OEM code page (platform_windows_text.h). Windows itself takes "\" and "/"
+// as separators, drive letters, and names in any letter case.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "common/dosname.h"
 #include "common/platform.h"
+#include "common/platform_windows_text.h"
 #include "common/textfile.h"
 
 namespace platform {
@@ -31,28 +32,6 @@ using textfile::kTooManyOpenFiles;
 // (31), are the codes 150 to 162.
 constexpr int kFirstCriticalError = textfile::kWriteProtected;
 constexpr int kLastCriticalError = textfile::kHardwareFailure;
-
-std::wstring WideName(std::string_view name) {
-  if (name.empty()) return {};
-  const int size = static_cast<int>(name.size());
-  const int wide_size =
-      ::MultiByteToWideChar(CP_OEMCP, 0, name.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(wide_size), L'\0');
-  ::MultiByteToWideChar(CP_OEMCP, 0, name.data(), size, wide.data(), wide_size);
-  return wide;
-}
-
-// The bytes of a name the system gives, in the OEM code page.
-std::string OemName(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int size = static_cast<int>(wide.size());
-  const int bytes = ::WideCharToMultiByte(CP_OEMCP, 0, wide.data(), size,
-                                          nullptr, 0, nullptr, nullptr);
-  std::string name(static_cast<std::size_t>(bytes), '\0');
-  ::WideCharToMultiByte(CP_OEMCP, 0, wide.data(), size, name.data(), bytes,
-                        nullptr, nullptr);
-  return name;
-}
 
 HANDLE HandleOf(File file) { return reinterpret_cast<HANDLE>(file); }
 
@@ -93,6 +72,45 @@ HANDLE OpenHandle(const std::wstring& name, DWORD access, DWORD disposition) {
 // 100-nanosecond ticks from 1601-01-01 to 1970-01-01.
 constexpr std::int64_t kUnixEpochTicks = 116444736000000000;
 constexpr std::int64_t kTicksPerSecond = 10000000;
+
+timespec TimespecOf(const FILETIME& time) {
+  const std::int64_t ticks =
+      (static_cast<std::int64_t>(time.dwHighDateTime) << 32 |
+       time.dwLowDateTime) -
+      kUnixEpochTicks;
+  std::int64_t seconds = ticks / kTicksPerSecond;
+  std::int64_t rest = ticks % kTicksPerSecond;
+  if (rest < 0) --seconds, rest += kTicksPerSecond;
+  timespec when{};
+  when.tv_sec = static_cast<std::time_t>(seconds);
+  when.tv_nsec = static_cast<long>(rest * 100);
+  return when;
+}
+
+FILETIME FileTimeOf(const timespec& when) {
+  const std::int64_t ticks =
+      static_cast<std::int64_t>(when.tv_sec) * kTicksPerSecond +
+      when.tv_nsec / 100 + kUnixEpochTicks;
+  FILETIME written;
+  written.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFF);
+  written.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return written;
+}
+
+FILETIME FileTimeOf(std::time_t when) { return FileTimeOf(timespec{when, 0}); }
+
+// Sets the time through a handle with attribute access alone: read-only
+// files and folders take a time too.
+int SetTimeOf(const std::string& host, const FILETIME& written) {
+  const HANDLE handle = ::CreateFileW(
+      WideName(host).c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  const int error =
+      ::SetFileTime(handle, nullptr, nullptr, &written) ? 0 : LastError();
+  ::CloseHandle(handle);
+  return error;
+}
 
 }  // namespace
 
@@ -195,6 +213,12 @@ Opened Open(const std::string& host, OpenMode mode) {
                          FILE_WRITE_ATTRIBUTES | SYNCHRONIZE,
                      mode == OpenMode::kAppend ? OPEN_EXISTING : OPEN_ALWAYS);
       break;
+    case OpenMode::kCreateNew:
+      handle = OpenHandle(wide, GENERIC_WRITE, CREATE_NEW);
+      break;
+    case OpenMode::kUpdate:
+      handle = OpenHandle(wide, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+      break;
   }
   if (handle == INVALID_HANDLE_VALUE) return {kNoFile, LastError()};
   return {reinterpret_cast<File>(handle), 0};
@@ -247,25 +271,8 @@ int Truncate(File file, std::uint64_t size) {
 bool GetModificationTime(File file, timespec& when) {
   FILETIME written;
   if (!::GetFileTime(HandleOf(file), nullptr, nullptr, &written)) return false;
-  const std::int64_t ticks =
-      (static_cast<std::int64_t>(written.dwHighDateTime) << 32 |
-       written.dwLowDateTime) -
-      kUnixEpochTicks;
-  std::int64_t seconds = ticks / kTicksPerSecond;
-  std::int64_t rest = ticks % kTicksPerSecond;
-  if (rest < 0) --seconds, rest += kTicksPerSecond;
-  when.tv_sec = static_cast<std::time_t>(seconds);
-  when.tv_nsec = static_cast<long>(rest * 100);
+  when = TimespecOf(written);
   return true;
-}
-
-FILETIME FileTimeOf(std::time_t when) {
-  const std::int64_t ticks =
-      static_cast<std::int64_t>(when) * kTicksPerSecond + kUnixEpochTicks;
-  FILETIME written;
-  written.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFF);
-  written.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
-  return written;
 }
 
 bool SetModificationTime(File file, std::time_t when) {
@@ -274,16 +281,11 @@ bool SetModificationTime(File file, std::time_t when) {
 }
 
 int SetModificationTimeOf(const std::string& host, std::time_t when) {
-  // Attribute access alone: read-only files and folders take a time too.
-  const HANDLE handle = ::CreateFileW(
-      WideName(host).c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastError();
-  const FILETIME written = FileTimeOf(when);
-  const int error =
-      ::SetFileTime(handle, nullptr, nullptr, &written) ? 0 : LastError();
-  ::CloseHandle(handle);
-  return error;
+  return SetTimeOf(host, FileTimeOf(when));
+}
+
+int SetExactModificationTimeOf(const std::string& host, const timespec& when) {
+  return SetTimeOf(host, FileTimeOf(when));
 }
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
@@ -309,24 +311,191 @@ bool IsFolder(const std::string& host) {
   return entry.exists && entry.folder;
 }
 
-std::vector<std::string> FolderEntries(const std::string& host) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAW entry;
-  HANDLE search =
-      ::FindFirstFileExW(WideName(host + "\\*").c_str(), FindExInfoBasic,
-                         &entry, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::wstring_view name = entry.cFileName;
-    if (name != L"." && name != L"..") names.push_back(OemName(name));
-  } while (::FindNextFileW(search, &entry));
-  ::FindClose(search);
-  return names;
-}
-
 bool NamesIgnoreCase() { return true; }
 
 bool BackslashSeparates() { return true; }
+
+int Replace(const std::string& from, const std::string& to) {
+  // MOVEFILE_REPLACE_EXISTING replaces `to` in one step on one volume.
+  if (::MoveFileExW(WideName(from).c_str(), WideName(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING)) {
+    return 0;
+  }
+  return LastError();
+}
+
+EntryInfo Inspect(const std::string& host, bool follow_links) {
+  EntryInfo entry;
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS |
+                      (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  const HANDLE handle =
+      ::CreateFileW(WideName(host.empty() ? "." : host).c_str(), 0, kShareAll,
+                    nullptr, OPEN_EXISTING, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    entry.error = LastError();
+    return entry;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(handle, &info)) {
+    entry.error = LastError();
+    ::CloseHandle(handle);
+    return entry;
+  }
+  ::CloseHandle(handle);
+  const DWORD attributes = info.dwFileAttributes;
+  entry.kind = (!follow_links && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                   ? Kind::kLink
+               : (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::kFolder
+                                                         : Kind::kFile;
+  entry.id = {info.dwVolumeSerialNumber,
+              static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 |
+                  info.nFileIndexLow};
+  entry.size =
+      static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+  entry.modified = TimespecOf(info.ftLastWriteTime);
+  return entry;
+}
+
+FolderListing ListFolder(const std::string& host) {
+  FolderListing listing;
+  WIN32_FIND_DATAW entry;
+  HANDLE search = ::FindFirstFileExW(
+      WideName((host.empty() ? std::string(".") : host) + "\\*").c_str(),
+      FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    listing.error = LastError();
+    return listing;
+  }
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name != L"." && name != L"..") listing.names.push_back(OemName(name));
+  } while (::FindNextFileW(search, &entry));
+  if (::GetLastError() != ERROR_NO_MORE_FILES) listing.error = LastError();
+  ::FindClose(search);
+  return listing;
+}
+
+int MakeFolder(const std::string& host) {
+  return ::CreateDirectoryW(WideName(host).c_str(), nullptr) ? 0 : LastError();
+}
+
+int RemoveFile(const std::string& host) {
+  const std::wstring wide = WideName(host);
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_READONLY)) {
+    ::SetFileAttributesW(
+        wide.c_str(),
+        attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  }
+  return ::DeleteFileW(wide.c_str()) ? 0 : LastError();
+}
+
+int RemoveFolder(const std::string& host) {
+  return ::RemoveDirectoryW(WideName(host).c_str()) ? 0 : LastError();
+}
+
+int MakeLink(const std::string& target, const std::string& link) {
+  return ::CreateHardLinkW(WideName(link).c_str(), WideName(target).c_str(),
+                           nullptr)
+             ? 0
+             : LastError();
+}
+
+bool LinksFolders() { return false; }
+
+int EnterFolder(const std::string& host) {
+  return ::SetCurrentDirectoryW(WideName(host).c_str()) ? 0 : LastError();
+}
+
+int SetPermissions(const std::string&, unsigned) { return 0; }
+
+unsigned NewFilePermissions() { return 0; }
+
+std::string AbsolutePath(std::string_view path) {
+  const std::wstring wide = WideName(path.empty() ? "." : path);
+  const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return std::string(path);
+  std::wstring full(size, L'\0');
+  const DWORD n = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  full.resize(n);
+  std::string text = OemName(full);
+  std::replace(text.begin(), text.end(), '\\', '/');
+  // "C:/a/" names the folder "C:/a"; the root keeps its "/".
+  while (text.size() > 3 && text.ends_with('/')) text.pop_back();
+  return text;
+}
+
+std::string RealPath(const std::string& host) {
+  const HANDLE handle =
+      ::CreateFileW(WideName(host).c_str(), 0, kShareAll, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD n = ::GetFinalPathNameByHandleW(handle, path.data(),
+                                        static_cast<DWORD>(path.size()), 0);
+  if (n >= path.size()) {
+    path.resize(n + 1);
+    n = ::GetFinalPathNameByHandleW(handle, path.data(),
+                                    static_cast<DWORD>(path.size()), 0);
+  }
+  ::CloseHandle(handle);
+  if (n == 0 || n >= path.size()) return {};
+  path.resize(n);
+  // "\\?\C:\..." names "C:\...".
+  if (path.starts_with(L"\\\\?\\")) path.erase(0, 4);
+  return AbsolutePath(OemName(path));
+}
+
+bool IsSameOrInside(const std::string& inner, const std::string& outer) {
+  std::string_view base = outer;
+  while (!base.empty() && base.ends_with('/')) base.remove_suffix(1);
+  if (inner.size() < base.size() ||
+      !dosname::EqualIgnoringCase(
+          std::string_view(inner).substr(0, base.size()), base)) {
+    return false;
+  }
+  return inner.size() == base.size() || inner[base.size()] == '/';
+}
+
+int TryLock(File file) {
+  // One byte far past the data: a locked range cannot be read by others on
+  // Windows, and the holder's process id at the start must stay readable.
+  OVERLAPPED whole = {};
+  whole.OffsetHigh = 1;
+  return ::LockFileEx(HandleOf(file),
+                      LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                      0, &whole)
+             ? 0
+             : LastError();
+}
+
+bool IsAlreadyThere(int error) {
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+bool IsCrossDevice(int error) { return error == ERROR_NOT_SAME_DEVICE; }
+
+int DiskFullError() { return ERROR_DISK_FULL; }
+
+bool IsBusy(int error) {
+  return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING;
+}
+
+std::string ErrorText(int error) {
+  char text[512];
+  const DWORD n = ::FormatMessageA(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      static_cast<DWORD>(error), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+      text, sizeof text, nullptr);
+  std::string words(text, n);
+  // "Access is denied.\r\n": the words alone, as strerror gives them.
+  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' ||
+                            words.back() == ' ' || words.back() == '.')) {
+    words.pop_back();
+  }
+  return words.empty() ? "Windows error " + std::to_string(error) : words;
+}
 
 std::tm LocalTime(std::time_t when) {
   std::tm local{};
@@ -334,38 +503,11 @@ std::tm LocalTime(std::time_t when) {
   return local;
 }
 
-void PrepareRun() {
-  // The console lines and the failure report are the same bytes as on every
-  // other host, "\n" ending each line, redirected or not.
-  ::_setmode(::_fileno(stdout), _O_BINARY);
-  ::_setmode(::_fileno(stderr), _O_BINARY);
-  // A drive that is not ready fails the call instead of asking the user.
-  ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-}
-
-// Windows raises no signal on a failed write, and a file never takes the
-// handle of a closed standard stream.
-void IgnoreWriteSignals() {}
-void KeepStandardStreamsOpen() {}
-
-bool ConsoleIsTerminal() {
-  DWORD mode;
-  return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
-}
-
-void ClearConsole() {
-  const HANDLE console = ::GetStdHandle(STD_ERROR_HANDLE);
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!::GetConsoleScreenBufferInfo(console, &info)) return;
-  // Blanks in the current colours over the whole buffer, cursor top left.
-  const DWORD cells =
-      static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
-  const COORD top_left = {0, 0};
-  DWORD done;
-  ::FillConsoleOutputCharacterA(console, ' ', cells, top_left, &done);
-  ::FillConsoleOutputAttribute(console, info.wAttributes, cells, top_left,
-                               &done);
-  ::SetConsoleCursorPosition(console, top_left);
+std::string LocalTimeText(const timespec& when) {
+  const std::tm local = LocalTime(when.tv_sec);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
 }
 
 }  // namespace platform

@@ -1,18 +1,18 @@
-// Child processes on Windows: CreateProcessW with a command line quoted by
-// the rules of the C runtime (no shell between), a working folder, this
-// process's environment with the extra variables, the null device as
-// standard input and a log file for both output streams; the wait for any
-// of several children, and Ctrl-C and Ctrl-Break of the console as the
-// requests to stop.
+// Host system seam on Windows, child processes: CreateProcessW with a command
+// line quoted by the rules of the C runtime (no shell between), a working
+// folder, this process's environment with the extra variables, the null device
+// as standard input and a log file for both output streams; the wait for any of
+// several children, and Ctrl-C and Ctrl-Break of the console as the requests to
+// stop.
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
 
-#include "publisher/process.h"
-#include "publisher/windows_text.h"
+#include "common/platform_process.h"
+#include "common/platform_windows_text.h"
 
-namespace publisher {
+namespace platform {
 
 namespace {
 
@@ -142,21 +142,20 @@ int ExitCodeOf(HANDLE process) {
   return static_cast<int>(code);
 }
 
-HANDLE StandardHandle(int fd) {
-  return ::GetStdHandle(fd == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-}
-
 }  // namespace
 
-long StartChild(const ChildCommand& command, Children& children) {
+Started StartChild(const ChildCommand& command, Children& children) {
   const HANDLE log = InheritableFile(WideName(command.log_path).c_str(),
                                      GENERIC_WRITE, CREATE_ALWAYS);
-  if (log == INVALID_HANDLE_VALUE) return -1;
+  if (log == INVALID_HANDLE_VALUE) {
+    return {-1, static_cast<int>(::GetLastError())};
+  }
   const HANDLE null_input =
       InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
   if (null_input == INVALID_HANDLE_VALUE) {
+    const int error = static_cast<int>(::GetLastError());
     ::CloseHandle(log);
-    return -1;
+    return {-1, error};
   }
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -177,14 +176,15 @@ long StartChild(const ChildCommand& command, Children& children) {
       program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
       CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, environment.data(),
       folder.empty() ? nullptr : folder.c_str(), &startup, &started);
+  const int error = ok ? 0 : static_cast<int>(::GetLastError());
   ::CloseHandle(log);
   ::CloseHandle(null_input);
-  if (!ok) return -1;
+  if (!ok) return {-1, error};
   ::CloseHandle(started.hThread);
   const long pid = static_cast<long>(started.dwProcessId);
   children.running.push_back(
       {pid, reinterpret_cast<std::intptr_t>(started.hProcess)});
-  return pid;
+  return {pid, 0};
 }
 
 void HoldStopSignals() {
@@ -195,7 +195,7 @@ void HoldStopSignals() {
 }
 
 ChildEnd WaitAnyChild(Children& children) {
-  if (children.running.empty()) return {-1, -1};
+  if (children.running.empty()) return {-1, -1, 0};
   StopRequest& request = TheStopRequest();
   // WaitForMultipleObjects takes at most 64 handles: the stop event and up
   // to 63 children at a time; with more, each group is looked at in turn.
@@ -217,16 +217,17 @@ ChildEnd WaitAnyChild(Children& children) {
           several_groups ? 20 : INFINITE);
       if (woke == WAIT_TIMEOUT) continue;
       if (woke == WAIT_FAILED || woke >= WAIT_OBJECT_0 + handles.size()) {
-        return {-1, -1};
+        return {-1, -1, static_cast<int>(::GetLastError())};
       }
       const std::size_t index = woke - WAIT_OBJECT_0;
       if (index < stop_slots) {
-        return {kStopSignal, request.signal_number.load()};
+        return {kStopSignal, request.signal_number.load(), 0};
       }
       const std::size_t child = first + index - stop_slots;
       const HANDLE process =
           reinterpret_cast<HANDLE>(children.running[child].handle);
-      const ChildEnd end = {children.running[child].pid, ExitCodeOf(process)};
+      const ChildEnd end = {children.running[child].pid, ExitCodeOf(process),
+                            0};
       ::CloseHandle(process);
       children.running.erase(children.running.begin() +
                              static_cast<std::ptrdiff_t>(child));
@@ -243,48 +244,20 @@ Children::~Children() {
   }
 }
 
-int RunChild(const ChildCommand& command) {
+Finished RunChild(const ChildCommand& command) {
   Children children;
-  if (StartChild(command, children) < 0) return -1;
+  const Started started = StartChild(command, children);
+  if (started.pid < 0) return {-1, started.error};
   const HANDLE process = reinterpret_cast<HANDLE>(children.running[0].handle);
-  ::WaitForSingleObject(process, INFINITE);
-  const int code = ExitCodeOf(process);
+  const bool ended = ::WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0;
+  const int error = ended ? 0 : static_cast<int>(::GetLastError());
+  const int code = ended ? ExitCodeOf(process) : -1;
   ::CloseHandle(process);
   children.running.clear();
-  return code;
+  return {code, error};
 }
 
-bool IsTerminal(int fd) {
-  const HANDLE console = StandardHandle(fd);
-  DWORD mode = 0;
-  if (console == nullptr || console == INVALID_HANDLE_VALUE ||
-      !::GetConsoleMode(console, &mode)) {
-    return false;
-  }
-  // The progress line rewrites itself with "\r" and ESC [ K.
-  return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
-         ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  const HANDLE stream = StandardHandle(fd);
-  // A stream closed when the publisher started has no handle at all: its
-  // text goes nowhere, as into the null device that the POSIX build opens
-  // in its place, and the run goes on.
-  if (stream == nullptr || stream == INVALID_HANDLE_VALUE) return true;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    DWORD written = 0;
-    const DWORD chunk =
-        static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1 << 20));
-    if (!::WriteFile(stream, text.data() + done, chunk, &written, nullptr) ||
-        written == 0) {
-      return false;
-    }
-    done += written;
-  }
-  return true;
-}
+long ProcessId() { return static_cast<long>(::GetCurrentProcessId()); }
 
 std::string OwnProgramFolder() {
   std::wstring path(MAX_PATH, L'\0');
@@ -316,4 +289,4 @@ bool IsRunnable(const std::string& path) {
 
 char PathListSeparator() { return ';'; }
 
-}  // namespace publisher
+}  // namespace platform

@@ -1,9 +1,10 @@
-// Text between the publisher's byte strings and the wide strings of the
-// Windows calls (process_windows.cc, files_windows.cc). File names are read
-// in the OEM code page, as the programs' own host seam reads them. Command
-// lines and environment values pass through the ANSI code page, the one the
-// C runtime of a started program turns them back into bytes with, so that
-// the program gets the very bytes the publisher had.
+// Host system seam on Windows: text between the programs' byte strings and
+// the wide strings of the Windows calls. File names are read in the OEM code
+// page (the one DOS and the Windows console use), so that a name from
+// DIR.LST or n.dat means what it meant on DOS. Command lines and environment
+// values pass through the ANSI code page, the one the C runtime of a started
+// program turns them back into bytes with, so that the program gets the very
+// bytes the publisher had. Only the platform_*_windows.cc files include it.
 #pragma once
 
 #include <windows.h>
@@ -11,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace publisher {
+namespace platform {
 
 inline std::wstring WideText(std::string_view text, UINT code_page) {
   if (text.empty()) return {};
@@ -45,4 +46,4 @@ inline std::string OemName(std::wstring_view wide) {
   return ByteText(wide, CP_OEMCP);
 }
 
-}  // namespace publisher
+}  // namespace platform

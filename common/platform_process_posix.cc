@@ -1,6 +1,6 @@
-// Child processes on POSIX systems: posix_spawn with a working folder, extra
-// environment variables and a log file for both output streams; waitpid
-// and the stop signals.
+// Host system seam on POSIX systems, child processes: posix_spawn with a
+// working folder, extra environment variables and a log file for both output
+// streams; waitpid and the stop signals.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,13 +9,14 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 
-#include "publisher/process.h"
+#include "common/platform_process.h"
 
 extern char** environ;
 
-namespace publisher {
+namespace platform {
 
 namespace {
 
@@ -46,7 +47,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-long StartChild(const ChildCommand& command, Children& children) {
+Started StartChild(const ChildCommand& command, Children& children) {
   std::vector<std::string> args = {command.program};
   args.insert(args.end(), command.args.begin(), command.args.end());
   std::vector<std::string> env = ChildEnvironment(command.extra_env);
@@ -85,9 +86,9 @@ long StartChild(const ChildCommand& command, Children& children) {
                                  &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return -1;
+  if (failed != 0) return {-1, failed};
   children.running.push_back({static_cast<long>(pid), 0});
-  return static_cast<long>(pid);
+  return {static_cast<long>(pid), 0};
 }
 
 namespace {
@@ -116,12 +117,13 @@ void Forget(Children& children, long pid) {
 }  // namespace
 
 void HoldStopSignals() {
+  std::signal(SIGCHLD, SIG_DFL);
   const sigset_t set = StopSignals();
   sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
 ChildEnd WaitAnyChild(Children& children) {
-  if (children.running.empty()) return {-1, -1};
+  if (children.running.empty()) return {-1, -1, 0};
   sigset_t held;
   sigprocmask(SIG_BLOCK, nullptr, &held);
   const bool stop_signals_held = sigismember(&held, SIGINT) == 1;
@@ -132,23 +134,23 @@ ChildEnd WaitAnyChild(Children& children) {
     sigdelset(&stops, SIGCHLD);
     const timespec now = {0, 0};
     const int pending = sigtimedwait(&stops, nullptr, &now);
-    if (pending > 0) return {kStopSignal, pending};
+    if (pending > 0) return {kStopSignal, pending, 0};
   }
   while (true) {
     int status = 0;
     const pid_t pid = waitpid(-1, &status, stop_signals_held ? WNOHANG : 0);
     if (pid > 0) {
       Forget(children, static_cast<long>(pid));
-      return {static_cast<long>(pid), ExitCode(status)};
+      return {static_cast<long>(pid), ExitCode(status), 0};
     }
     if (pid < 0 && errno == EINTR) continue;
-    if (pid < 0) return {-1, -1};
+    if (pid < 0) return {-1, -1, errno};
     // No child has ended yet: SIGCHLD says when one does. It is held back,
     // so an end between waitpid and here is not missed.
     const int signal_number = sigwaitinfo(&wanted, nullptr);
     if (signal_number == SIGINT || signal_number == SIGTERM ||
         signal_number == SIGHUP) {
-      return {kStopSignal, signal_number};
+      return {kStopSignal, signal_number, 0};
     }
   }
 }
@@ -162,29 +164,21 @@ Children::~Children() {
   }
 }
 
-int RunChild(const ChildCommand& command) {
+Finished RunChild(const ChildCommand& command) {
   Children children;
-  const long pid = StartChild(command, children);
-  if (pid < 0) return -1;
+  const Started started = StartChild(command, children);
+  if (started.pid < 0) return {-1, started.error};
   int status = 0;
-  while (waitpid(static_cast<pid_t>(pid), &status, 0) < 0 && errno == EINTR) {
-  }
+  pid_t waited;
+  do {
+    waited = waitpid(static_cast<pid_t>(started.pid), &status, 0);
+  } while (waited < 0 && errno == EINTR);
   children.running.clear();
-  return ExitCode(status);
+  if (waited < 0) return {-1, errno};
+  return {ExitCode(status), 0};
 }
 
-bool IsTerminal(int fd) { return isatty(fd) == 1; }
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+long ProcessId() { return static_cast<long>(getpid()); }
 
 std::string OwnProgramFolder() {
   char path[PATH_MAX];
@@ -203,4 +197,4 @@ bool IsRunnable(const std::string& path) {
 
 char PathListSeparator() { return ':'; }
 
-}  // namespace publisher
+}  // namespace platform

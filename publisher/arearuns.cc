@@ -1,0 +1,262 @@
+// The area runs.
+#include "publisher/arearuns.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/platform_process.h"
+#include "common/runlog.h"
+#include "pagegen/updatecheck.h"
+#include "publisher/areafolder.h"
+#include "publisher/headers.h"
+#include "publisher/livefiles.h"
+
+namespace publisher {
+
+namespace {
+
+struct AreaRun {
+  BoardArea* area = nullptr;
+  AreaFolder folder;
+  long pid = -1;
+  bool done = false;
+  AreaReport report;
+};
+
+std::string LogOf(const Settings& settings, const BoardArea& area) {
+  return settings.temp + "/" + std::to_string(area.number) + ".log";
+}
+
+bool SaysNoUpdate(std::string_view said) {
+  return said.starts_with(pagegen::kNoUpdateStart) ||
+         said.find("\n" + std::string(pagegen::kNoUpdateStart)) !=
+             std::string_view::npos;
+}
+
+// Prepares the area's folder and starts quilldex there; false when the area
+// cannot run, with the reason in its report.
+bool StartArea(const Settings& settings, const Board& board, AreaRun& run,
+               platform::Children& children) {
+  BoardArea& area = *run.area;
+  if (!area.problem.empty()) {
+    run.report.reason = area.problem;
+    return false;
+  }
+  if (settings.options.headers == HeaderMode::kAuto) {
+    const Result<std::string> note = AdjustHeaderCount(settings, area);
+    if (!note.ok()) {
+      run.report.reason = note.failure();
+      return false;
+    }
+    run.report.note = *note;
+  }
+  Result<AreaFolder> folder = MakeAreaFolder(settings, board, area);
+  if (!folder.ok()) {
+    run.report.reason = folder.failure();
+    return false;
+  }
+  run.folder = *folder;
+  platform::ChildCommand command;
+  command.program = settings.quilldex;
+  command.args = {area.dat};
+  if (settings.noforce && !area.force) command.args.emplace_back("noforce");
+  if (settings.options.sql) command.args.emplace_back("sql");
+  command.cwd = run.folder.folder;
+  command.extra_env = settings.quilldex_env;
+  command.log_path = LogOf(settings, area);
+  const platform::Started started = platform::StartChild(command, children);
+  if (started.pid < 0) {
+    run.report.reason =
+        CallFailure("start", settings.quilldex, started.error).words;
+    return false;
+  }
+  run.pid = started.pid;
+  run.report.started = true;
+  return true;
+}
+
+// The template's legacy name, renamed by the area's quilldex in its own
+// folder, is renamed in the work folder too, as quilldex would have done it
+// there.
+Status FollowLegacyRename(const AreaRun& run, Board& board) {
+  if (board.legacy_template.empty()) return Status::Ok();
+  const std::string there = run.folder.folder + "/header.dat";
+  if (platform::Inspect(there, false).error == 0) return Status::Ok();
+  const int renamed =
+      platform::RenameNoReplace(board.legacy_template, "quilldex.cfg");
+  if (renamed != 0) {
+    return CallFailure("rename " + board.legacy_template + " to",
+                       "quilldex.cfg", renamed);
+  }
+  board.legacy_template.clear();
+  board.page_template = "quilldex.cfg";
+  return Status::Ok();
+}
+
+// The area's statements in: kept as its statements of its last complete
+// run, or appended to pcboard.sql with --sql-append.
+Status TakeStatements(const Settings& settings, const Board& board,
+                      const AreaRun& run) {
+  if (!settings.options.sql) return Status::Ok();
+  const std::string made = run.folder.folder + "/pcboard.sql";
+  if (settings.options.sql_append) {
+    const std::string sql_file =
+        board.sql_file.empty() ? std::string("pcboard.sql") : board.sql_file;
+    return AppendWhole(made, sql_file, "pcboard.sql");
+  }
+  const std::string kept =
+      settings.state + "/sql/" + std::to_string(run.area->number) + ".sql";
+  if (const int replaced = platform::Replace(made, kept); replaced != 0) {
+    return CallFailure("keep the statements of", run.area->dat, replaced);
+  }
+  return Status::Ok();
+}
+
+// The stamp quilldex gave the area's copy of its area file, on the area
+// file of the work folder: the area is published.
+Status Stamp(const Settings& settings, const AreaRun& run) {
+  const BoardArea& area = *run.area;
+  const platform::EntryInfo copy =
+      platform::Inspect(run.folder.folder + "/" + area.dat, true);
+  if (copy.error != 0) return CallFailure("look at", area.dat, copy.error);
+  const int set = platform::SetExactModificationTimeOf(
+      settings.work + "/" + area.dat_path, copy.modified);
+  if (set != 0) return CallFailure("stamp", area.dat, set);
+  return Status::Ok();
+}
+
+// Page live, statements in, run log lines over, area file stamped, in this
+// order: whatever fails on the way leaves the area to be made again.
+Status PublishArea(const Settings& settings, Board& board, AreaRun& run) {
+  const std::string page = WithSlashes(run.area->file.desc.page_file_name);
+  Status status = FollowLegacyRename(run, board);
+  if (status.ok()) {
+    status = PutLive(run.folder.folder + "/" + page, {settings.live, page},
+                     settings.mode);
+  }
+  if (status.ok()) status = TakeStatements(settings, board, run);
+  if (status.ok()) status = AppendRunLog(run.folder, board);
+  if (status.ok()) status = Stamp(settings, run);
+  return status;
+}
+
+// What an ended quilldex run made of its area.
+void FinishArea(const Settings& settings, Board& board, AreaRun& run,
+                int exit_code) {
+  AreaReport& report = run.report;
+  report.exit_code = exit_code;
+  const std::string log = LogOf(settings, *run.area);
+  const Result<std::string> output = ReadWholeFile(log, log);
+  report.said = output.ok() ? AfterBanner(*output) : std::string();
+  if (exit_code != 0) {
+    report.outcome = AreaOutcome::kFailed;
+    AppendRunLog(run.folder, board);
+  } else if (SaysNoUpdate(report.said)) {
+    report.outcome = AreaOutcome::kSkipped;
+  } else if (const Status published = PublishArea(settings, board, run);
+             published.ok()) {
+    report.outcome = AreaOutcome::kMade;
+    report.page = run.area->file.desc.page_file_name;
+  } else {
+    report.outcome = AreaOutcome::kFailed;
+    report.reason = published.failure();
+  }
+  platform::RemoveFile(log);
+}
+
+void Clean(AreaRun& run) {
+  if (run.folder.root.empty()) return;
+  if (const Status removed = RemoveTree(run.folder.root); !removed.ok()) {
+    run.report.cleanup = removed.failure();
+  }
+}
+
+}  // namespace
+
+std::string AfterBanner(std::string_view output) {
+  const auto quilldex = runlog::BannerLines(textfile::Dialect::kPageGen);
+  const auto corvine = runlog::BannerLines(textfile::Dialect::kAreaGen);
+  const std::string_view kBannerEnds[] = {quilldex[6], corvine[6]};
+  std::string text;
+  for (char c : output) {
+    if (c != '\r') text += c;
+  }
+  std::size_t start = 0;
+  for (std::string_view end : kBannerEnds) {
+    std::size_t at = text.find(end);
+    if (at == std::string::npos) continue;
+    at = text.find('\n', at);
+    // The banner's empty eighth line follows its seventh.
+    if (at != std::string::npos) at = text.find('\n', at + 1);
+    start = at == std::string::npos ? text.size() : at + 1;
+  }
+  return text.substr(start);
+}
+
+int RunAreas(const Settings& settings, Board& board,
+             const AreaRunHooks& hooks) {
+  std::vector<AreaRun> runs(board.areas.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    runs[i].area = &board.areas[i];
+    runs[i].report.number = board.areas[i].number;
+    runs[i].report.dat = board.areas[i].dat;
+  }
+  platform::Children children;
+  std::size_t next = 0, next_report = 0, done = 0, failed = 0;
+  int stop_signal = 0;
+  const auto end_area = [&](AreaRun& run) {
+    Clean(run);
+    run.done = true;
+    ++done;
+    if (run.report.outcome == AreaOutcome::kFailed) ++failed;
+  };
+  const auto report_ready = [&] {
+    while (next_report < next && runs[next_report].done) {
+      hooks.report(runs[next_report++].report);
+    }
+    hooks.progress(done, runs.size(), failed);
+  };
+  while (true) {
+    // While the template has its legacy name the area that renames it runs
+    // alone.
+    const std::size_t limit =
+        board.legacy_template.empty()
+            ? static_cast<std::size_t>(settings.options.jobs)
+            : 1;
+    while (stop_signal == 0 && hooks.keep_going() && next < runs.size() &&
+           children.running.size() < limit) {
+      AreaRun& run = runs[next++];
+      if (!StartArea(settings, board, run, children)) end_area(run);
+    }
+    report_ready();
+    if (children.running.empty()) break;
+    const platform::ChildEnd end = platform::WaitAnyChild(children);
+    if (end.pid == platform::kStopSignal) {
+      stop_signal = end.exit_code;
+      continue;
+    }
+    if (end.pid < 0) {
+      // The wait itself failed: the runs under way are lost to it, and
+      // their areas failed.
+      for (AreaRun& run : runs) {
+        if (run.pid < 0 || run.done) continue;
+        run.report.reason =
+            CallFailure("wait for quilldex on", run.area->dat, end.error).words;
+        end_area(run);
+      }
+      children.running.clear();
+      continue;
+    }
+    for (AreaRun& run : runs) {
+      if (run.pid == end.pid && !run.done) {
+        FinishArea(settings, board, run, end.exit_code);
+        end_area(run);
+        break;
+      }
+    }
+  }
+  report_ready();
+  return stop_signal;
+}
+
+}  // namespace publisher

@@ -1,0 +1,53 @@
+// The area runs: quilldex on every area that can run, N at a time, each in a
+// folder of its own; and each area that quilldex made put live as one unit:
+// its page live, its statements in, then its area file stamped. An area
+// counts as published only then; a run that fails or is cut off on the way
+// leaves its area file unstamped, so the next publish makes it again.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "publisher/board.h"
+#include "publisher/plan.h"
+
+namespace publisher {
+
+enum class AreaOutcome { kMade, kSkipped, kFailed };
+
+/// How one area went, for the top level to show.
+struct AreaReport {
+  unsigned long long number = 0;
+  std::string dat;
+  AreaOutcome outcome = AreaOutcome::kFailed;
+  std::string page;    // the page made
+  std::string reason;  // why it failed; empty when its exit code says it
+  bool started = false;
+  int exit_code = -1;
+  std::string said;     // what quilldex said after its banner
+  std::string note;     // a line shown before the area's own (--headers)
+  std::string cleanup;  // a failure to remove the area's temporary folder
+};
+
+/// What the top level does with the news of the area runs.
+struct AreaRunHooks {
+  /// Each area's report, in number order, as soon as it and the areas
+  /// before it are done.
+  std::function<void(const AreaReport&)> report;
+  /// How many areas are done, of how many, and how many failed.
+  std::function<void(std::size_t, std::size_t, std::size_t)> progress;
+  /// False once no other area may start (standard output closed).
+  std::function<bool()> keep_going;
+};
+
+/// Runs every area of the board. A stop request (SIGINT, SIGTERM, SIGHUP,
+/// Ctrl-C) lets the runs under way finish and starts no other; its signal
+/// number is given, 0 when none came.
+int RunAreas(const Settings& settings, Board& board, const AreaRunHooks& hooks);
+
+/// A program's console text after its banner (which ends with its seventh
+/// line and an empty eighth), CR removed; all of it when no banner is found.
+std::string AfterBanner(std::string_view output);
+
+}  // namespace publisher

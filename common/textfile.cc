@@ -679,9 +679,16 @@ int TextFile::WriteOut(std::size_t size) noexcept {
   return 0;
 }
 
-void TextFile::CutBackToWholeLines() noexcept {
-  if (!whole_lines_ || taken_ == whole_) return;
-  if (platform::Truncate(file_, base_ + whole_) == 0) taken_ = whole_;
+bool TextFile::CutBackToWholeLines() noexcept {
+  if (!whole_lines_ || taken_ == whole_) return true;
+  // Tried twice: a disk that has just filled up may take the second.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (platform::Truncate(file_, base_ + whole_) == 0) {
+      taken_ = whole_;
+      return true;
+    }
+  }
+  return false;
 }
 
 void TextFile::DropBuffer() noexcept {
@@ -705,8 +712,10 @@ void TextFile::FailWriting(int code) {
   // on the way out: the file ends where the failure came, or at its last
   // whole line.
   DropBuffer();
-  CutBackToWholeLines();
-  Fail(code, "cannot write to");
+  if (CutBackToWholeLines()) Fail(code, "cannot write to");
+  FailIo(code, dialect_,
+         OperationFailure("cannot write to", role_, name_, host_, code) +
+             "; it now ends in part of a line, as it could not be cut back");
 }
 
 void TextFile::FlushQuietly() noexcept {

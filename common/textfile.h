@@ -366,8 +366,9 @@ class TextFile {
   // the input/output code of the failure ("Disk Full" when a call took
   // nothing). What it took counts either way.
   int WriteOut(std::size_t size) noexcept;
-  // A whole-lines file after a failure: cut back to its last whole line.
-  void CutBackToWholeLines() noexcept;
+  // A whole-lines file after a failure: cut back to its last whole line;
+  // false when the host would not cut it.
+  bool CutBackToWholeLines() noexcept;
   // Forgets what the buffer holds for writing.
   void DropBuffer() noexcept;
   void Release() noexcept;

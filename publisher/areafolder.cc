@@ -138,8 +138,13 @@ Status AppendRunLog(const AreaFolder& folder, const Board& board) {
   }
   const std::string run_log =
       board.run_log.empty() ? std::string("error.txt") : board.run_log;
-  // A hard link is the work folder's run log itself.
+  // A hard link is the work folder's run log itself: appended to itself, it
+  // would grow for ever. A run log that cannot be looked at is none to
+  // append to.
   const platform::EntryInfo work = platform::Inspect(run_log, true);
+  if (work.error != 0 && !platform::IsNotFound(work.error)) {
+    return CallFailure("look at", run_log, work.error);
+  }
   if (work.error == 0 && work.id == entry.id) return Status::Ok();
   return AppendWhole(own, run_log, "error.txt");
 }

@@ -62,6 +62,24 @@ bool IsInsideName(std::string_view name) {
   return true;
 }
 
+std::string CleanName(std::string_view name) {
+  const std::string slashed = WithSlashes(name);
+  std::string clean;
+  std::size_t start = 0;
+  while (start <= slashed.size()) {
+    std::size_t end = slashed.find('/', start);
+    if (end == std::string::npos) end = slashed.size();
+    const std::string_view part =
+        std::string_view(slashed).substr(start, end - start);
+    if (!part.empty() && part != ".") {
+      if (!clean.empty()) clean += '/';
+      clean.append(part);
+    }
+    start = end + 1;
+  }
+  return clean;
+}
+
 std::string WithSlashes(std::string_view name) {
   std::string path(name);
   std::replace(path.begin(), path.end(), '\\', '/');

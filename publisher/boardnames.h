@@ -54,6 +54,10 @@ class FolderNames {
 /// part, and not empty.
 bool IsInsideName(std::string_view name);
 
+/// A name inside a folder with "/" between its parts and its "." and empty
+/// parts left out: "./images//tile.gif" gives "images/tile.gif".
+std::string CleanName(std::string_view name);
+
 /// A name with "/" for every "\".
 std::string WithSlashes(std::string_view name);
 

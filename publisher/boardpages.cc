@@ -74,10 +74,17 @@ std::string IndexPage(const PageFrame& frame, std::string_view board_title,
        "<tr><th>Area</th><th>Title</th><th>Files</th><th>Bytes</th>"
        "<th>Newest</th><th>Page made</th></tr>");
   for (const IndexRow& row : rows) {
-    std::string text = "<tr><td>" + row.number + "</td><td><a href=\"";
-    pagegen::AppendEscapedHtml(text, row.page);
-    text += "\">" + row.title + "</a></td><td>" + std::to_string(row.files) +
-            "</td><td>" + std::to_string(row.total_size) + "</td><td>";
+    std::string text = "<tr><td>" + row.number + "</td><td>";
+    if (row.page.empty()) {
+      text += row.title;
+    } else {
+      text += "<a href=\"";
+      pagegen::AppendEscapedHtml(text, row.page);
+      text += "\">" + row.title + "</a>";
+    }
+    text += "</td><td>" + (row.summed ? std::to_string(row.files) : "") +
+            "</td><td>" + (row.summed ? std::to_string(row.total_size) : "") +
+            "</td><td>";
     text += row.newest;
     text += "</td><td>" + row.made + "</td></tr>";
     Line(page, text);

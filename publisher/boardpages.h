@@ -37,6 +37,8 @@ struct IndexRow {
   std::uint64_t total_size = 0;
   std::string newest;  // the newest file's date as HTML, as its page has it
   std::string made;    // "YYYY-MM-DD HH:MM", or "" when there is no page
+  bool summed = true;  // false: its listing was not read (a bad area file),
+                       // so its files are not counted
 };
 
 /// One row of the new-files page.

@@ -1,8 +1,8 @@
 // The board's own pages and the files the served pages need.
 #include "publisher/boardsite.h"
 
+#include <map>
 #include <optional>
-#include <set>
 
 #include "common/platform.h"
 #include "common/runlog.h"
@@ -69,29 +69,36 @@ BoardRows SummarizeAreas(const Settings& settings, const Board& board,
   rows.summaries.reserve(board.areas.size());
   for (const BoardArea& area : board.areas) {
     AreaSummary& summary = rows.summaries.emplace_back();
-    if (area.file.state != AreaFileState::kWhole) continue;
     const areadesc::AreaDesc& desc = area.file.desc;
-    const Result<std::string> listing =
-        FindBoardName(desc.file_list_path, settings.drives);
-    const Result<std::string> bytes =
-        listing.ok() ? ReadWholeFile(*listing, *listing)
-                     : Result<std::string>(Failure{listing.failure()});
-    if (bytes.ok()) {
-      summary =
-          SummarizeListing(*bytes, desc.header_line_count, desc.download_prefix,
-                           upper_case_links, new_since, settings.code_page);
-    }
     IndexRow& row = rows.index.emplace_back();
     row.number = std::to_string(area.number);
-    // Title and date as the area's own page writes them.
+    // Title and date as the area's own page writes them. An area whose
+    // file could not be taken keeps its row, its page linked as it is live.
     row.title = pagegen::TitleHtml(desc.page_title, settings.code_page);
-    row.page = desc.page_file_name;
-    row.files = summary.files;
-    row.total_size = summary.total_size;
-    row.newest = pagegen::EscapeHtml(summary.newest_text, settings.code_page);
+    row.summed = area.file.state == AreaFileState::kWhole;
     const platform::EntryInfo made = platform::Inspect(
         settings.live + "/" + WithSlashes(desc.page_file_name), true);
     if (made.error == 0) row.made = platform::LocalTimeText(made.modified);
+    // A page name refused for a whole area file is no page of this area.
+    const bool linked =
+        !desc.page_file_name.empty() &&
+        (area.problem.empty() || (!row.summed && made.error == 0));
+    if (linked) row.page = desc.page_file_name;
+    if (row.summed) {
+      const Result<std::string> listing =
+          FindBoardName(desc.file_list_path, settings.drives);
+      const Result<std::string> bytes =
+          listing.ok() ? ReadWholeFile(*listing, *listing)
+                       : Result<std::string>(Failure{listing.failure()});
+      if (bytes.ok()) {
+        summary = SummarizeListing(*bytes, desc.header_line_count,
+                                   desc.download_prefix, upper_case_links,
+                                   new_since, settings.code_page);
+      }
+    }
+    row.files = summary.files;
+    row.total_size = summary.total_size;
+    row.newest = pagegen::EscapeHtml(summary.newest_text, settings.code_page);
     for (const NewFile& file : summary.new_files) {
       rows.new_files.push_back({desc.page_file_name, row.title, &file});
     }
@@ -197,23 +204,27 @@ std::string WorkFileAsset(const Settings& settings, const Board& board) {
 
 std::vector<std::string> CopyServedFiles(const Settings& settings,
                                          const Board& board) {
-  std::set<std::string> backgrounds;
+  // Each background by the name its pages give it, and the file found for
+  // it as the programs find names.
+  std::map<std::string, std::string> backgrounds;
   for (const BoardArea& area : board.areas) {
     const std::string& background = area.file.desc.background;
     if (area.file.state != AreaFileState::kWhole ||
         background == pagegen::kNoBackground || !IsInsideName(background)) {
       continue;
     }
-    const platform::EntryInfo entry =
-        platform::Inspect(WithSlashes(background), true);
+    const std::string name = CleanName(background);
+    const Result<std::string> found = FindBoardName(name, dosname::kNoDrives);
+    if (!found.ok()) continue;
+    const platform::EntryInfo entry = platform::Inspect(*found, true);
     if (entry.error == 0 && entry.kind == platform::Kind::kFile &&
         !board.work_files.contains(entry.id)) {
-      backgrounds.insert(WithSlashes(background));
+      backgrounds.emplace(name, *found);
     }
   }
   std::vector<std::string> failures;
-  for (const std::string& name : backgrounds) {
-    const Status copied = CopyLive(name, {settings.live, name}, settings.mode);
+  for (const auto& [name, found] : backgrounds) {
+    const Status copied = CopyLive(found, {settings.live, name}, settings.mode);
     if (!copied.ok()) failures.push_back(copied.failure());
   }
   for (const std::string& asset : settings.options.assets) {

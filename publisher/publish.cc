@@ -199,6 +199,11 @@ int PublishBoard(Settings& settings) {
   }
   int code = 0;
   if (!TakeCorvine(settings, *board, console, code)) return code;
+  if (!board->dir_list_read) {
+    Console::Error("the directory list " + board->dir_list_line +
+                   " is missing");
+    return 1;
+  }
   if (board->areas.empty()) {
     Console::Error("no areas: " + board->dir_list_line + " holds no record");
     return 1;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/e2e/publisher_board.h"
 #include "tests/support/area_file.h"
 #include "tests/support/chromium_run.h"
 #include "tests/support/dom_scan.h"
@@ -35,68 +36,15 @@ const std::string kBuild = exampleboard::BuildDir();
 
 e2e::RunResult Publish(const std::vector<std::string>& args,
                        const std::string& cwd) {
-  std::vector<std::string> all = {"-b", kBuild};
-  all.insert(all.end(), args.begin(), args.end());
-  return e2e::RunProgram(PUBLISHER_BIN, all, cwd);
+  return e2e::PublishBoard(args, cwd);
 }
 
-// The example board copied into `folder`: configuration, DIR.LST, templates,
-// background and the listings in dirs/.
-void CopyExampleBoard(const std::string& folder) {
-  const std::string examples = exampleboard::ExamplesDir();
-  fs::create_directories(folder + "/dirs");
-  for (const char* name :
-       {"DIR.LST", "board.cfg", "quilldex.cfg", "include.cfg", "paper.gif"}) {
-    fs::copy_file(examples + "/" + name, folder + "/" + name);
-  }
-  for (const auto& entry : fs::directory_iterator(examples + "/dirs")) {
-    const std::string copy =
-        folder + "/dirs/" + entry.path().filename().string();
-    fs::copy_file(entry.path(), copy);
-    // Older than any area file a run writes, as a board's files are.
-    pagetest::SetMtime(copy, std::time(nullptr) - 100);
-  }
-  for (const char* name : {"DIR.LST", "board.cfg"}) {
-    pagetest::SetMtime(folder + "/" + name, std::time(nullptr) - 100);
-  }
-}
-
-// A board of `areas` areas in `folder` whose listings are the example's five
-// in turn, with the example's templates and configuration.
-void MakeBigBoard(const std::string& folder, int areas) {
-  CopyExampleBoard(folder);
-  std::string dir_list;
-  for (int i = 0; i < areas; ++i) {
-    const std::string listing = "dirs\\DIR" + std::to_string(i % 5 + 1);
-    dir_list +=
-        areatest::DirListRecord(listing, "Area " + std::to_string(i + 1));
-  }
-  e2e::WriteFile(folder + "/DIR.LST", dir_list);
-  pagetest::SetMtime(folder + "/DIR.LST", std::time(nullptr) - 100);
-}
+using e2e::CopyExampleBoard;
+using e2e::ExpectNoTemporaryFiles;
+using e2e::MakeBigBoard;
 
 std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Nothing of the publisher's own is left in the folder but its folder of
-// the board's state: the lock, and the statements of each area.
-void ExpectNoTemporaryFiles(const std::string& folder) {
-  for (const std::string& name : Names(folder)) {
-    if (name == ".quilldex-publish") {
-      for (const std::string& kept : Names(folder + "/" + name)) {
-        EXPECT_TRUE(kept == "lock" || kept == "sql")
-            << kept << " left in " << folder << "/" << name;
-      }
-      continue;
-    }
-    EXPECT_FALSE(name.starts_with(".")) << name << " left in " << folder;
-  }
+  return e2e::NamesIn(folder);
 }
 
 std::string ExampleRunLines(std::string_view first) {

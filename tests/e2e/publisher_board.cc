@@ -1,0 +1,77 @@
+// Boards for the publisher's end-to-end tests.
+#include "tests/e2e/publisher_board.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+
+#include "gtest/gtest.h"
+#include "tests/support/area_file.h"
+#include "tests/support/example_board.h"
+#include "tests/support/file_times.h"
+#include "tests/support/files.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+RunResult PublishBoard(const std::vector<std::string>& args,
+                       const std::string& cwd) {
+  std::vector<std::string> all = {"-b", exampleboard::BuildDir()};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunProgram(PUBLISHER_BIN, all, cwd);
+}
+
+void CopyExampleBoard(const std::string& folder) {
+  const std::string examples = exampleboard::ExamplesDir();
+  fs::create_directories(folder + "/dirs");
+  for (const char* name :
+       {"DIR.LST", "board.cfg", "quilldex.cfg", "include.cfg", "paper.gif"}) {
+    fs::copy_file(examples + "/" + name, folder + "/" + name);
+  }
+  for (const auto& entry : fs::directory_iterator(examples + "/dirs")) {
+    const std::string copy =
+        folder + "/dirs/" + entry.path().filename().string();
+    fs::copy_file(entry.path(), copy);
+    pagetest::SetMtime(copy, std::time(nullptr) - 100);
+  }
+  for (const char* name : {"DIR.LST", "board.cfg"}) {
+    pagetest::SetMtime(folder + "/" + name, std::time(nullptr) - 100);
+  }
+}
+
+void MakeBigBoard(const std::string& folder, int areas) {
+  CopyExampleBoard(folder);
+  std::string dir_list;
+  for (int i = 0; i < areas; ++i) {
+    const std::string listing = "dirs\\DIR" + std::to_string(i % 5 + 1);
+    dir_list +=
+        areatest::DirListRecord(listing, "Area " + std::to_string(i + 1));
+  }
+  WriteFile(folder + "/DIR.LST", dir_list);
+  pagetest::SetMtime(folder + "/DIR.LST", std::time(nullptr) - 100);
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void ExpectNoTemporaryFiles(const std::string& folder) {
+  for (const std::string& name : NamesIn(folder)) {
+    if (name == ".quilldex-publish") {
+      for (const std::string& kept : NamesIn(folder + "/" + name)) {
+        EXPECT_TRUE(kept == "lock" || kept == "sql")
+            << kept << " left in " << folder << "/" << name;
+      }
+      continue;
+    }
+    EXPECT_FALSE(name.starts_with(".")) << name << " left in " << folder;
+  }
+}
+
+}  // namespace e2e

@@ -1,0 +1,34 @@
+// Boards for the publisher's end-to-end tests: the example board copied
+// into a test's folder, a board of many areas made from its listings, the
+// publisher of this build run on them, and the check that a publish left
+// nothing of its own behind.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/program_run.h"
+
+namespace e2e {
+
+/// Runs the publisher of this build with "-b BUILD" and `args` in `cwd`.
+RunResult PublishBoard(const std::vector<std::string>& args,
+                       const std::string& cwd);
+
+/// The example board copied into `folder`: configuration, DIR.LST,
+/// templates, background and the listings in dirs/, all older than any area
+/// file a run writes, as a board's files are.
+void CopyExampleBoard(const std::string& folder);
+
+/// A board of `areas` areas in `folder` whose listings are the example's
+/// five in turn, with the example's templates and configuration.
+void MakeBigBoard(const std::string& folder, int areas);
+
+/// The names in a folder, in byte order.
+std::vector<std::string> NamesIn(const std::string& folder);
+
+/// Nothing of the publisher's own is left in the folder but its folder of
+/// the board's state, which holds the lock and each area's statements.
+void ExpectNoTemporaryFiles(const std::string& folder);
+
+}  // namespace e2e

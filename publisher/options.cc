@@ -4,6 +4,8 @@
 #include <charconv>
 
 #include "common/dosname.h"
+#include "publisher/feed.h"
+#include "publisher/sitetext.h"
 
 namespace publisher {
 
@@ -48,9 +50,14 @@ ParsedOptions ParseOptions(const std::vector<std::string_view>& args) {
       o.no_index = true;
       continue;
     }
+    if (arg == "--no-search") {
+      o.no_search = true;
+      continue;
+    }
     static constexpr std::string_view kWithValue[] = {
-        "-b",      "-o",      "-j",         "-w",        "-d",     "-u",
-        "--asset", "--title", "--new-days", "--headers", "--check"};
+        "-b",      "-o",          "-j",        "-w",         "-d",
+        "-u",      "--asset",     "--title",   "--new-days", "--headers",
+        "--check", "--new-since", "--site-url"};
     bool takes_value = false;
     for (std::string_view option : kWithValue) takes_value |= arg == option;
     if (!takes_value) {
@@ -91,6 +98,29 @@ ParsedOptions ParseOptions(const std::vector<std::string_view>& args) {
                     std::string(value) + "\"");
       }
       o.new_days = *days;
+    } else if (arg == "--new-since") {
+      if (value == "today") {
+        o.new_since = NewSinceMode::kToday;
+      } else if (value == "newest") {
+        o.new_since = NewSinceMode::kNewest;
+      } else if (const std::optional<long> day = ParseIsoDate(value)) {
+        o.new_since = NewSinceMode::kDate;
+        o.new_since_day = *day;
+      } else {
+        return fail(
+            "--new-since wants today, newest or a date YYYY-MM-DD, "
+            "not \"" +
+            std::string(value) + "\"");
+      }
+    } else if (arg == "--site-url") {
+      const std::optional<std::string> url = SiteUrlOf(value);
+      if (!url) {
+        return fail(
+            "--site-url wants the http:// or https:// address the "
+            "web root is served at, not \"" +
+            std::string(value) + "\"");
+      }
+      o.site_url = *url;
     } else if (arg == "--headers") {
       if (value == "auto") {
         o.headers = HeaderMode::kAuto;
@@ -143,7 +173,8 @@ std::string UsageText() {
 Makes the pages of a board's file areas: runs corvine on the configuration
 file CONFIG (area files 1.dat, 2.dat, ...), then quilldex on every area file
 in number order (pages 1.htm, 2.htm, ...), then the index of the areas
-(index.htm) and the page of new files (new.htm).
+(index.htm), the page of new files (new.htm) and the search over every area
+(search.htm and its data search-HASH.js).
 
   -b BINDIR       folder holding quilldex and corvine (default: the folder of
                   this program when it holds them, else the PATH)
@@ -167,6 +198,13 @@ in number order (pages 1.htm, 2.htm, ...), then the index of the areas
   --title TEXT    the board's name, for the index and new-files pages
   --no-index      make no index.htm
   --new-days N    new.htm lists files dated in the last N days (default 30)
+  --new-since D   the day those N days count back from: today (default),
+                  newest (the newest listing date of the board) or a date
+                  YYYY-MM-DD
+  --no-search     make no search.htm and no search data
+  --site-url URL  the http:// or https:// address the web root is served
+                  at: also write new.xml (an Atom feed of the new files) and
+                  sitemap.xml (the pages)
   --check CONFIG  write nothing; report what in the board would go wrong
   -h, --help      show this help
   noforce         make only the pages whose listing changed since the

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "publisher/boardpages.h"
 #include "publisher/files.h"
 
 namespace publisher {
@@ -15,15 +16,19 @@ enum class HeaderMode { kConfig, kAuto };
 
 struct Options {
   bool help = false;
-  std::string bin_dir;                       // -b
-  std::string out_dir = ".";                 // -o
-  int jobs = 1;                              // -j
-  CorvineMode corvine = CorvineMode::kAuto;  // -c, -k
-  std::string web_root;                      // -w
-  std::vector<std::string> assets;           // --asset
-  std::string title;                         // --title
-  bool no_index = false;                     // --no-index
-  int new_days = 30;                         // --new-days
+  std::string bin_dir;                            // -b
+  std::string out_dir = ".";                      // -o
+  int jobs = 1;                                   // -j
+  CorvineMode corvine = CorvineMode::kAuto;       // -c, -k
+  std::string web_root;                           // -w
+  std::vector<std::string> assets;                // --asset
+  std::string title;                              // --title
+  bool no_index = false;                          // --no-index
+  int new_days = 30;                              // --new-days
+  NewSinceMode new_since = NewSinceMode::kToday;  // --new-since
+  long new_since_day = 0;  // --new-since YYYY-MM-DD, as a day count
+  bool no_search = false;  // --no-search
+  std::string site_url;    // --site-url, ending in "/"
   HeaderMode headers = HeaderMode::kConfig;  // --headers
   bool check = false;                        // --check
   DriveOptions drives;                       // -d LETTER=FOLDER

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -22,9 +23,12 @@
 #include "pagegen/title.h"
 #include "publisher/boardpages.h"
 #include "publisher/check.h"
+#include "publisher/feed.h"
 #include "publisher/files.h"
 #include "publisher/listing.h"
 #include "publisher/process.h"
+#include "publisher/search.h"
+#include "publisher/sitetext.h"
 
 namespace publisher {
 
@@ -560,7 +564,12 @@ bool PutPageLive(const Run& run, const std::string& name,
   return ReplaceByRename(made, live_folder + "/" + name);
 }
 
-// index.htm and new.htm from every area's listing, read once each.
+// The board's own pages from every area's listing: the search data and
+// search.htm, index.htm, new.htm, and with a site address new.xml and
+// sitemap.xml. The search data goes live first under a name of its own, then
+// the search page that names it, so that no live search page ever loads
+// data of another publish; older data files go once the page is live, but
+// the one the page before named, which a visitor may be loading still.
 void MakeBoardPages(const Run& run,
                     const std::vector<unsigned long long>& numbers,
                     Console& console) {
@@ -580,44 +589,115 @@ void MakeBoardPages(const Run& run,
   const runlog::DateParts date = runlog::TodayDateParts();
   const long today = DaysFromCivil(std::stoi(date.year), std::stoi(date.month),
                                    std::stoi(date.day));
-  const long new_since = today - options.new_days;
+  const bool search = !options.no_search;
+  const bool feed = !options.site_url.empty();
+  NewWindow window{options.new_since, today, options.new_days};
+  if (options.new_since == NewSinceMode::kDate) {
+    window.end_day = options.new_since_day;
+  }
 
+  std::vector<areadesc::AreaDesc> areas;
+  std::vector<std::string> listings;
+  auto summarize = [&](std::size_t i, long new_since, bool list_every_file) {
+    AreaSummary summary;
+    if (IsRegularFile(listings[i])) {
+      textfile::TextFile file =
+          textfile::TextFile::OpenForReading(listings[i], kBoardDialect);
+      summary = SummarizeListing(file, areas[i].header_line_count,
+                                 areas[i].download_prefix, upper_case_links,
+                                 new_since, run.code_page, list_every_file);
+    }
+    return summary;
+  };
   std::vector<AreaSummary> summaries;
   summaries.reserve(numbers.size());
+  for (unsigned long long number : numbers) {
+    areas.push_back(ReadArea(areagen::AreaFileName(number)));
+    listings.push_back(
+        ResolveBoardName(areas.back().file_list_path, run.drives));
+    // With "newest" the day is known after the last listing: this pass
+    // keeps no new files, a second one below does.
+    const long new_since = options.new_since == NewSinceMode::kNewest
+                               ? std::numeric_limits<long>::max()
+                               : window.FirstDay();
+    summaries.push_back(summarize(areas.size() - 1, new_since, search));
+  }
+  if (options.new_since == NewSinceMode::kNewest) {
+    long newest = 0;
+    for (const AreaSummary& summary : summaries) {
+      if (summary.newest) newest = std::max(newest, summary.newest->days);
+    }
+    // A board without a dated file counts from today.
+    if (newest > 0) window.end_day = newest;
+    for (std::size_t i = 0; i < summaries.size(); ++i) {
+      summaries[i].new_files = summarize(i, window.FirstDay(), false).new_files;
+    }
+  }
+
   std::vector<IndexRow> index_rows;
   std::vector<NewRow> new_rows;
-  for (unsigned long long number : numbers) {
-    const areadesc::AreaDesc area = ReadArea(areagen::AreaFileName(number));
-    const std::string listing =
-        ResolveBoardName(area.file_list_path, run.drives);
-    AreaSummary& summary = summaries.emplace_back();
-    if (IsRegularFile(listing)) {
-      textfile::TextFile file =
-          textfile::TextFile::OpenForReading(listing, kBoardDialect);
-      summary =
-          SummarizeListing(file, area.header_line_count, area.download_prefix,
-                           upper_case_links, new_since, run.code_page);
-    }
+  std::vector<FeedEntry> feed_entries;
+  std::vector<SearchArea> search_areas;
+  std::vector<SitemapPage> sitemap;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const areadesc::AreaDesc& area = areas[i];
+    const AreaSummary& summary = summaries[i];
     IndexRow row;
-    row.number = std::to_string(number);
-    // Title and date as the area's own page writes them.
+    row.number = std::to_string(numbers[i]);
+    // Title as the area's own page writes it.
     row.title = pagegen::TitleHtml(area.page_title, run.code_page);
     row.page = area.page_file_name;
     row.files = summary.files;
     row.total_size = summary.total_size;
-    row.newest = pagegen::EscapeHtml(summary.newest_text, run.code_page);
+    row.newest = summary.newest ? summary.newest->days : 0;
     if (const std::optional<timespec> made = ModificationTime(
             live_folder + "/" + HostPath(area.page_file_name))) {
       row.made = LocalTimeText(*made);
+      sitemap.push_back(
+          {area.page_file_name, *ParseIsoDate(row.made.substr(0, 10))});
     }
     index_rows.push_back(row);
     for (const NewFile& file : summary.new_files) {
       new_rows.push_back({area.page_file_name, row.title, &file});
+      feed_entries.push_back(
+          {area.page_file_name, area.download_prefix, upper_case_links, &file});
     }
+    search_areas.push_back({area.page_file_name, row.title,
+                            area.download_prefix, upper_case_links,
+                            &summary.listed});
   }
   SortNewestFirst(new_rows);
+  std::stable_sort(feed_entries.begin(), feed_entries.end(),
+                   [](const FeedEntry& a, const FeedEntry& b) {
+                     return a.file->date.days > b.file->date.days;
+                   });
 
   bool index_there = false;
+  bool search_made = false;
+  std::string data_name, data_before;
+  if (search) {
+    const std::string data = SearchData(search_areas, run.code_page);
+    data_name = SearchDataName(data);
+    const std::string live_search = live_folder + "/search.htm";
+    if (IsRegularFile(live_search)) {
+      data_before = SearchDataNamedBy(ReadWhole(live_search));
+    }
+    const bool own_index =
+        (!options.web_root.empty() && IsOwnIndex(OnDisk("index.htm"))) ||
+        IsOwnIndex(live_folder + "/index.htm");
+    const bool index_expected = own_index || !options.no_index;
+    search_made = PutPageLive(run, data_name, data, live_folder) &&
+                  PutPageLive(run, "search.htm",
+                              SearchPage(frame, options.title, date, data_name,
+                                         index_expected),
+                              live_folder);
+    std::uint64_t files = 0;
+    for (const AreaSummary& summary : summaries) files += summary.listed.size();
+    console.Out(search_made
+                    ? "search.htm made: " + std::to_string(files) + " files\n"
+                    : "search.htm: cannot put it live\n");
+  }
+  const SiteLinks links{search_made, feed};
   const std::string work_index = OnDisk("index.htm");
   if (!options.web_root.empty() && IsOwnIndex(work_index)) {
     // The board's own index page is served as it is.
@@ -629,19 +709,44 @@ void MakeBoardPages(const Run& run,
   } else if (!options.no_index) {
     index_there = PutPageLive(run, "index.htm",
                               IndexPage(frame, options.title, date, index_rows,
-                                        options.new_days, new_rows.size()),
+                                        window, new_rows.size(), links),
                               live_folder);
     console.Out(index_there ? "index.htm made\n"
                             : "index.htm: cannot put it live\n");
   }
   const bool new_made =
       PutPageLive(run, "new.htm",
-                  NewFilesPage(frame, options.title, date, new_rows,
-                               options.new_days, index_there),
+                  NewFilesPage(frame, options.title, date, new_rows, window,
+                               index_there, links),
                   live_folder);
   console.Out(new_made ? "new.htm made: " + std::to_string(new_rows.size()) +
                              " new files\n"
                        : "new.htm: cannot put it live\n");
+  if (feed) {
+    const bool feed_made =
+        PutPageLive(run, "new.xml",
+                    AtomFeed(options.site_url, options.title, window,
+                             feed_entries, run.code_page),
+                    live_folder);
+    console.Out(feed_made ? "new.xml made\n" : "new.xml: cannot put it live\n");
+    const long made_day = today;
+    std::vector<SitemapPage> pages;
+    if (index_there) pages.push_back({"index.htm", made_day});
+    if (new_made) pages.push_back({"new.htm", made_day});
+    if (search_made) pages.push_back({"search.htm", made_day});
+    pages.insert(pages.end(), sitemap.begin(), sitemap.end());
+    const bool sitemap_made = PutPageLive(
+        run, "sitemap.xml", Sitemap(options.site_url, pages), live_folder);
+    console.Out(sitemap_made ? "sitemap.xml made\n"
+                             : "sitemap.xml: cannot put it live\n");
+  }
+  if (search_made) {
+    for (const std::string& name : ListFolder(live_folder)) {
+      if (IsSearchDataName(name) && name != data_name && name != data_before) {
+        RemoveTree(live_folder + "/" + name);
+      }
+    }
+  }
 }
 
 // The work files of the board, as absolute names: the configuration file,

@@ -1,6 +1,9 @@
 // The board's search page and its data.
 #include "publisher/search.h"
 
+#include <array>
+#include <cstdint>
+
 #include "pagegen/names.h"
 #include "publisher/search_script.h"
 #include "publisher/sitetext.h"
@@ -36,8 +39,17 @@ struct FilesText {
   std::uint64_t last_restored = 0;  // one past the last replaced unit
 };
 
-// Appends one character of the board's text as the search holds it.
-void AppendSearchChar(FilesText& text, char32_t shown) {
+// How the search holds one byte of the board's text: the text written for
+// it into the files string, and the character it shows as when folding
+// replaced it (0 when it did not).
+struct HeldByte {
+  char text[8] = {};
+  std::uint8_t length = 0;
+  char32_t restored = 0;
+};
+using HeldTable = std::array<HeldByte, 256>;
+
+HeldByte HoldCharacter(char32_t shown) {
   char32_t held = shown;
   if (shown == '\t' || (shown >= 0x20 && shown < 0x7F)) {
     held = shown;
@@ -49,41 +61,73 @@ void AppendSearchChar(FilesText& text, char32_t shown) {
   } else if (shown > 0xFF) {
     held = kPlaceholder;
   }
+  std::string text;
   switch (held) {
     case '\\':
-      text.files += "\\\\";
+      text = "\\\\";
       break;
     case '`':
-      text.files += "\\`";
+      text = "\\`";
       break;
     case '$':
-      text.files += "\\$";
+      text = "\\$";
       break;
     default:
       if (held < 0x80) {
-        text.files += static_cast<char>(held);
+        text = std::string(1, static_cast<char>(held));
       } else {
-        AppendJsChar(text.files, held);
+        AppendJsChar(text, held);
       }
   }
-  if (held != shown) {
-    AppendBase36(text.restore, text.units - text.last_restored, 1);
-    AppendJsChar(text.restore, shown);
-    text.last_restored = text.units + 1;
-  }
-  ++text.units;
+  HeldByte byte;
+  text.copy(byte.text, sizeof byte.text);
+  byte.length = static_cast<std::uint8_t>(text.size());
+  byte.restored = held != shown ? shown : 0;
+  return byte;
+}
+
+// The tables of both kinds of text in the three code pages, made once.
+const HeldTable& HeldBytes(BoardTextKind kind, pagegen::CodePage code_page) {
+  static const std::array<HeldTable, 6> kTables = [] {
+    std::array<HeldTable, 6> tables{};
+    int index = 0;
+    for (pagegen::CodePage page :
+         {pagegen::CodePage::kClassic, pagegen::CodePage::k437,
+          pagegen::CodePage::k850}) {
+      for (BoardTextKind text_kind :
+           {BoardTextKind::kName, BoardTextKind::kDescription}) {
+        for (int code = 0; code < 256; ++code) {
+          tables[index][code] = HoldCharacter(BoardCharacter(
+              static_cast<unsigned char>(code), text_kind, page));
+        }
+        ++index;
+      }
+    }
+    return tables;
+  }();
+  const int page = code_page == pagegen::CodePage::kClassic ? 0
+                   : code_page == pagegen::CodePage::k437   ? 1
+                                                            : 2;
+  return kTables[page * 2 + (kind == BoardTextKind::kName ? 0 : 1)];
 }
 
 void AppendBoardText(FilesText& text, std::string_view bytes,
                      BoardTextKind kind, pagegen::CodePage code_page) {
+  const HeldTable& table = HeldBytes(kind, code_page);
   for (char c : bytes) {
     if (c == '\n' && kind == BoardTextKind::kDescription) {
       text.files += '\n';
       ++text.units;
       continue;
     }
-    AppendSearchChar(
-        text, BoardCharacter(static_cast<unsigned char>(c), kind, code_page));
+    const HeldByte& held = table[static_cast<unsigned char>(c)];
+    text.files.append(held.text, held.length);
+    if (held.restored != 0) {
+      AppendBase36(text.restore, text.units - text.last_restored, 1);
+      AppendJsChar(text.restore, held.restored);
+      text.last_restored = text.units + 1;
+    }
+    ++text.units;
   }
 }
 

@@ -370,9 +370,20 @@ std::string AbsoluteUrl(std::string_view base, std::string_view link) {
 }
 
 std::string HashHex(std::string_view bytes) {
+  // Eight bytes a step, read as a little-endian number on every host, so
+  // that the data of a large board is hashed in a few milliseconds.
   std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) {
+      word = word << 8 | static_cast<unsigned char>(bytes[at + i]);
+    }
+    hash ^= word;
+    hash *= 0x100000001b3ULL;
+  }
+  for (; at < bytes.size(); ++at) {
+    hash ^= static_cast<unsigned char>(bytes[at]);
     hash *= 0x100000001b3ULL;
   }
   char text[20];

@@ -80,7 +80,9 @@ std::string HtmlAttributeValue(std::string_view html);
 /// scheme, "/x" the scheme and host, anything else is appended to `base`.
 std::string AbsoluteUrl(std::string_view base, std::string_view link);
 
-/// The 64-bit FNV-1a hash of the bytes, as 16 lower-case hex digits.
+/// A 64-bit FNV-1a hash of the bytes taken eight at a time (each a
+/// little-endian number), the rest one at a time, as 16 lower-case hex
+/// digits.
 std::string HashHex(std::string_view bytes);
 
 }  // namespace publisher

@@ -6,6 +6,7 @@
 #include "pagegen/names.h"
 #include "pagegen/pageframe.h"
 #include "pagegen/title.h"
+#include "publisher/sitetext.h"
 
 namespace publisher {
 
@@ -18,11 +19,78 @@ void Line(std::string& page, std::string_view text) {
   page.append(kEnd);
 }
 
-// The page up to the start of its table: as an area page's, with the
-// generator mark in the head.
-void WriteHead(std::string& page, const PageFrame& frame,
-               const runlog::DateParts& date, std::string_view title,
-               std::string_view subtitle) {
+// The search box of the index and new-files pages.
+void WriteSearchBox(std::string& page) {
+  Line(page, "<form action=\"search.htm\" method=\"get\">");
+  Line(page,
+       "<p class=\"center\"><input type=\"text\" name=\"q\" size=\"30\" "
+       "title=\"Words of a file's name or description\"> <input "
+       "type=\"submit\" value=\"Search every area\"></p>");
+  Line(page, "</form>");
+}
+
+std::vector<std::string> FeedHeadLines(const SiteLinks& links) {
+  if (!links.feed) return {};
+  return {
+      "<link rel=\"alternate\" type=\"application/atom+xml\" "
+      "title=\"New files\" href=\"new.xml\">"};
+}
+
+std::string SizeCell(std::uint64_t bytes) {
+  return "<td title=\"" + std::to_string(bytes) + " bytes\">" +
+         HumanSize(bytes) + "</td>";
+}
+
+std::string DateText(long days) { return days > 0 ? IsoDate(days) : ""; }
+
+std::string IndexRowLine(const IndexRow& row) {
+  std::string text = "<tr><td>" + row.number + "</td><td>";
+  if (row.page.empty()) {
+    text += row.title;
+  } else {
+    text += "<a href=\"";
+    pagegen::AppendEscapedHtml(text, row.page);
+    text += "\">" + row.title + "</a>";
+  }
+  // An area whose listing was not read shows no counts of it.
+  if (!row.summed)
+    return text + "</td><td></td><td></td><td></td><td>" + row.made +
+           "</td></tr>";
+  return text + "</td><td>" + std::to_string(row.files) + "</td>" +
+         SizeCell(row.total_size) + "<td>" + DateText(row.newest) +
+         "</td><td>" + row.made + "</td></tr>";
+}
+
+// The board's totals, in the columns of the areas' rows.
+std::string TotalsLine(const std::vector<IndexRow>& rows) {
+  std::uint64_t files = 0, bytes = 0;
+  long newest = 0;
+  for (const IndexRow& row : rows) {
+    files += row.files;
+    bytes += row.total_size;
+    newest = std::max(newest, row.newest);
+  }
+  return "<tr><td></td><td>All " + std::to_string(rows.size()) +
+         (rows.size() == 1 ? " area" : " areas") + "</td><td>" +
+         std::to_string(files) + "</td>" + SizeCell(bytes) + "<td>" +
+         DateText(newest) + "</td><td></td></tr>";
+}
+
+std::string Files(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " file" : " files");
+}
+
+}  // namespace
+
+std::string BoardTitle(std::string_view board_title) {
+  // Written as area titles are: an entity typed by hand is kept.
+  return board_title.empty() ? std::string("File areas")
+                             : pagegen::TitleHtml(board_title);
+}
+
+void AppendBoardPageHead(std::string& page, const PageFrame& frame,
+                         const runlog::DateParts& date, std::string_view title,
+                         const std::vector<std::string>& head_lines) {
   Line(page,
        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
   Line(page, "<html lang=\"en\">");
@@ -30,6 +98,7 @@ void WriteHead(std::string& page, const PageFrame& frame,
   for (const std::string& line : frame.head_lines) Line(page, line);
   Line(page, kGeneratorMeta);
   Line(page, pagegen::DateModifiedLine(date));
+  for (const std::string& line : head_lines) Line(page, line);
   Line(page,
        "<meta name=\"description\" content=\"" + std::string(title) + "\">");
   Line(page, "<title>" + std::string(title) + "</title>");
@@ -38,73 +107,80 @@ void WriteHead(std::string& page, const PageFrame& frame,
   Line(page, frame.body_line);
   Line(page, "<h1>" + std::string(title) + "</h1>");
   Line(page, pagegen::UpdateLine(date));
-  Line(page, "<p class=\"center\">" + std::string(subtitle) + "</p>");
 }
 
-void WriteFoot(std::string& page, const PageFrame& frame) {
+void AppendBoardPageFoot(std::string& page, const PageFrame& frame) {
   for (const std::string& line : frame.footer_lines) Line(page, line);
   Line(page, pagegen::CreatedByLine());
   Line(page, "</body>");
   Line(page, "</html>");
 }
 
-std::string BoardTitle(std::string_view board_title) {
-  // Written as area titles are: an entity typed by hand is kept.
-  return board_title.empty() ? std::string("File areas")
-                             : pagegen::TitleHtml(board_title);
+std::string NewFilesText(const NewWindow& window, std::size_t count) {
+  std::string text = Files(count) + " dated " + IsoDate(window.FirstDay()) +
+                     " or later (" + std::to_string(window.days) +
+                     " days up to ";
+  switch (window.mode) {
+    case NewSinceMode::kToday:
+      text += "today, " + IsoDate(window.end_day);
+      break;
+    case NewSinceMode::kNewest:
+      text += IsoDate(window.end_day) + ", the newest file's date";
+      break;
+    case NewSinceMode::kDate:
+      text += IsoDate(window.end_day);
+      break;
+  }
+  return text + ")";
 }
-
-}  // namespace
 
 std::string IndexPage(const PageFrame& frame, std::string_view board_title,
                       const runlog::DateParts& date,
-                      const std::vector<IndexRow>& rows, int new_days,
-                      std::size_t new_count) {
+                      const std::vector<IndexRow>& rows,
+                      const NewWindow& window, std::size_t new_count,
+                      const SiteLinks& links) {
   std::string page;
-  const std::string title = BoardTitle(board_title);
-  WriteHead(page, frame, date, title,
-            "<a href=\"new.htm\">New files of the last " +
-                std::to_string(new_days) +
-                " days</a>: " + std::to_string(new_count));
-  Line(page, "<div id=\"archives\">");
+  AppendBoardPageHead(page, frame, date, BoardTitle(board_title),
+                      FeedHeadLines(links));
+  Line(page, "<p class=\"center\"><a href=\"new.htm\">New files</a>: " +
+                 NewFilesText(window, new_count) + "</p>");
+  if (links.search) WriteSearchBox(page);
   Line(page,
-       "<table border=\"1\" cellpadding=\"5\" summary=\"File areas with "
-       "number, title, files, total size, newest file and page date\">");
+       "<table id=\"area-index\" border=\"1\" cellpadding=\"5\" "
+       "summary=\"File areas with number, title, files, total size, newest "
+       "file and page date, the board's totals last\">");
+  Line(page, "<thead>");
   Line(page,
-       "<tr><th>Area</th><th>Title</th><th>Files</th><th>Bytes</th>"
+       "<tr><th>Area</th><th>Title</th><th>Files</th><th>Size</th>"
        "<th>Newest</th><th>Page made</th></tr>");
-  for (const IndexRow& row : rows) {
-    std::string text = "<tr><td>" + row.number + "</td><td>";
-    if (row.page.empty()) {
-      text += row.title;
-    } else {
-      text += "<a href=\"";
-      pagegen::AppendEscapedHtml(text, row.page);
-      text += "\">" + row.title + "</a>";
-    }
-    text += "</td><td>" + (row.summed ? std::to_string(row.files) : "") +
-            "</td><td>" + (row.summed ? std::to_string(row.total_size) : "") +
-            "</td><td>";
-    text += row.newest;
-    text += "</td><td>" + row.made + "</td></tr>";
-    Line(page, text);
+  Line(page, "</thead>");
+  // A table body needs a row: with no area the totals row is the body.
+  if (!rows.empty()) {
+    Line(page, "<tfoot>");
+    Line(page, TotalsLine(rows));
+    Line(page, "</tfoot>");
   }
+  Line(page, "<tbody>");
+  for (const IndexRow& row : rows) Line(page, IndexRowLine(row));
+  if (rows.empty()) Line(page, TotalsLine(rows));
+  Line(page, "</tbody>");
   Line(page, "</table>");
-  Line(page, "</div>");
-  WriteFoot(page, frame);
+  AppendBoardPageFoot(page, frame);
   return page;
 }
 
 std::string NewFilesPage(const PageFrame& frame, std::string_view board_title,
                          const runlog::DateParts& date,
-                         const std::vector<NewRow>& rows, int new_days,
-                         bool link_index) {
+                         const std::vector<NewRow>& rows,
+                         const NewWindow& window, bool link_index,
+                         const SiteLinks& links) {
   std::string page;
   const std::string title = BoardTitle(board_title) + ": new files";
-  std::string subtitle = std::to_string(rows.size()) + " files of the last " +
-                         std::to_string(new_days) + " days, newest first";
+  AppendBoardPageHead(page, frame, date, title, FeedHeadLines(links));
+  std::string subtitle = NewFilesText(window, rows.size()) + ", newest first";
   if (link_index) subtitle += " &middot; <a href=\"index.htm\">all areas</a>";
-  WriteHead(page, frame, date, title, subtitle);
+  Line(page, "<p class=\"center\">" + subtitle + "</p>");
+  if (links.search) WriteSearchBox(page);
   Line(page, "<div id=\"archives\">");
   Line(page,
        "<table border=\"1\" cellpadding=\"5\" summary=\"New files with name, "
@@ -121,7 +197,7 @@ std::string NewFilesPage(const PageFrame& frame, std::string_view board_title,
   }
   Line(page, "</table>");
   Line(page, "</div>");
-  WriteFoot(page, frame);
+  AppendBoardPageFoot(page, frame);
   return page;
 }
 

@@ -35,11 +35,33 @@ struct IndexRow {
   std::string page;    // "3.htm"
   std::uint64_t files = 0;
   std::uint64_t total_size = 0;
-  std::string newest;  // the newest file's date as HTML, as its page has it
+  long newest = 0;     // the newest file's listing date (days), 0 for none
   std::string made;    // "YYYY-MM-DD HH:MM", or "" when there is no page
   bool summed = true;  // false: its listing was not read (a bad area file),
                        // so its files are not counted
 };
+
+/// The day that the new files count back from, and how it was chosen.
+enum class NewSinceMode { kToday, kNewest, kDate };
+
+/// Which files are new: those dated `days` days before `end_day` or later.
+struct NewWindow {
+  NewSinceMode mode = NewSinceMode::kToday;
+  long end_day = 0;  // days since 1970-01-01
+  int days = 30;
+  /// The first day that counts as new.
+  long FirstDay() const { return end_day - days; }
+};
+
+/// What the index and new-files pages link besides each other.
+struct SiteLinks {
+  bool search = false;  // search.htm, with a search box
+  bool feed = false;    // new.xml, named in the head
+};
+
+/// "12 files dated 1995-05-19 or later (30 days up to 1995-06-18, the
+/// newest file's date)": how many files are new and from which day.
+std::string NewFilesText(const NewWindow& window, std::size_t count);
 
 /// One row of the new-files page.
 struct NewRow {
@@ -48,17 +70,33 @@ struct NewRow {
   const NewFile* file = nullptr;
 };
 
-/// The whole index page.
+/// The whole index page: a row per area, the board's totals last.
 std::string IndexPage(const PageFrame& frame, std::string_view board_title,
                       const runlog::DateParts& date,
-                      const std::vector<IndexRow>& rows, int new_days,
-                      std::size_t new_count);
+                      const std::vector<IndexRow>& rows,
+                      const NewWindow& window, std::size_t new_count,
+                      const SiteLinks& links);
 
 /// The whole new-files page, rows in the order given (newest first).
 std::string NewFilesPage(const PageFrame& frame, std::string_view board_title,
                          const runlog::DateParts& date,
-                         const std::vector<NewRow>& rows, int new_days,
-                         bool link_index);
+                         const std::vector<NewRow>& rows,
+                         const NewWindow& window, bool link_index,
+                         const SiteLinks& links);
+
+/// The board's name as the pages write it: "File areas" when none is given.
+std::string BoardTitle(std::string_view board_title);
+
+/// The lines of a board page up to its own content: the template's head
+/// lines, the generator mark, the date, `head_lines`, the title, the body
+/// line, the heading and the update line.
+void AppendBoardPageHead(std::string& page, const PageFrame& frame,
+                         const runlog::DateParts& date, std::string_view title,
+                         const std::vector<std::string>& head_lines);
+
+/// The lines of a board page after its content: include.cfg and the
+/// created-by line.
+void AppendBoardPageFoot(std::string& page, const PageFrame& frame);
 
 /// Orders new files newest first, then by area in the order given, then in
 /// listing order.

@@ -1,18 +1,20 @@
-// The board's own pages and the files the served pages need.
+// The board's own pages.
 #include "publisher/boardsite.h"
 
-#include <map>
-#include <optional>
+#include <algorithm>
+#include <limits>
 
 #include "common/platform.h"
 #include "common/runlog.h"
 #include "pagegen/background.h"
-#include "pagegen/names.h"
 #include "pagegen/pageframe.h"
 #include "pagegen/title.h"
 #include "publisher/boardpages.h"
+#include "publisher/feed.h"
 #include "publisher/listing.h"
 #include "publisher/livefiles.h"
+#include "publisher/search.h"
+#include "publisher/sitetext.h"
 
 namespace publisher {
 
@@ -56,55 +58,109 @@ Result<BoardTemplate> ReadBoardTemplate(const Board& board,
   return made;
 }
 
-// Every area's row of the index and its new files, from its listing.
+// Everything the pages are made of, read from the listings.
 struct BoardRows {
-  std::vector<AreaSummary> summaries;  // the new rows point into these
+  std::vector<AreaSummary> summaries;  // the rows below point into these
   std::vector<IndexRow> index;
   std::vector<NewRow> new_files;
+  std::vector<FeedEntry> feed;
+  std::vector<SearchArea> search;
+  std::vector<SitemapPage> sitemap;
 };
 
-BoardRows SummarizeAreas(const Settings& settings, const Board& board,
-                         bool upper_case_links, long new_since) {
-  BoardRows rows;
+// An area's listing summed up; an empty summary when it cannot be read.
+AreaSummary SummarizeArea(const Settings& settings, const BoardArea& area,
+                          bool upper_case_links, long new_since,
+                          bool list_every_file) {
+  if (area.file.state != AreaFileState::kWhole) return {};
+  const areadesc::AreaDesc& desc = area.file.desc;
+  const Result<std::string> listing =
+      FindBoardName(desc.file_list_path, settings.drives);
+  if (!listing.ok()) return {};
+  const Result<std::string> bytes = ReadWholeFile(*listing, *listing);
+  if (!bytes.ok()) return {};
+  return SummarizeListing(*bytes, desc.header_line_count, desc.download_prefix,
+                          upper_case_links, new_since, settings.code_page,
+                          list_every_file);
+}
+
+// Every area summed up. With --new-since newest the window's last day is
+// known after the last listing: the new files are taken in a second pass.
+void SummarizeAreas(const Settings& settings, const Board& board,
+                    bool upper_case_links, NewWindow& window, BoardRows& rows) {
+  const bool newest = window.mode == NewSinceMode::kNewest;
+  const long first_pass_since =
+      newest ? std::numeric_limits<long>::max() : window.FirstDay();
   rows.summaries.reserve(board.areas.size());
   for (const BoardArea& area : board.areas) {
-    AreaSummary& summary = rows.summaries.emplace_back();
+    rows.summaries.push_back(SummarizeArea(settings, area, upper_case_links,
+                                           first_pass_since,
+                                           !settings.options.no_search));
+  }
+  if (!newest) return;
+  long last = 0;
+  for (const AreaSummary& summary : rows.summaries) {
+    if (summary.newest) last = std::max(last, summary.newest->days);
+  }
+  // A board without a dated file counts from today.
+  if (last > 0) window.end_day = last;
+  for (std::size_t i = 0; i < board.areas.size(); ++i) {
+    rows.summaries[i].new_files =
+        SummarizeArea(settings, board.areas[i], upper_case_links,
+                      window.FirstDay(), false)
+            .new_files;
+  }
+}
+
+// The index row of an area. One whose file could not be taken keeps its
+// row, its page linked as it is live.
+IndexRow IndexRowOf(const Settings& settings, const BoardArea& area,
+                    const AreaSummary& summary, BoardRows& rows) {
+  const areadesc::AreaDesc& desc = area.file.desc;
+  IndexRow row;
+  row.number = std::to_string(area.number);
+  // Title as the area's own page writes it.
+  row.title = pagegen::TitleHtml(desc.page_title, settings.code_page);
+  row.summed = area.file.state == AreaFileState::kWhole;
+  row.files = summary.files;
+  row.total_size = summary.total_size;
+  row.newest = summary.newest ? summary.newest->days : 0;
+  const platform::EntryInfo made = platform::Inspect(
+      settings.live + "/" + WithSlashes(desc.page_file_name), true);
+  if (made.error == 0) {
+    row.made = platform::LocalTimeText(made.modified);
+    rows.sitemap.push_back(
+        {desc.page_file_name, *ParseIsoDate(row.made.substr(0, 10))});
+  }
+  // A page name refused for a whole area file is no page of this area.
+  if (!desc.page_file_name.empty() &&
+      (area.problem.empty() || (!row.summed && made.error == 0))) {
+    row.page = desc.page_file_name;
+  }
+  return row;
+}
+
+void CollectRows(const Settings& settings, const Board& board,
+                 bool upper_case_links, BoardRows& rows) {
+  for (std::size_t i = 0; i < board.areas.size(); ++i) {
+    const BoardArea& area = board.areas[i];
     const areadesc::AreaDesc& desc = area.file.desc;
-    IndexRow& row = rows.index.emplace_back();
-    row.number = std::to_string(area.number);
-    // Title and date as the area's own page writes them. An area whose
-    // file could not be taken keeps its row, its page linked as it is live.
-    row.title = pagegen::TitleHtml(desc.page_title, settings.code_page);
-    row.summed = area.file.state == AreaFileState::kWhole;
-    const platform::EntryInfo made = platform::Inspect(
-        settings.live + "/" + WithSlashes(desc.page_file_name), true);
-    if (made.error == 0) row.made = platform::LocalTimeText(made.modified);
-    // A page name refused for a whole area file is no page of this area.
-    const bool linked =
-        !desc.page_file_name.empty() &&
-        (area.problem.empty() || (!row.summed && made.error == 0));
-    if (linked) row.page = desc.page_file_name;
-    if (row.summed) {
-      const Result<std::string> listing =
-          FindBoardName(desc.file_list_path, settings.drives);
-      const Result<std::string> bytes =
-          listing.ok() ? ReadWholeFile(*listing, *listing)
-                       : Result<std::string>(Failure{listing.failure()});
-      if (bytes.ok()) {
-        summary = SummarizeListing(*bytes, desc.header_line_count,
-                                   desc.download_prefix, upper_case_links,
-                                   new_since, settings.code_page);
-      }
-    }
-    row.files = summary.files;
-    row.total_size = summary.total_size;
-    row.newest = pagegen::EscapeHtml(summary.newest_text, settings.code_page);
+    const AreaSummary& summary = rows.summaries[i];
+    rows.index.push_back(IndexRowOf(settings, area, summary, rows));
+    const std::string& title = rows.index.back().title;
     for (const NewFile& file : summary.new_files) {
-      rows.new_files.push_back({desc.page_file_name, row.title, &file});
+      rows.new_files.push_back({desc.page_file_name, title, &file});
+      rows.feed.push_back(
+          {desc.page_file_name, desc.download_prefix, upper_case_links, &file});
     }
+    rows.search.push_back({desc.page_file_name, title, desc.download_prefix,
+                           upper_case_links, &summary.listed});
   }
   SortNewestFirst(rows.new_files);
-  return rows;
+  std::stable_sort(rows.feed.begin(), rows.feed.end(),
+                   [](const FeedEntry& a, const FeedEntry& b) {
+                     return a.file->date.days > b.file->date.days;
+                   });
 }
 
 // Writes a board page into the temporary folder, then puts it live.
@@ -117,36 +173,149 @@ Status PutPageLive(const Settings& settings, const std::string& name,
   return PutLive(made, {settings.live, name}, settings.mode);
 }
 
+// A line for standard output when it went live, else a failure.
+bool Report(const Status& put, const std::string& made,
+            BoardPagesOutcome& outcome) {
+  if (put.ok()) {
+    outcome.lines += made;
+  } else {
+    outcome.failures.push_back(put.failure());
+  }
+  return put.ok();
+}
+
 // A page made by the publisher carries its mark.
 bool IsOwnIndex(const std::string& path) {
   const Result<std::string> text = ReadWholeFile(path, path);
   return text.ok() && text->find(kGeneratorMeta) == std::string::npos;
 }
 
+// The board's own index.htm, served as it is; empty when it has none.
+std::string OwnIndex(const Settings& settings, const Board& board) {
+  const std::string own = board.work_names.Find("index.htm");
+  if (settings.web_root && !own.empty() && IsOwnIndex(own)) return own;
+  const std::string live = settings.live + "/index.htm";
+  if (platform::Inspect(live, true).error == 0 && IsOwnIndex(live)) {
+    return live;
+  }
+  return {};
+}
+
+// The search data, live under a name of its own, then search.htm.
+bool MakeSearch(const Settings& settings, const Board& board,
+                const BoardTemplate& frame, const BoardRows& rows,
+                const runlog::DateParts& date, std::string& data_name,
+                BoardPagesOutcome& outcome) {
+  const std::string data = SearchData(rows.search, settings.code_page);
+  data_name = SearchDataName(data);
+  const bool index_expected =
+      !settings.options.no_index || !OwnIndex(settings, board).empty();
+  std::size_t files = 0;
+  for (const AreaSummary& summary : rows.summaries) {
+    files += summary.listed.size();
+  }
+  Status put = PutPageLive(settings, data_name, data);
+  if (put.ok()) {
+    put = PutPageLive(settings, "search.htm",
+                      SearchPage(frame.frame, settings.options.title, date,
+                                 data_name, index_expected));
+  }
+  return Report(put, "search.htm made: " + std::to_string(files) + " files\n",
+                outcome);
+}
+
 // index.htm: the board's own is kept (and served); else the publisher's.
 bool MakeIndex(const Settings& settings, const Board& board,
                const std::string& page, BoardPagesOutcome& outcome) {
-  const std::string own = board.work_names.Find("index.htm");
-  const std::string live = settings.live + "/index.htm";
-  if (settings.web_root && !own.empty() && IsOwnIndex(own)) {
-    const Status copied =
-        CopyLive(own, {settings.live, "index.htm"}, settings.mode);
+  const std::string own = OwnIndex(settings, board);
+  if (!own.empty()) {
     outcome.lines += "index.htm: the board's own, kept\n";
-    if (!copied.ok()) outcome.failures.push_back(copied.failure());
-    return copied.ok();
-  }
-  if (platform::Inspect(live, true).error == 0 && IsOwnIndex(live)) {
-    outcome.lines += "index.htm: the board's own, kept\n";
-    return true;
+    if (own == settings.live + "/index.htm") return true;
+    return Report(CopyLive(own, {settings.live, "index.htm"}, settings.mode),
+                  "", outcome);
   }
   if (settings.options.no_index) return false;
-  const Status put = PutPageLive(settings, "index.htm", page);
-  if (put.ok()) {
-    outcome.lines += "index.htm made\n";
-  } else {
-    outcome.failures.push_back(put.failure());
+  return Report(PutPageLive(settings, "index.htm", page), "index.htm made\n",
+                outcome);
+}
+
+// new.xml and sitemap.xml, for a site with an address.
+void MakeFeed(const Settings& settings, const NewWindow& window,
+              const BoardRows& rows, std::vector<SitemapPage> pages,
+              BoardPagesOutcome& outcome) {
+  const std::string& url = settings.options.site_url;
+  Report(PutPageLive(settings, "new.xml",
+                     AtomFeed(url, settings.options.title, window, rows.feed,
+                              settings.code_page)),
+         "new.xml made\n", outcome);
+  pages.insert(pages.end(), rows.sitemap.begin(), rows.sitemap.end());
+  Report(PutPageLive(settings, "sitemap.xml", Sitemap(url, pages)),
+         "sitemap.xml made\n", outcome);
+}
+
+// Search data of earlier publishes goes, but for the one the page before
+// named, which a visitor may be loading still.
+void RemoveOldSearchData(const Settings& settings, const std::string& current,
+                         const std::string& before,
+                         BoardPagesOutcome& outcome) {
+  for (const std::string& name : platform::ListFolder(settings.live).names) {
+    if (!IsSearchDataName(name) || name == current || name == before) continue;
+    if (const Status removed = RemoveTree(settings.live + "/" + name);
+        !removed.ok()) {
+      outcome.failures.push_back(removed.failure());
+    }
   }
-  return put.ok();
+}
+
+// The search data the live search page loads now.
+std::string LiveSearchData(const Settings& settings) {
+  const Result<std::string> page =
+      ReadWholeFile(settings.live + "/search.htm", "search.htm");
+  return page.ok() ? SearchDataNamedBy(*page) : std::string();
+}
+
+NewWindow WindowOf(const Settings& settings, const runlog::DateParts& date) {
+  NewWindow window{settings.options.new_since,
+                   DaysFromCivil(std::stoi(date.year), std::stoi(date.month),
+                                 std::stoi(date.day)),
+                   settings.options.new_days};
+  if (window.mode == NewSinceMode::kDate) {
+    window.end_day = settings.options.new_since_day;
+  }
+  return window;
+}
+
+// The pages, once the rows are read.
+void MakePages(const Settings& settings, const Board& board,
+               const BoardTemplate& frame, const BoardRows& rows,
+               const NewWindow& window, const runlog::DateParts& date,
+               BoardPagesOutcome& outcome) {
+  const std::string data_before = LiveSearchData(settings);
+  std::string data_name;
+  const bool search =
+      !settings.options.no_search &&
+      MakeSearch(settings, board, frame, rows, date, data_name, outcome);
+  const SiteLinks links{search, !settings.options.site_url.empty()};
+  const bool index =
+      MakeIndex(settings, board,
+                IndexPage(frame.frame, settings.options.title, date, rows.index,
+                          window, rows.new_files.size(), links),
+                outcome);
+  const bool new_page = Report(
+      PutPageLive(settings, "new.htm",
+                  NewFilesPage(frame.frame, settings.options.title, date,
+                               rows.new_files, window, index, links)),
+      "new.htm made: " + std::to_string(rows.new_files.size()) + " new files\n",
+      outcome);
+  if (links.feed) {
+    std::vector<SitemapPage> pages;
+    const long today = WindowOf(settings, date).end_day;
+    if (index) pages.push_back({"index.htm", today});
+    if (new_page) pages.push_back({"new.htm", today});
+    if (search) pages.push_back({"search.htm", today});
+    MakeFeed(settings, window, rows, std::move(pages), outcome);
+  }
+  if (search) RemoveOldSearchData(settings, data_name, data_before, outcome);
 }
 
 }  // namespace
@@ -167,72 +336,12 @@ BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board) {
     return outcome;
   }
   const runlog::DateParts date = runlog::TodayDateParts();
-  const long today = DaysFromCivil(std::stoi(date.year), std::stoi(date.month),
-                                   std::stoi(date.day));
-  const BoardRows rows =
-      SummarizeAreas(settings, board, frame->upper_case_links,
-                     today - settings.options.new_days);
-  const bool index_there = MakeIndex(
-      settings, board,
-      IndexPage(frame->frame, settings.options.title, date, rows.index,
-                settings.options.new_days, rows.new_files.size()),
-      outcome);
-  const Status put = PutPageLive(
-      settings, "new.htm",
-      NewFilesPage(frame->frame, settings.options.title, date, rows.new_files,
-                   settings.options.new_days, index_there));
-  if (put.ok()) {
-    outcome.lines += "new.htm made: " + std::to_string(rows.new_files.size()) +
-                     " new files\n";
-  } else {
-    outcome.failures.push_back(put.failure());
-  }
+  NewWindow window = WindowOf(settings, date);
+  BoardRows rows;
+  SummarizeAreas(settings, board, frame->upper_case_links, window, rows);
+  CollectRows(settings, board, frame->upper_case_links, rows);
+  MakePages(settings, board, *frame, rows, window, date, outcome);
   return outcome;
-}
-
-std::string WorkFileAsset(const Settings& settings, const Board& board) {
-  for (const std::string& asset : settings.options.assets) {
-    const platform::EntryInfo entry = platform::Inspect(asset, true);
-    if (entry.error == 0 && board.work_files.contains(entry.id)) {
-      return "--asset " + asset +
-             " is a work file of the board: work files never go into the web "
-             "root";
-    }
-  }
-  return {};
-}
-
-std::vector<std::string> CopyServedFiles(const Settings& settings,
-                                         const Board& board) {
-  // Each background by the name its pages give it, and the file found for
-  // it as the programs find names.
-  std::map<std::string, std::string> backgrounds;
-  for (const BoardArea& area : board.areas) {
-    const std::string& background = area.file.desc.background;
-    if (area.file.state != AreaFileState::kWhole ||
-        background == pagegen::kNoBackground || !IsInsideName(background)) {
-      continue;
-    }
-    const std::string name = CleanName(background);
-    const Result<std::string> found = FindBoardName(name, dosname::kNoDrives);
-    if (!found.ok()) continue;
-    const platform::EntryInfo entry = platform::Inspect(*found, true);
-    if (entry.error == 0 && entry.kind == platform::Kind::kFile &&
-        !board.work_files.contains(entry.id)) {
-      backgrounds.emplace(name, *found);
-    }
-  }
-  std::vector<std::string> failures;
-  for (const auto& [name, found] : backgrounds) {
-    const Status copied = CopyLive(found, {settings.live, name}, settings.mode);
-    if (!copied.ok()) failures.push_back(copied.failure());
-  }
-  for (const std::string& asset : settings.options.assets) {
-    const std::string base = asset.substr(asset.rfind('/') + 1);
-    const Status copied = CopyLive(asset, {settings.live, base}, settings.mode);
-    if (!copied.ok()) failures.push_back(copied.failure());
-  }
-  return failures;
 }
 
 }  // namespace publisher

@@ -1,7 +1,6 @@
-// The board's own pages: index.htm and new.htm made from every area's
-// listing (each read once), and put live beside the area pages. Also the
-// files the served pages need: the backgrounds of the area files and every
-// --asset, copied into the web root.
+// The board's own pages, made from every area's listing and put live beside
+// the area pages: index.htm and new.htm; search.htm and its data, unless
+// --no-search; and with --site-url the feed new.xml and sitemap.xml.
 #pragma once
 
 #include <string>
@@ -19,18 +18,13 @@ struct BoardPagesOutcome {
   std::vector<std::string> failures;
 };
 
-/// Makes index.htm (unless --no-index, or the board has an index.htm of its
-/// own, which is kept) and new.htm, framed by quilldex.cfg and include.cfg,
-/// and puts them live.
+/// Makes the board's pages, framed by quilldex.cfg and include.cfg, and puts
+/// them live: the search data first, under a name of its own, then
+/// search.htm that names it, so that no live search page ever loads the
+/// data of another publish; then index.htm (unless --no-index, or the board
+/// has an index.htm of its own, which is kept), new.htm, new.xml and
+/// sitemap.xml. Older search data goes once the new page is live, but for
+/// the one the page before named, which a visitor may be loading still.
 BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board);
-
-/// An --asset that is a work file of the board (compared by identity,
-/// whatever name leads to it): the words that refuse it, else empty.
-std::string WorkFileAsset(const Settings& settings, const Board& board);
-
-/// Copies into the web root every --asset and each area's background that
-/// is a file inside the work folder and no work file. Gives the failures.
-std::vector<std::string> CopyServedFiles(const Settings& settings,
-                                         const Board& board);
 
 }  // namespace publisher

@@ -17,6 +17,31 @@ int TwoDigits(char tens, char ones) {
   return (tens == ' ' ? 0 : tens - '0') * 10 + (ones - '0');
 }
 
+// A page shows no trailing blanks of a description line, so the site's
+// other texts of it leave them out.
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// A continuation line's description added to the entry it belongs to.
+void AddContinuation(std::string_view line, pagegen::CodePage code_page,
+                     NewFile* open_new, ListedFile* open_listed) {
+  const std::string_view columns = pagegen::DescriptionColumns(line);
+  if (open_listed != nullptr) {
+    open_listed->description += '\n';
+    open_listed->description += WithoutTrailingBlanks(columns);
+  }
+  if (open_new != nullptr) {
+    open_new->description += "\r\n";
+    std::string converted = pagegen::ConvertDescription(columns, code_page);
+    pagegen::LinkFirstAddress(converted);
+    open_new->description += converted;
+    open_new->raw_description += '\n';
+    open_new->raw_description += WithoutTrailingBlanks(columns);
+  }
+}
+
 }  // namespace
 
 long DaysFromCivil(int year, int month, int day) {
@@ -90,32 +115,37 @@ std::uint64_t SizeValue(std::string_view size_field) {
 AreaSummary SummarizeListing(std::string_view listing, int header_lines,
                              std::string_view download_prefix,
                              bool upper_case_links, long new_since,
-                             pagegen::CodePage code_page) {
+                             pagegen::CodePage code_page,
+                             bool list_every_file) {
   AreaSummary summary;
   textfile::LineCursor lines(listing, textfile::Dialect::kPageGen);
   // The header lines are skipped without a test for the end, as quilldex
   // skips them.
   for (int i = 0; i < header_lines; ++i) lines.ReadLineView();
-  NewFile* open_new = nullptr;  // the new entry whose lines are being read
+  NewFile* open_new = nullptr;  // the entry whose lines are being read
+  ListedFile* open_listed = nullptr;
   while (!lines.AtEnd()) {
     const std::string_view line = lines.ReadLineView();
-    // A continuation line only matters to an open new entry, and then only
-    // its description, so only an entry line is split whole.
+    // A continuation line only matters to an open entry, and then only its
+    // description, so only an entry line is split whole.
     if (pagegen::IsContinuationLine(line)) {
-      if (open_new != nullptr) {
-        open_new->description += "\r\n";
-        std::string converted = pagegen::ConvertDescription(
-            pagegen::DescriptionColumns(line), code_page);
-        pagegen::LinkFirstAddress(converted);
-        open_new->description += converted;
-      }
+      AddContinuation(line, code_page, open_new, open_listed);
       continue;
     }
     const pagegen::LineFields fields = pagegen::SplitLine(line);
     open_new = nullptr;
+    open_listed = nullptr;
     ++summary.files;
-    summary.total_size += SizeValue(fields.size);
+    const std::uint64_t size = SizeValue(fields.size);
+    summary.total_size += size;
     const std::optional<ListingDate> date = ParseListingDate(fields.date);
+    if (list_every_file) {
+      open_listed = &summary.listed.emplace_back();
+      open_listed->name = std::string(fields.name);
+      open_listed->size = size;
+      open_listed->days = date ? date->days : 0;
+      open_listed->description = WithoutTrailingBlanks(fields.description);
+    }
     if (!date) continue;
     if (!summary.newest || date->days > summary.newest->days) {
       summary.newest = date;
@@ -131,6 +161,9 @@ AreaSummary SummarizeListing(std::string_view listing, int header_lines,
     file.description =
         pagegen::ConvertDescription(fields.description, code_page);
     pagegen::LinkFirstAddress(file.description);
+    file.name = std::string(fields.name);
+    file.size = size;
+    file.raw_description = WithoutTrailingBlanks(fields.description);
     open_new = &file;
   }
   return summary;

@@ -39,11 +39,24 @@ bool IsEntryShaped(std::string_view line);
 std::uint64_t SizeValue(std::string_view size_field);
 
 /// How the board pages show one file: the area page's own cells for name,
-/// size and date, and its description block.
+/// size and date, and its description block; and the listing's own bytes
+/// for the feed.
 struct NewFile {
   ListingDate date;
   std::string cells;        // <td><a href=...>name</a></td><td>SIZE</td>...<td>
   std::string description;  // converted lines joined by CR LF
+  std::string name;         // as the listing has it
+  std::uint64_t size = 0;   // SizeValue of its size field
+  std::string raw_description;  // the listing's lines joined by "\n"
+};
+
+/// One entry of a listing as the listing has it, for the search data.
+struct ListedFile {
+  std::string name;
+  std::uint64_t size = 0;   // SizeValue of its size field
+  long days = 0;            // its listing date; 0 when it has none
+  std::string description;  // the description columns of its lines, each
+                            // without trailing blanks, joined by "\n"
 };
 
 /// An area's listing summed up, as its page shows it.
@@ -53,17 +66,20 @@ struct AreaSummary {
   std::optional<ListingDate> newest;
   std::string newest_text;  // the newest date as the listing writes it
   std::vector<NewFile> new_files;
+  std::vector<ListedFile> listed;  // every entry, when asked for
 };
 
 /// Reads the listing (its bytes, read as quilldex reads them) once after its
 /// header lines: every entry line counts as a file (as it gets a row on the
 /// page); entries dated on or after `new_since` (a day count) are kept with
 /// their row cells and their converted description, made in the code page
-/// as quilldex makes them.
+/// as quilldex makes them. With `list_every_file` each entry is also kept
+/// in `listed`.
 AreaSummary SummarizeListing(std::string_view listing, int header_lines,
                              std::string_view download_prefix,
                              bool upper_case_links, long new_since,
-                             pagegen::CodePage code_page);
+                             pagegen::CodePage code_page,
+                             bool list_every_file = false);
 
 /// The number of lines in front of the first entry-shaped line among the
 /// first 256 lines of a listing; nothing when there is none.

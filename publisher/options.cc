@@ -6,6 +6,8 @@
 
 #include "common/dosname.h"
 #include "common/helpinfo.h"
+#include "publisher/feed.h"
+#include "publisher/sitetext.h"
 
 namespace publisher {
 
@@ -62,6 +64,32 @@ std::string SetWait(Options& o, std::string_view value) {
            Quoted(value);
   }
   o.wait_seconds = *seconds;
+  return {};
+}
+
+std::string SetNewSince(Options& o, std::string_view value) {
+  if (value == "today") {
+    o.new_since = NewSinceMode::kToday;
+  } else if (value == "newest") {
+    o.new_since = NewSinceMode::kNewest;
+  } else if (const std::optional<long> day = ParseIsoDate(value)) {
+    o.new_since = NewSinceMode::kDate;
+    o.new_since_day = *day;
+  } else {
+    return "--new-since wants today, newest or a date YYYY-MM-DD, not " +
+           Quoted(value);
+  }
+  return {};
+}
+
+std::string SetSiteUrl(Options& o, std::string_view value) {
+  const std::optional<std::string> url = SiteUrlOf(value);
+  if (!url) {
+    return "--site-url wants the http:// or https:// address the web root "
+           "is served at, not " +
+           Quoted(value);
+  }
+  o.site_url = *url;
   return {};
 }
 
@@ -156,6 +184,20 @@ const OptionSpec kOptions[] = {
      "new.htm lists files dated in the last N days (1 to 36500,\n"
      "default 30)",
      SetNewDays},
+    {"--new-since", "D",
+     "the day those N days count back from: today (default),\n"
+     "newest (the newest listing date of the board) or a date\n"
+     "YYYY-MM-DD",
+     SetNewSince},
+    {"--no-search", "", "make no search.htm and no search data",
+     [](Options& o, std::string_view) {
+       return (o.no_search = true, std::string());
+     }},
+    {"--site-url", "URL",
+     "the http:// or https:// address the web root is served\n"
+     "at: also write new.xml (an Atom feed of the new files) and\n"
+     "sitemap.xml (the pages)",
+     SetSiteUrl},
     {"--sql-append", "",
      "with sql, append each run's statements to pcboard.sql instead\n"
      "of writing it anew with each area's statements once",
@@ -251,7 +293,9 @@ std::string UsageText() {
       "file CONFIG (area files 1.dat, 2.dat, ...), then quilldex on every area "
       "file\n"
       "in number order (pages 1.htm, 2.htm, ...), then the index of the areas\n"
-      "(index.htm) and the page of new files (new.htm).\n\n";
+      "(index.htm), the page of new files (new.htm) and the search over every "
+      "area\n"
+      "(search.htm and its data search-HASH.js).\n\n";
   for (const OptionSpec& spec : kOptions) {
     std::string head = "  " + std::string(spec.name);
     if (!spec.value.empty()) head += " " + std::string(spec.value);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "publisher/boardnames.h"
+#include "publisher/boardpages.h"
 
 namespace publisher {
 
@@ -14,17 +15,21 @@ enum class CorvineMode { kAuto, kAlways, kNever };
 enum class HeaderMode { kConfig, kAuto };
 
 struct Options {
-  bool help = false;                         // -h, --help
-  bool version = false;                      // --version
-  std::string bin_dir;                       // -b
-  std::string out_dir = ".";                 // -o
-  int jobs = 1;                              // -j
-  CorvineMode corvine = CorvineMode::kAuto;  // -c, -k
-  std::string web_root;                      // -w
-  std::vector<std::string> assets;           // --asset
-  std::string title;                         // --title
-  bool no_index = false;                     // --no-index
-  int new_days = 30;                         // --new-days
+  bool help = false;                              // -h, --help
+  bool version = false;                           // --version
+  std::string bin_dir;                            // -b
+  std::string out_dir = ".";                      // -o
+  int jobs = 1;                                   // -j
+  CorvineMode corvine = CorvineMode::kAuto;       // -c, -k
+  std::string web_root;                           // -w
+  std::vector<std::string> assets;                // --asset
+  std::string title;                              // --title
+  bool no_index = false;                          // --no-index
+  int new_days = 30;                              // --new-days
+  NewSinceMode new_since = NewSinceMode::kToday;  // --new-since
+  long new_since_day = 0;  // --new-since YYYY-MM-DD, as a day count
+  bool no_search = false;  // --no-search
+  std::string site_url;    // --site-url, ending in "/"
   HeaderMode headers = HeaderMode::kConfig;  // --headers
   bool check = false;                        // --check
   DriveOptions drives;                       // -d LETTER=FOLDER

@@ -17,6 +17,7 @@
 #include "publisher/console.h"
 #include "publisher/corvinerun.h"
 #include "publisher/plan.h"
+#include "publisher/servedfiles.h"
 #include "publisher/sqlfile.h"
 
 namespace publisher {

@@ -138,6 +138,7 @@ TEST(ExampleBoardPages, EveryPublishedPageIsValid) {
   }
   pages.push_back("index.htm");
   pages.push_back("new.htm");
+  pages.push_back("search.htm");
   // Every page in the folder is one of them: none is left unchecked.
   std::size_t pages_in_folder = 0;
   for (const auto& entry : fs::directory_iterator(site)) {

@@ -53,7 +53,8 @@ std::string ExampleRunLines(std::string_view first) {
     text += std::to_string(n) + ".dat: " + std::to_string(n) + ".htm made\n";
   }
   return text +
-         "index.htm made\nnew.htm made: 0 new files\n"
+         "search.htm made: 31 files\nindex.htm made\nnew.htm made: 0 new "
+         "files\n"
          "5 areas: 5 made, 0 without update, 0 failed\n";
 }
 
@@ -88,7 +89,8 @@ TEST(PublisherRun, MakesEveryAreaInNumberOrderAsTheProgramsDoByHand) {
     skipped += std::to_string(n) + ".dat: no update, page kept\n";
   }
   EXPECT_EQ(again.out, skipped +
-                           "index.htm made\nnew.htm made: 0 new files\n"
+                           "search.htm made: 31 files\nindex.htm made\n"
+                           "new.htm made: 0 new files\n"
                            "5 areas: 0 made, 5 without update, 0 failed\n");
 
   // A newer configuration brings corvine back, and noforce is left out.
@@ -139,6 +141,7 @@ TEST(PublisherRun, NamesFailedAreasAndWhatTheProgramSaid) {
             "4.dat: FAILED (exit 1)\n"
             "  dirs\\DIR4 stated in 4.dat doesnt exist\n"
             "5.dat: 5.htm made\n"
+            "search.htm made: 23 files\n"
             "index.htm made\nnew.htm made: 0 new files\n"
             "5 areas: 3 made, 0 without update, 2 failed\n");
   EXPECT_EQ(run.err, "quilldex-publish: failed areas: 2 4 (see " +
@@ -223,7 +226,7 @@ TEST(PublisherRun, AreasInNumberOrderAndLeftOverAreaFilesNoted) {
     want += std::to_string(n) + ".dat: " + std::to_string(n) + ".htm made\n";
   }
   want +=
-      "index.htm made\nnew.htm made: 0 new files\n"
+      "search.htm made: 78 files\nindex.htm made\nnew.htm made: 0 new files\n"
       "12 areas: 12 made, 0 without update, 0 failed\n";
   EXPECT_EQ(run.out, want);
   EXPECT_FALSE(e2e::FileExists(dir.File("14.htm")));
@@ -528,9 +531,18 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
                "board/board.cfg", "sql"},
               dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
-  EXPECT_EQ(Names(web), (std::vector<std::string>{
-                            "1.htm", "2.htm", "3.htm", "4.htm", "5.htm",
-                            "index.htm", "new.htm", "paper.gif", "site.css"}));
+  // The search data's name is its content's hash.
+  std::vector<std::string> served = Names(web);
+  const auto data =
+      std::find_if(served.begin(), served.end(), [](const std::string& name) {
+        return name.starts_with("search-") && name.ends_with(".js");
+      });
+  ASSERT_NE(data, served.end());
+  served.erase(data);
+  EXPECT_EQ(served,
+            (std::vector<std::string>{"1.htm", "2.htm", "3.htm", "4.htm",
+                                      "5.htm", "index.htm", "new.htm",
+                                      "paper.gif", "search.htm", "site.css"}));
   EXPECT_EQ(e2e::ReadFile(web + "/paper.gif"),
             e2e::ReadFile(board + "/paper.gif"));
   EXPECT_EQ(e2e::ReadFile(web + "/site.css"), "body { color: black }\n");
@@ -554,7 +566,7 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
               std::string::npos)
         << refused.err;
   }
-  EXPECT_EQ(Names(web).size(), 9u);
+  EXPECT_EQ(Names(web).size(), 11u);
 
   // The live pages are the ones a run in place makes.
   const std::string in_place = dir.File("in-place");
@@ -660,6 +672,17 @@ std::string DateDaysAgo(int days_ago) {
   return text;
 }
 
+// The same day as the board pages write it: YYYY-MM-DD.
+std::string IsoDateDaysAgo(int days_ago) {
+  const std::time_t when = std::time(nullptr) - days_ago * 86400L;
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday);
+  return text;
+}
+
 // A board of two areas whose files are dated from today back: three of them
 // in the last 30 days.
 void MakeDatedBoard(const std::string& folder) {
@@ -701,7 +724,7 @@ void MakeDatedBoard(const std::string& folder) {
 // The rows of a page's table as the browser has them: each cell's text and
 // the target of the first link in it. Header rows are left out.
 struct DomCell {
-  std::string text, href;
+  std::string text, href, title;
 };
 std::vector<std::vector<DomCell>> TableRows(const std::string& dom) {
   std::vector<std::vector<DomCell>> rows;
@@ -714,6 +737,9 @@ std::vector<std::vector<DomCell>> TableRows(const std::string& dom) {
     } else if (node.kind == domscan::Node::kStart &&
                (node.name == "td" || node.name == "th")) {
       row.emplace_back();
+      if (const std::string* title = node.Attribute("title")) {
+        row.back().title = *title;
+      }
       in_cell = true;
       header |= node.name == "th";
     } else if (node.kind == domscan::Node::kEnd &&
@@ -756,14 +782,21 @@ TEST(PublisherBoardPages, IndexAndNewFilesAreValidAndAgreeWithTheAreaPages) {
   pagecheck::ExpectValidPage(web + "/new.htm");
 
   const auto index = RowsInBrowser(web + "/index.htm", dir.path());
-  ASSERT_EQ(index.size(), 2u);
+  // The board's totals, in the table's foot: first in the page, shown last;
+  // then the areas.
+  ASSERT_EQ(index.size(), 3u);
   const std::string today = DateDaysAgo(0);
   const struct {
-    const char *number, *title, *href, *files, *bytes;
+    const char *number, *title, *href, *files, *size, *bytes;
     std::string newest;
-  } kIndex[] = {{"1", "Fresh Uploads", "1.htm", "3", "3300", DateDaysAgo(1)},
-                {"2", "Older Stuff", "2.htm", "3", "45", today}};
-  for (std::size_t i = 0; i < 2; ++i) {
+    std::size_t made_size;
+  } kIndex[] = {{"", "All 2 areas", "", "6", "3.3 KB", "3345 bytes",
+                 IsoDateDaysAgo(0), 0},
+                {"1", "Fresh Uploads", "1.htm", "3", "3.2 KB", "3300 bytes",
+                 IsoDateDaysAgo(1), 16},
+                {"2", "Older Stuff", "2.htm", "3", "45 bytes", "45 bytes",
+                 IsoDateDaysAgo(0), 16}};
+  for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(kIndex[i].title);
     ASSERT_EQ(index[i].size(), 6u);
     EXPECT_EQ(index[i][0].text, kIndex[i].number);
@@ -771,9 +804,11 @@ TEST(PublisherBoardPages, IndexAndNewFilesAreValidAndAgreeWithTheAreaPages) {
     EXPECT_EQ(index[i][1].href, kIndex[i].href);
     // The "=" footer of area 2 is a row of its page, so it counts.
     EXPECT_EQ(index[i][2].text, kIndex[i].files);
-    EXPECT_EQ(index[i][3].text, kIndex[i].bytes);
+    EXPECT_EQ(index[i][3].text, kIndex[i].size);
+    EXPECT_EQ(index[i][3].title, kIndex[i].bytes);
     EXPECT_EQ(index[i][4].text, kIndex[i].newest);
-    EXPECT_EQ(index[i][5].text.size(), 16u) << index[i][5].text;  // date, time
+    // Date and time the page was made.
+    EXPECT_EQ(index[i][5].text.size(), kIndex[i].made_size) << index[i][5].text;
   }
 
   // Each new file's link as its area page has it.
@@ -917,7 +952,8 @@ TEST(PublisherHeaders, AutoFindsEachListingsHeaderLines) {
             "2.dat: 2 header lines (was 4)\n2.dat: 2.htm made\n"
             "3.dat: 3 header lines (was 4)\n3.dat: 3.htm made\n"
             "4.dat: 5 header lines (was 4)\n4.dat: 4.htm made\n"
-            "index.htm made\nnew.htm made: 0 new files\n"
+            "search.htm made: 12 files\nindex.htm made\n"
+            "new.htm made: 0 new files\n"
             "4 areas: 4 made, 0 without update, 0 failed\n");
   const int counts[] = {0, 2, 3, 5};
   for (int n = 1; n <= 4; ++n) {

@@ -152,4 +152,47 @@ inline Outcome Run(const std::vector<std::string>& args, const std::string& url,
   return outcome;
 }
 
+/// A file:// address of `path` with the query `query` (empty: none), each
+/// byte outside letters, digits and "-._~/" percent-encoded, blanks of the
+/// query as "+", as a form sends them.
+inline std::string FileUrl(const std::string& path,
+                           const std::string& query = "") {
+  auto encoded = [](const std::string& text, bool in_query) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+          c == '~' || (c == '/' && !in_query)) {
+        out += c;
+      } else if (c == ' ' && in_query) {
+        out += '+';
+      } else {
+        out += '%';
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+      }
+    }
+    return out;
+  };
+  std::string url = "file://" + encoded(path, false);
+  if (!query.empty()) url += "?q=" + encoded(query, true);
+  return url;
+}
+
+/// The DOM of the page at `url` after its scripts ran at load, serialized
+/// (--dump-dom). `allow_files` lets a page read other file:// pages, as a
+/// page that opens another in a frame to click on it and read it back
+/// needs. Empty, with a test failure, when the browser failed.
+inline std::string DomAfterLoad(const std::string& url,
+                                const std::string& scratch_dir,
+                                bool allow_files = false) {
+  std::vector<std::string> flags = {"--dump-dom",
+                                    "--virtual-time-budget=10000"};
+  if (allow_files) flags.push_back("--allow-file-access-from-files");
+  const Outcome dump = Run(flags, url, scratch_dir, true);
+  return dump.ok ? dump.out : std::string();
+}
+
 }  // namespace chromium

@@ -1,0 +1,624 @@
+// The board's site end to end: the example board published and read back
+// in headless Chromium (the search with its query in the address, the
+// index sorting by a click), the new files counted from each kind of day,
+// the feed read by a real feed parser (Debian's python3-feedparser), and a
+// publish stopped half way, which leaves the live search as it was.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/support/chromium_run.h"
+#include "tests/support/dom_scan.h"
+#include "tests/support/example_board.h"
+#include "tests/support/files.h"
+#include "tests/support/page_check.h"
+#include "tests/support/program_run.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+e2e::RunResult Publish(const std::vector<std::string>& args,
+                       const std::string& cwd) {
+  std::vector<std::string> all = {"-b", exampleboard::BuildDir()};
+  all.insert(all.end(), args.begin(), args.end());
+  return e2e::RunProgram(PUBLISHER_BIN, all, cwd);
+}
+
+// The example board's files copied into `folder`.
+void CopyExampleBoard(const std::string& folder) {
+  const std::string examples = exampleboard::ExamplesDir();
+  fs::create_directories(folder + "/dirs");
+  for (const char* name :
+       {"DIR.LST", "board.cfg", "quilldex.cfg", "include.cfg", "paper.gif"}) {
+    fs::copy_file(examples + "/" + name, folder + "/" + name);
+  }
+  for (const auto& entry : fs::directory_iterator(examples + "/dirs")) {
+    fs::copy_file(entry.path(),
+                  folder + "/dirs/" + entry.path().filename().string());
+  }
+}
+
+// A table row as the browser has it: each cell's text, its title and the
+// target of its first link.
+struct Cell {
+  std::string text, title, href;
+};
+using Row = std::vector<Cell>;
+
+// The data rows (rows of td cells) of the DOM inside the element whose id
+// is `id` (the whole DOM when empty).
+std::vector<Row> DataRows(const std::string& dom, const std::string& id = "") {
+  std::vector<Row> rows;
+  Row row;
+  bool in_cell = false, inside = id.empty(), header = false;
+  int depth = 0;
+  for (const domscan::Node& node : domscan::Scan(dom)) {
+    const bool start = node.kind == domscan::Node::kStart;
+    const bool end = node.kind == domscan::Node::kEnd;
+    if (!inside) {
+      const std::string* node_id = start ? node.Attribute("id") : nullptr;
+      if (node_id != nullptr && *node_id == id) {
+        inside = true;
+        depth = 0;
+      }
+      continue;
+    }
+    if (!id.empty() && start && node.name == "div") ++depth;
+    if (!id.empty() && end && node.name == "div" && depth-- == 0) break;
+    if (start && node.name == "tr") {
+      row.clear();
+      header = false;
+    } else if (start && (node.name == "td" || node.name == "th")) {
+      row.emplace_back();
+      if (const std::string* title = node.Attribute("title")) {
+        row.back().title = *title;
+      }
+      header |= node.name == "th";
+      in_cell = true;
+    } else if (end && (node.name == "td" || node.name == "th")) {
+      in_cell = false;
+    } else if (start && node.name == "a" && in_cell &&
+               row.back().href.empty()) {
+      if (const std::string* href = node.Attribute("href")) {
+        row.back().href = *href;
+      }
+    } else if (node.kind == domscan::Node::kText && in_cell) {
+      row.back().text += node.text;
+    } else if (end && node.name == "tr" && !header) {
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
+// The text of the element with the id `id`.
+std::string TextOf(const std::string& dom, const std::string& id) {
+  std::string text;
+  bool inside = false;
+  for (const domscan::Node& node : domscan::Scan(dom)) {
+    if (!inside) {
+      const std::string* node_id =
+          node.kind == domscan::Node::kStart ? node.Attribute("id") : nullptr;
+      inside = node_id != nullptr && *node_id == id;
+      continue;
+    }
+    if (node.kind != domscan::Node::kText) break;
+    text += node.text;
+  }
+  return text;
+}
+
+class ExampleSite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new e2e::TempDir;
+    site_ = dir_->File("site");
+    exampleboard::Publish(site_);
+    // Each name's link as the area pages have it.
+    for (const exampleboard::Area& area : exampleboard::Areas(site_)) {
+      for (const Row& row : DataRows(chromium::DomAfterLoad(
+               chromium::FileUrl(site_ + "/" + area.page_file),
+               dir_->path()))) {
+        if (!row.empty() && !row[0].href.empty()) {
+          area_links_[row[0].text] = row[0].href;
+        }
+      }
+    }
+  }
+  static void TearDownTestSuite() { delete dir_; }
+
+  static std::vector<Row> Search(const std::string& words) {
+    return DataRows(Dom(words), "archives");
+  }
+  static std::string Dom(const std::string& words) {
+    return chromium::DomAfterLoad(
+        chromium::FileUrl(site_ + "/search.htm", words), dir_->path());
+  }
+
+  static e2e::TempDir* dir_;
+  static std::string site_;
+  static std::map<std::string, std::string> area_links_;
+};
+e2e::TempDir* ExampleSite::dir_ = nullptr;
+std::string ExampleSite::site_;
+std::map<std::string, std::string> ExampleSite::area_links_;
+
+TEST_F(ExampleSite, SearchFromItsAddressFindsFilesHoldingEveryWord) {
+  ASSERT_GE(area_links_.size(), 24u);
+  const struct {
+    const char* words;
+    std::vector<std::string> names;
+    const char* status;
+  } kCases[] = {
+      // An accented letter matches its plain letter, either way round, in
+      // any letter case.
+      {"rene", {"qwkquill.zip"}, "1 file"},
+      {"RENÉ lefèvre", {"qwkquill.zip"}, "1 file"},
+      // Several words: each in the name or the description.
+      {"terminal zmodem", {"harbterm.zip"}, "1 file"},
+      {"harbterm kermit", {"harbterm.zip"}, "1 file"},
+      {"terminal nodelist", {}, "No file holds every word."},
+      {"zzqx", {}, "No file holds every word."},
+      {"",
+       {},
+       "Type words: the files whose name or description holds every "
+       "one of them are listed."},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.words);
+    const std::string dom = Dom(c.words);
+    EXPECT_EQ(TextOf(dom, "status"), c.status);
+    std::vector<std::string> names;
+    for (const Row& row : DataRows(dom, "archives"))
+      names.push_back(row[0].text);
+    EXPECT_EQ(names, c.names);
+  }
+
+  // A row as the area pages and the index show the file.
+  const std::vector<Row> found = Search("rene");
+  ASSERT_EQ(found.size(), 1u);
+  const Row& row = found[0];
+  ASSERT_EQ(row.size(), 5u);
+  EXPECT_EQ(row[0].href, area_links_["qwkquill.zip"]);
+  EXPECT_EQ(row[0].href, "http://bbs.example.org/files/QWKQUILL.ZIP");
+  EXPECT_EQ(row[1].text, "199 KB");
+  EXPECT_EQ(row[1].title, "203488 bytes");
+  EXPECT_EQ(row[2].text, "1994-08-21");
+  EXPECT_EQ(row[3].text,
+            "QWK offline reader \"Quill\" - reads, replies\nand threads. Fast "
+            "search in 10,000 messages.\nUploaded by: Ren\xc3\xa9 "
+            "Lef\xc3\xa8vre");
+  EXPECT_EQ(row[4].text, "Communications and Internet");
+  EXPECT_EQ(row[4].href, "1.htm");
+
+  // Every row's link is its area page's link, the first address of a
+  // description line is linked as there.
+  const std::vector<Row> addresses = Search("http");
+  ASSERT_GE(addresses.size(), 4u);
+  for (const Row& hit : addresses) {
+    EXPECT_EQ(hit[0].href, area_links_[hit[0].text]) << hit[0].text;
+  }
+  const std::string dom = Dom("webgrab");
+  EXPECT_NE(dom.find("<a href=\"http://www.example.org/get?name=webgrab&amp;v=2"
+                     "\">http://www.example.org/get?name=webgrab&amp;v=2</a>"),
+            std::string::npos);
+}
+
+TEST_F(ExampleSite, ThePagesAreValidAndWorkWithoutAScript) {
+  for (const char* page : {"search.htm", "index.htm", "new.htm"}) {
+    SCOPED_TRACE(page);
+    pagecheck::ExpectValidPage(site_ + "/" + page);
+  }
+  const std::string page = e2e::ReadFile(site_ + "/search.htm");
+  EXPECT_NE(page.find("<noscript><p class=\"center\">The search runs in the "
+                      "browser and needs JavaScript, which is off here: find "
+                      "the files through <a href=\"index.htm\">the index of "
+                      "the areas</a>.</p></noscript>"),
+            std::string::npos);
+  // The index and the new-files page send their box to search.htm.
+  for (const char* from : {"index.htm", "new.htm"}) {
+    EXPECT_NE(e2e::ReadFile(site_ + "/" + from)
+                  .find("<form action=\"search.htm\" method=\"get\">"),
+              std::string::npos)
+        << from;
+  }
+}
+
+TEST_F(ExampleSite, IndexSortsByAClickAndKeepsItsTotalsLast) {
+  // A page that opens the index and an area page in a frame, clicks column
+  // headings and writes down the order of the rows.
+  const std::string harness = site_ + "/sort-harness.htm";
+  e2e::WriteFile(harness, R"(<html><body><pre id="out"></pre><script>
+var out = [], pages = ['index.htm', '1.htm'], at = 0;
+function order(doc, table) {
+  var rows = table.tBodies[0].rows, names = [];
+  for (var i = 0; i < rows.length; i++) {
+    if (rows[i].cells[0].nodeName === 'TD') names.push(rows[i].cells[0].textContent);
+  }
+  return names.join(',');
+}
+function next() {
+  if (at === pages.length) {
+    document.getElementById('out').textContent = out.join('\n');
+    return;
+  }
+  var frame = document.createElement('iframe');
+  frame.onload = function () {
+    var doc = frame.contentDocument;
+    var table = doc.getElementsByTagName('table')[0];
+    var heading = table.getElementsByTagName('th')[at === 0 ? 2 : 1];
+    out.push(order(doc, table));
+    heading.click();
+    out.push(order(doc, table));
+    heading.click();
+    out.push(order(doc, table));
+    if (table.tFoot) out.push(table.tFoot.rows[0].cells[1].textContent);
+    at++;
+    next();
+  };
+  frame.src = pages[at];
+  document.body.appendChild(frame);
+}
+next();
+</script></body></html>
+)");
+  const std::string dom =
+      chromium::DomAfterLoad(chromium::FileUrl(harness), dir_->path(), true);
+  fs::remove(harness);
+  const std::string out = TextOf(dom, "out");
+  // The index by its files (8, 8, 10, 0, 5): up, then down, ties in area
+  // order; the totals row stays in the table's foot. Area 1 by size.
+  EXPECT_EQ(out,
+            "1,2,3,4,5\n4,5,1,2,3\n3,1,2,5,4\nAll 5 areas\n"
+            "harbterm.zip,pktsort.zip,netmail2.zip,webgrab.zip,slipdial.zip,"
+            "qwkquill.zip,modemfaq.txt,fidolist.zip\n"
+            "pktsort.zip,modemfaq.txt,slipdial.zip,netmail2.zip,webgrab.zip,"
+            "qwkquill.zip,fidolist.zip,harbterm.zip\n"
+            "harbterm.zip,fidolist.zip,qwkquill.zip,webgrab.zip,netmail2.zip,"
+            "slipdial.zip,modemfaq.txt,pktsort.zip");
+}
+
+// A board of `areas` areas whose listings are the example's five in turn.
+void MakeBigBoard(const std::string& folder, int areas) {
+  CopyExampleBoard(folder);
+  std::string dir_list;
+  for (int i = 0; i < areas; ++i) {
+    std::string record = "dirs\\DIR" + std::to_string(i % 5 + 1);
+    record.resize(30, ' ');
+    std::string path = "C:\\PCB";
+    path.resize(30, ' ');
+    std::string title = "Area " + std::to_string(i + 1);
+    title.resize(36, ' ');
+    dir_list += record + path + title;
+  }
+  e2e::WriteFile(folder + "/DIR.LST", dir_list);
+}
+
+TEST(SiteSearch, ShortWordsOnABigBoardAreCapped) {
+  e2e::TempDir dir;
+  MakeBigBoard(dir.path(), 60);
+  ASSERT_EQ(Publish({"-c", "-j", "4", "board.cfg"}, dir.path()).exit_code, 0);
+  // "zip" is in the name of 28 of the example's 31 files (three are .txt),
+  // in some descriptions too; 12 copies of each listing.
+  const std::string dom = chromium::DomAfterLoad(
+      chromium::FileUrl(dir.File("search.htm"), "zip"), dir.path());
+  const std::vector<Row> rows = DataRows(dom, "archives");
+  EXPECT_EQ(rows.size(), 200u);
+  const std::string status = TextOf(dom, "status");
+  EXPECT_TRUE(status.starts_with("The first 200 of 3")) << status;
+  EXPECT_TRUE(status.ends_with(" more, add a word.")) << status;
+  // The first rows are the first area's, in listing order.
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0][0].text, "harbterm.zip");
+  EXPECT_EQ(rows[0][4].text, "Area 1");
+}
+
+// Runs a publisher that is sent SIGTERM once it has said its first line.
+int PublishStoppedAfterFirstLine(const std::vector<std::string>& args,
+                                 const std::string& cwd) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<std::string> words = {PUBLISHER_BIN, "-b",
+                                      exampleboard::BuildDir()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  char c;
+  while (read(out[0], &c, 1) == 1 && c != '\n') {
+  }
+  kill(pid, SIGTERM);
+  while (read(out[0], &c, 1) == 1) {
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<std::string> SearchDataFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("search-") && name.ends_with(".js")) {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string DataNamedBy(const std::string& page) {
+  const std::string text = e2e::ReadFile(page);
+  const std::string source = "<script type=\"text/javascript\" src=\"";
+  const std::size_t at = text.find(source);
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + source.size();
+  return text.substr(start, text.find('"', start) - start);
+}
+
+TEST(SiteSearch, DataOfAPublishStoppedHalfWayIsNeverLive) {
+  e2e::TempDir dir;
+  const std::string board = dir.File("board");
+  MakeBigBoard(board, 60);
+  ASSERT_EQ(Publish({"-c", "-w", "web", "board.cfg"}, board).exit_code, 0);
+  const std::string web = board + "/web";
+  const std::string first = DataNamedBy(web + "/search.htm");
+  ASSERT_EQ(SearchDataFiles(web), std::vector<std::string>{first});
+  const std::string first_page = e2e::ReadFile(web + "/search.htm");
+
+  // A listing changes, and the next publish is stopped while its areas
+  // run: its board pages are never made, the live search is the one before.
+  e2e::WriteFile(board + "/dirs/DIR4",
+                 e2e::ReadFile(board + "/dirs/DIR4") +
+                     "NEWFILE.ZIP     1234  06-30-96  Uploaded last\r\n");
+  EXPECT_EQ(PublishStoppedAfterFirstLine(
+                {"-c", "-j", "2", "-w", "web", "board.cfg"}, board),
+            128 + SIGTERM);
+  EXPECT_EQ(e2e::ReadFile(web + "/search.htm"), first_page);
+  EXPECT_EQ(SearchDataFiles(web), std::vector<std::string>{first});
+  EXPECT_TRUE(DataRows(chromium::DomAfterLoad(
+                           chromium::FileUrl(web + "/search.htm", "newfile"),
+                           dir.path()),
+                       "archives")
+                  .empty());
+
+  // Data left by a publish that ended between its data and its page is
+  // named by no page; the next whole publish removes it, and keeps the
+  // data of the page before it, which a visitor may still be loading.
+  e2e::WriteFile(web + "/search-00000000deadbeef.js", "var boardSearch;\n");
+  ASSERT_EQ(Publish({"-c", "-w", "web", "board.cfg"}, board).exit_code, 0);
+  const std::string second = DataNamedBy(web + "/search.htm");
+  EXPECT_NE(second, first);
+  std::vector<std::string> both = {first, second};
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(SearchDataFiles(web), both);
+  EXPECT_EQ(DataRows(chromium::DomAfterLoad(
+                         chromium::FileUrl(web + "/search.htm", "newfile"),
+                         dir.path()),
+                     "archives")
+                .size(),
+            12u);
+  // One more: the first publish's data is gone.
+  ASSERT_EQ(Publish({"-w", "web", "board.cfg"}, board).exit_code, 0);
+  EXPECT_EQ(SearchDataFiles(web), std::vector<std::string>{second});
+}
+
+// A listing date "MM-DD-YY" (the month may be blank-padded) as YYYY-MM-DD.
+std::string ExampleDate(std::string text) {
+  if (!text.empty() && text[0] == ' ') text[0] = '0';
+  if (text.size() != 8) return text;
+  const int year = std::stoi(text.substr(6, 2));
+  return std::to_string(year >= 80 ? 1900 + year : 2000 + year) + "-" +
+         text.substr(0, 2) + "-" + text.substr(3, 2);
+}
+
+// The example board's dated entries: name and listing date as YYYY-MM-DD,
+// newest first, then in board order.
+std::vector<std::pair<std::string, std::string>> ExampleFilesNewestFirst() {
+  std::vector<std::pair<std::string, std::string>> files;
+  const std::string site_dirs = exampleboard::ExamplesDir() + "/dirs/DIR";
+  for (int n = 1; n <= 5; ++n) {
+    for (const std::string& line : exampleboard::TextLines(
+             e2e::ReadFile(site_dirs + std::to_string(n)))) {
+      if (line.size() < 31 || line[0] == ' ' || line[25] != '-' ||
+          line[28] != '-') {
+        continue;
+      }
+      const std::string date = ExampleDate(line.substr(23, 8));
+      std::string name = line.substr(0, line.find(' '));
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+      files.emplace_back(name, date);
+    }
+  }
+  std::stable_sort(
+      files.begin(), files.end(),
+      [](const auto& a, const auto& b) { return a.second > b.second; });
+  return files;
+}
+
+TEST(SiteNewFiles, CountFromTodayTheNewestDateOrAGivenDate) {
+  e2e::TempDir dir;
+  CopyExampleBoard(dir.path());
+  const auto all = ExampleFilesNewestFirst();
+  ASSERT_GE(all.size(), 24u);
+  const struct {
+    std::vector<std::string> args;
+    std::string first_day;  // the oldest date that counts as new
+    std::string text;
+  } kCases[] = {
+      // The example board was archived decades ago: nothing is new today.
+      {{}, "9999-99-99", " dated "},
+      {{"--new-since", "today"}, "9999-99-99", " dated "},
+      {{"--new-since", "newest", "--new-days", "60"},
+       "1996-01-03",
+       " dated 1996-01-03 or later (60 days up to 1996-03-03, the newest "
+       "file's date)"},
+      {{"--new-since", "1995-06-30", "--new-days", "90"},
+       "1995-04-01",
+       " dated 1995-04-01 or later (90 days up to 1995-06-30)"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> args = c.args;
+    args.push_back("board.cfg");
+    const e2e::RunResult run = Publish(args, dir.path());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::vector<std::string> want;
+    for (const auto& [name, date] : all) {
+      if (date >= c.first_day) want.push_back(name + " " + date);
+    }
+    std::vector<std::string> got;
+    for (const Row& row : DataRows(chromium::DomAfterLoad(
+             chromium::FileUrl(dir.File("new.htm")), dir.path()))) {
+      got.push_back(row[0].text + " " + ExampleDate(row[2].text));
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_NE(run.out.find("new.htm made: " + std::to_string(want.size()) +
+                           " new files\n"),
+              std::string::npos)
+        << run.out;
+    const std::string count =
+        std::to_string(want.size()) + (want.size() == 1 ? " file" : " files");
+    const std::string page = e2e::ReadFile(dir.File("new.htm"));
+    EXPECT_NE(page.find("<p class=\"center\">" + count + c.text),
+              std::string::npos)
+        << page.substr(page.find("<h1>"), 400);
+    EXPECT_NE(e2e::ReadFile(dir.File("index.htm")).find(count + c.text),
+              std::string::npos);
+  }
+  const e2e::RunResult wrong =
+      Publish({"--new-since", "1995-02-30", "board.cfg"}, dir.path());
+  EXPECT_EQ(wrong.exit_code, 2);
+  EXPECT_EQ(wrong.err.substr(0, wrong.err.find('\n')),
+            "quilldex-publish: --new-since wants today, newest or a date "
+            "YYYY-MM-DD, not \"1995-02-30\"");
+}
+
+// Runs Debian's feed parser on the feed and gives one line per entry:
+// id, link, updated and title, tab-separated; first a line with the feed's
+// id, updated time and whether the parser found the feed malformed.
+std::string ParsedFeed(const std::string& feed, const std::string& scratch) {
+  const std::string script = scratch + "/read-feed.py";
+  e2e::WriteFile(script, R"(import sys
+import feedparser
+feed = feedparser.parse(sys.argv[1])
+print("\t".join([feed.feed.get("id", ""), feed.feed.get("updated", ""),
+                 "bozo" if feed.bozo else "well-formed", feed.version]))
+for entry in feed.entries:
+    print("\t".join([entry.id, entry.link, entry.updated, entry.title]))
+)");
+  const e2e::RunResult run =
+      e2e::RunProgram("/usr/bin/python3", {script, feed}, "/");
+  EXPECT_EQ(run.exit_code, 0)
+      << run.err
+      << "\n(the feed test needs: apt-get install python3-feedparser)";
+  return run.out;
+}
+
+TEST(SiteFeed, AFeedParserReadsTheNewFilesWithStableIds) {
+  e2e::TempDir dir;
+  CopyExampleBoard(dir.path());
+  const std::vector<std::string> args = {
+      "--site-url",  "http://bbs.example.org/board",
+      "--new-since", "newest",
+      "--new-days",  "60",
+      "-w",          "web",
+      "board.cfg"};
+  const e2e::RunResult run = Publish(args, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("new.xml made\nsitemap.xml made\n"), std::string::npos)
+      << run.out;
+  const std::string web = dir.File("web");
+  // The files of new.htm, newest first.
+  std::string want =
+      "http://bbs.example.org/board/new.xml\t1996-03-03T00:00:00Z\t"
+      "well-formed\tatom10\n";
+  const std::map<std::string, std::string> area_of = {{"dirs/DIR3", "3.htm"},
+                                                      {"dirs/DIR5", "5.htm"}};
+  std::size_t entries = 0;
+  for (const auto& [name, date] : ExampleFilesNewestFirst()) {
+    if (date < "1996-01-03") continue;
+    ++entries;
+    std::string upper = name;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+    const std::string page =
+        e2e::ReadFile(web + "/3.htm").find(name) != std::string::npos ? "3.htm"
+                                                                      : "5.htm";
+    want += "http://bbs.example.org/board/" + page + "#" + upper + "@" + date +
+            "\thttp://bbs.example.org/files/" + upper + "\t" + date +
+            "T00:00:00Z\t" + name + "\n";
+  }
+  ASSERT_GE(entries, 2u);
+  const std::string parsed = ParsedFeed(web + "/new.xml", dir.path());
+  EXPECT_EQ(parsed, want);
+
+  // A second publish gives every file the same id.
+  ASSERT_EQ(Publish(args, dir.path()).exit_code, 0);
+  EXPECT_EQ(ParsedFeed(web + "/new.xml", dir.path()), parsed);
+
+  // The pages name the feed; the sitemap lists every page.
+  for (const char* page : {"index.htm", "new.htm"}) {
+    EXPECT_NE(e2e::ReadFile(web + "/" + page)
+                  .find("<link rel=\"alternate\" type=\"application/atom+xml\" "
+                        "title=\"New files\" href=\"new.xml\">"),
+              std::string::npos)
+        << page;
+    pagecheck::ExpectValidPage(web + "/" + page);
+  }
+  const std::string sitemap = e2e::ReadFile(web + "/sitemap.xml");
+  for (const char* page : {"index.htm", "new.htm", "search.htm", "1.htm",
+                           "2.htm", "3.htm", "4.htm", "5.htm"}) {
+    EXPECT_NE(
+        sitemap.find(std::string("<url><loc>http://bbs.example.org/board/") +
+                     page + "</loc><lastmod>"),
+        std::string::npos)
+        << page;
+  }
+  // Without a site address neither is written.
+  const std::string plain = dir.File("plain");
+  CopyExampleBoard(plain);
+  ASSERT_EQ(Publish({"board.cfg"}, plain).exit_code, 0);
+  EXPECT_FALSE(e2e::FileExists(plain + "/new.xml"));
+  EXPECT_FALSE(e2e::FileExists(plain + "/sitemap.xml"));
+  EXPECT_EQ(e2e::ReadFile(plain + "/index.htm").find("new.xml"),
+            std::string::npos);
+}
+
+TEST(SiteSearch, NoSearchMakesNoneAndLinksNone) {
+  e2e::TempDir dir;
+  CopyExampleBoard(dir.path());
+  const e2e::RunResult run = Publish({"--no-search", "board.cfg"}, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out.find("search.htm"), std::string::npos) << run.out;
+  EXPECT_FALSE(e2e::FileExists(dir.File("search.htm")));
+  EXPECT_TRUE(SearchDataFiles(dir.path()).empty());
+  for (const char* page : {"index.htm", "new.htm"}) {
+    EXPECT_EQ(e2e::ReadFile(dir.File(page)).find("search.htm"),
+              std::string::npos)
+        << page;
+  }
+}
+
+}  // namespace

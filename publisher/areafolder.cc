@@ -1,5 +1,7 @@
-// The folder an area runs quilldex in.
+// The folders areas run quilldex in.
 #include "publisher/areafolder.h"
+
+#include <algorithm>
 
 #include "common/platform.h"
 #include "publisher/livefiles.h"
@@ -9,12 +11,11 @@ namespace publisher {
 namespace {
 
 // Leading ".." parts of a relative listing path: how far it climbs.
-std::size_t ClimbOf(const std::string& listing) {
+std::size_t ClimbOf(std::string_view listing) {
   std::size_t climb = 0;
-  std::string_view rest = listing;
-  while (rest == ".." || rest.starts_with("../")) {
+  while (listing == ".." || listing.starts_with("../")) {
     ++climb;
-    rest.remove_prefix(std::min<std::size_t>(3, rest.size()));
+    listing.remove_prefix(std::min<std::size_t>(3, listing.size()));
   }
   return climb;
 }
@@ -33,48 +34,78 @@ Status Place(const std::string& target, const std::string& link) {
   return CopyWithTime(target, link);
 }
 
-// The listing alone, under the folders of its path, where a folder cannot
-// be linked whole.
-Status PlaceListingFile(const std::string& found, const std::string& at) {
-  const std::size_t slash = at.find_last_of('/');
-  if (const Status made = MakeFolders(at.substr(0, slash)); !made.ok()) {
-    return made;
+// What an area's listing needs in its folder: the first part of its path
+// standing for that part of the work folder (or of a folder above it), as a
+// link to a folder, or where folders cannot be linked the listing file
+// alone under the folders of its path.
+struct ListingLink {
+  std::size_t climb = 0;  // ".." parts in front
+  std::string name;       // what to make, from the folder's root; empty: none
+  std::string target;     // what it stands for
+  std::string base;       // the folder its path counts from, absolute
+  std::string rest;       // the path after the ".." parts
+};
+
+Result<ListingLink> ListingLinkOf(const Settings& settings, const Board& board,
+                                  const BoardArea& area) {
+  ListingLink link;
+  const std::string host = WithSlashes(
+      dosname::MapName(area.file.desc.file_list_path, settings.drives));
+  if (!IsRelative(host)) return link;
+  link.climb = ClimbOf(host);
+  link.rest = host.substr(std::min(link.climb * 3, host.size()));
+  const std::string first = link.rest.substr(0, link.rest.find('/'));
+  if (first.empty() || first == ".") return link;
+  link.base = settings.work;
+  for (std::size_t i = 0; i < link.climb; ++i) link.base += "/..";
+  link.base = platform::AbsolutePath(link.base);
+  const std::string on_disk =
+      link.climb == 0
+          ? board.work_names.Find(first)
+          : FolderNames(platform::ListFolder(link.base).names).Find(first);
+  // A listing that is not there is quilldex's to report.
+  if (on_disk.empty()) return link;
+  if (platform::LinksFolders() || first == link.rest) {
+    link.name = first;
+    link.target = link.base + "/" + on_disk;
+    return link;
   }
-  return Place(found, at);
+  const Result<std::string> found =
+      FindBoardName(link.base + "/" + link.rest, dosname::kNoDrives);
+  if (!found.ok()) return Failure{found.failure()};
+  const platform::EntryInfo entry = platform::Inspect(*found, true);
+  if (entry.error == 0 && entry.kind == platform::Kind::kFile) {
+    link.name = link.rest;
+    link.target = *found;
+  }
+  return link;
 }
 
-// The first part of the listing path (after its ".." parts), standing for
-// that part of the work folder (or of the folder above it).
-Status PlaceListing(const Settings& settings, const Board& board,
-                    const BoardArea& area, const AreaFolder& made) {
-  const std::string listing = WithSlashes(
-      dosname::MapName(area.file.desc.file_list_path, settings.drives));
-  if (!IsRelative(listing)) return Status::Ok();
-  const std::size_t climb = ClimbOf(listing);
-  const std::string rest = listing.substr(std::min(climb * 3, listing.size()));
-  const std::string first = rest.substr(0, rest.find('/'));
-  if (first.empty() || first == ".") return Status::Ok();
-  std::string base = settings.work;
-  for (std::size_t i = 0; i < climb; ++i) base += "/..";
-  base = platform::AbsolutePath(base);
-  const std::string on_disk =
-      climb == 0 ? board.work_names.Find(first)
-                 : FolderNames(platform::ListFolder(base).names).Find(first);
-  // A listing that is not there is quilldex's to report.
-  if (on_disk.empty()) return Status::Ok();
-  if (platform::LinksFolders() &&
-      platform::MakeLink(base + "/" + on_disk, made.root + "/" + first) == 0) {
-    return Status::Ok();
+// Makes the link under `root`: what it made, by name and target.
+Result<std::pair<std::string, std::string>> PlaceLink(const ListingLink& link,
+                                                      const std::string& root) {
+  if (link.name.empty()) return std::pair<std::string, std::string>();
+  if (platform::MakeLink(link.target, root + "/" + link.name) == 0) {
+    return std::pair(link.name, link.target);
   }
-  if (first == rest) return Place(base + "/" + on_disk, made.root + "/" + rest);
-  const Result<std::string> found =
-      FindBoardName(base + "/" + rest, dosname::kNoDrives);
-  if (!found.ok()) return found.status();
-  const platform::EntryInfo entry = platform::Inspect(*found, true);
-  if (entry.error != 0 || entry.kind != platform::Kind::kFile) {
-    return Status::Ok();
+  // A file system without symbolic links: the listing file alone.
+  std::string name = link.name, target = link.target;
+  if (link.name != link.rest) {
+    const Result<std::string> found =
+        FindBoardName(link.base + "/" + link.rest, dosname::kNoDrives);
+    if (!found.ok()) return Failure{found.failure()};
+    name = link.rest;
+    target = *found;
   }
-  return PlaceListingFile(*found, made.root + "/" + rest);
+  const std::string at = root + "/" + name;
+  if (const Status made = MakeFolders(at.substr(0, at.find_last_of('/')));
+      !made.ok()) {
+    return Failure{made.failure()};
+  }
+  if (const Status placed = Place(target, at); !placed.ok()) {
+    return Failure{placed.failure()};
+  }
+  return std::pair(name, target);
 }
 
 // The work folder's templates and run log, under the names quilldex asks for.
@@ -92,7 +123,7 @@ Status PlaceWorkFiles(const Settings& settings, const Board& board,
   }
   // The run log only ever as a link: quilldex appends through it, creating
   // it when the work folder has none. Where no link can be made, quilldex
-  // begins one of the area's folder's own.
+  // begins one of the area's folder's own (AppendRunLog).
   const std::string run_log =
       settings.work + "/" +
       (board.run_log.empty() ? std::string("error.txt") : board.run_log);
@@ -100,34 +131,149 @@ Status PlaceWorkFiles(const Settings& settings, const Board& board,
   return Status::Ok();
 }
 
+// The name under which a shared folder keeps the file of its last copy.
+constexpr std::string_view kSpareCopy = ".area-file";
+
+// Removes a file that may not be there.
+Status RemoveIfThere(const std::string& path) {
+  const int removed = platform::RemoveFile(path);
+  if (removed == 0 || platform::IsNotFound(removed)) return Status::Ok();
+  return CallFailure("remove", path, removed);
+}
+
 }  // namespace
 
-Result<AreaFolder> MakeAreaFolder(const Settings& settings, const Board& board,
-                                  const BoardArea& area) {
-  AreaFolder made;
-  made.root = settings.temp + "/" + std::to_string(area.number);
-  made.folder = made.root;
-  const std::size_t climb = ClimbOf(WithSlashes(
-      dosname::MapName(area.file.desc.file_list_path, settings.drives)));
-  for (std::size_t i = 0; i < climb; ++i) made.folder += "/up";
-  if (const Status folders = MakeFolders(made.folder); !folders.ok()) {
-    return Failure{folders.failure()};
+AreaFolders::AreaFolders(const Settings& settings, const Board& board,
+                         int slots)
+    : settings_(settings), board_(board) {
+  slots_.resize(static_cast<std::size_t>(std::max(slots, 1)));
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    slots_[i].folder = settings.temp + "/slot-" + std::to_string(i + 1);
   }
-  const std::string dat = made.folder + "/" + area.dat;
-  Status placed = WriteNewFile(dat, area.file.bytes);
-  if (placed.ok()) {
-    const int timed =
-        platform::SetExactModificationTimeOf(dat, area.file.modified);
-    if (timed != 0) placed = CallFailure("set the time of", dat, timed);
-  }
-  if (placed.ok()) placed = PlaceWorkFiles(settings, board, made.folder);
-  if (placed.ok()) placed = PlaceListing(settings, board, area, made);
+}
+
+Status AreaFolders::PlaceCopy(const BoardArea& area, const std::string& folder,
+                              bool reuse) {
   const std::string page = WithSlashes(area.file.desc.page_file_name);
-  if (placed.ok() && page.find('/') != std::string::npos) {
-    placed = MakeFolders(made.folder + "/" + page.substr(0, page.rfind('/')));
+  if (page.find('/') != std::string::npos) {
+    const Status made =
+        MakeFolders(folder + "/" + page.substr(0, page.rfind('/')));
+    if (!made.ok()) return made;
   }
+  const std::string dat = folder + "/" + area.dat;
+  // A shared folder keeps the file of its last copy: written over and
+  // renamed, it needs no new file for every area, which on a board of
+  // thousands of areas costs the file system more than all the rest.
+  const std::string spare = folder + "/" + std::string(kSpareCopy);
+  const bool spare_there = reuse && platform::Inspect(spare, false).error == 0;
+  Status written = spare_there ? WriteOver(spare, area.file.bytes)
+                               : WriteNewFile(dat, area.file.bytes);
+  if (written.ok() && spare_there) {
+    if (const int renamed = platform::RenameNoReplace(spare, dat);
+        renamed != 0) {
+      written = CallFailure("rename the copy of", area.dat, renamed);
+    }
+  }
+  if (!written.ok()) return written;
+  const int timed =
+      platform::SetExactModificationTimeOf(dat, area.file.modified);
+  if (timed != 0) return CallFailure("set the time of", dat, timed);
+  return Status::Ok();
+}
+
+Result<AreaFolder> AreaFolders::Own(const BoardArea& area, std::size_t climb) {
+  AreaFolder made;
+  made.root = settings_.temp + "/area-" + std::to_string(area.number);
+  made.folder = made.root;
+  for (std::size_t i = 0; i < climb; ++i) made.folder += "/up";
+  made.log = made.root + ".log";
+  Status placed = MakeFolders(made.folder);
+  if (placed.ok()) placed = PlaceWorkFiles(settings_, board_, made.folder);
   if (!placed.ok()) return Failure{placed.failure()};
+  const Result<ListingLink> link = ListingLinkOf(settings_, board_, area);
+  if (!link.ok()) return Failure{link.failure()};
+  const auto linked = PlaceLink(*link, made.root);
+  if (!linked.ok()) return Failure{linked.failure()};
+  if (const Status copied = PlaceCopy(area, made.folder, false); !copied.ok()) {
+    return Failure{copied.failure()};
+  }
   return made;
+}
+
+Result<AreaFolder> AreaFolders::Take(const BoardArea& area) {
+  const Result<ListingLink> link = ListingLinkOf(settings_, board_, area);
+  if (!link.ok()) return Failure{link.failure()};
+  if (link->climb > 0 || !board_.legacy_template.empty()) {
+    return Own(area, link->climb);
+  }
+  const auto fits = [&](const Slot& slot) {
+    const auto linked = slot.links.find(link->name);
+    return !slot.busy && (link->name.empty() || linked == slot.links.end() ||
+                          linked->second == link->target);
+  };
+  const auto free = std::find_if(slots_.begin(), slots_.end(), fits);
+  if (free == slots_.end()) return Own(area, 0);
+  Slot& slot = *free;
+  if (!slot.made) {
+    Status made = MakeFolders(slot.folder);
+    if (made.ok()) made = PlaceWorkFiles(settings_, board_, slot.folder);
+    if (!made.ok()) return Failure{made.failure()};
+    slot.made = true;
+  }
+  if (!link->name.empty() && !slot.links.contains(link->name)) {
+    const auto linked = PlaceLink(*link, slot.folder);
+    if (!linked.ok()) return Failure{linked.failure()};
+    slot.links.emplace(link->name, link->target);
+    if (linked->first != link->name) slot.links.insert(*linked);
+  }
+  if (const Status copied = PlaceCopy(area, slot.folder, true); !copied.ok()) {
+    RemoveIfThere(slot.folder + "/" + area.dat);
+    return Failure{copied.failure()};
+  }
+  slot.busy = true;
+  const int index = static_cast<int>(free - slots_.begin());
+  return AreaFolder{
+      slot.folder,
+      settings_.temp + "/slot-" + std::to_string(index + 1) + ".log",
+      index,
+      {}};
+}
+
+Status AreaFolders::Give(const AreaFolder& folder, const BoardArea& area) {
+  if (folder.slot < 0) {
+    const Status removed = RemoveTree(folder.root);
+    RemoveIfThere(folder.log);
+    return removed;
+  }
+  // The copy of the area file waits for the next area; what quilldex made
+  // in the folder goes: the page and pcboard.sql where they did not go
+  // live, and a run log of its own where none could be linked.
+  const std::string dat = folder.folder + "/" + area.dat;
+  Status status = Status::Ok();
+  if (const int kept = platform::RenameNoReplace(
+          dat, folder.folder + "/" + std::string(kSpareCopy));
+      kept != 0 && !platform::IsNotFound(kept)) {
+    status = RemoveIfThere(dat);
+  }
+  for (const std::string& name : {WithSlashes(area.file.desc.page_file_name),
+                                  std::string("pcboard.sql")}) {
+    if (name == "pcboard.sql" && !settings_.options.sql) continue;
+    if (name != "pcboard.sql" && folder.page_gone) continue;
+    const Status removed = RemoveIfThere(folder.folder + "/" + name);
+    if (status.ok()) status = removed;
+  }
+  const std::string log = folder.folder + "/error.txt";
+  const platform::EntryInfo own = platform::Inspect(log, false);
+  const platform::EntryInfo work = platform::Inspect(
+      board_.run_log.empty() ? std::string("error.txt") : board_.run_log, true);
+  if (own.error == 0 && own.kind == platform::Kind::kFile &&
+      (work.error != 0 || work.id != own.id)) {
+    const Status removed = RemoveIfThere(log);
+    if (status.ok()) status = removed;
+  }
+  // A folder that could not be cleaned serves no other area.
+  if (status.ok()) slots_[static_cast<std::size_t>(folder.slot)].busy = false;
+  return status;
 }
 
 Status AppendRunLog(const AreaFolder& folder, const Board& board) {

@@ -1,13 +1,22 @@
-// The folder an area runs quilldex in: a folder of its own inside the run's
-// temporary folder, holding a copy of its area file (which quilldex stamps,
+// The folders areas run quilldex in. Each area runs in a folder apart from
+// the work folder, holding a copy of its area file (which quilldex stamps,
 // so that the work folder's area file is stamped only when the area is
-// published), and links to what quilldex reads from the work folder: the
+// published) and links to what quilldex reads from the work folder: the
 // templates, the run log and the first part of its listing path. Its page
-// and its statements are made there, apart from every other area's, and
-// the folder lists only these few names, whatever the size of the board.
+// and its statements are made there, apart from every other area's, and the
+// folder lists only these few names, whatever the size of the board.
+//
+// As many of these folders as areas run at a time are made once per run,
+// and each serves one area after the other: what an area leaves in it goes
+// when the area is done, and the links stay for the next. An area whose
+// listing path climbs out with "..", or needs a link of its own under a
+// name another area links elsewhere, or that renames the template's legacy
+// name, runs in a folder made for it alone.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "publisher/board.h"
 #include "publisher/plan.h"
@@ -15,20 +24,45 @@
 namespace publisher {
 
 struct AreaFolder {
-  std::string root;    // removed with everything in it when the area is done
-  std::string folder;  // where quilldex runs: `root`, or a folder below it
-                       // when the listing path climbs out with ".."
+  std::string folder;      // where quilldex runs
+  std::string log;         // the file that takes what quilldex says
+  int slot = -1;           // the shared folder it is, -1 for one of its own
+  std::string root;        // with slot -1: removed with all in it when done
+  bool page_gone = false;  // the page went live from it
 };
 
-/// Makes the folder of `area` and puts its inputs there. A link that the
-/// file system refuses is a copy instead (with the original's time), except
-/// for the run log, which quilldex then begins in the area's folder
-/// (AppendRunLog takes its lines over).
-Result<AreaFolder> MakeAreaFolder(const Settings& settings, const Board& board,
-                                  const BoardArea& area);
+class AreaFolders {
+ public:
+  AreaFolders(const Settings& settings, const Board& board, int slots);
 
-/// The lines quilldex logged into a run log of the area's folder itself,
-/// appended to the work folder's run log.
+  /// A folder ready for `area`: a free shared one, or one of its own.
+  Result<AreaFolder> Take(const BoardArea& area);
+
+  /// Makes the folder ready for the next area: what `area` and its run left
+  /// there is removed (a folder of its own altogether).
+  Status Give(const AreaFolder& folder, const BoardArea& area);
+
+ private:
+  struct Slot {
+    std::string folder;
+    bool made = false;
+    bool busy = false;
+    std::map<std::string, std::string> links;  // name in it: what it stands for
+  };
+  Result<AreaFolder> Own(const BoardArea& area, std::size_t climb);
+  // The copy of the area file, with the file's time; in a shared folder
+  // over the file its last copy left (`reuse`).
+  Status PlaceCopy(const BoardArea& area, const std::string& folder,
+                   bool reuse);
+
+  const Settings& settings_;
+  const Board& board_;
+  std::vector<Slot> slots_;
+};
+
+/// The lines quilldex logged into a run log of the area's folder itself
+/// (where no link to the work folder's could be made), appended to the work
+/// folder's run log.
 Status AppendRunLog(const AreaFolder& folder, const Board& board);
 
 }  // namespace publisher

@@ -18,14 +18,11 @@ namespace {
 struct AreaRun {
   BoardArea* area = nullptr;
   AreaFolder folder;
+  bool has_folder = false;
   long pid = -1;
   bool done = false;
   AreaReport report;
 };
-
-std::string LogOf(const Settings& settings, const BoardArea& area) {
-  return settings.temp + "/" + std::to_string(area.number) + ".log";
-}
 
 bool SaysNoUpdate(std::string_view said) {
   return said.starts_with(pagegen::kNoUpdateStart) ||
@@ -33,9 +30,25 @@ bool SaysNoUpdate(std::string_view said) {
              std::string_view::npos;
 }
 
+// With noforce, an area whose listing is not newer than its area file, as
+// quilldex's update check would find: nothing to run. Any doubt (a listing
+// not found, a time not read) leaves the decision to quilldex.
+bool IsUnchanged(const Settings& settings, const BoardArea& area) {
+  if (!settings.noforce || area.force) return false;
+  const Result<std::string> listing =
+      FindBoardName(area.file.desc.file_list_path, settings.drives);
+  if (!listing.ok() || listing->empty()) return false;
+  const platform::EntryInfo entry = platform::Inspect(*listing, true);
+  if (entry.error != 0 || entry.kind != platform::Kind::kFile) return false;
+  const timespec& list = entry.modified;
+  const timespec& dat = area.file.modified;
+  return list.tv_sec != dat.tv_sec ? list.tv_sec < dat.tv_sec
+                                   : list.tv_nsec <= dat.tv_nsec;
+}
+
 // Prepares the area's folder and starts quilldex there; false when the area
 // cannot run, with the reason in its report.
-bool StartArea(const Settings& settings, const Board& board, AreaRun& run,
+bool StartArea(const Settings& settings, AreaFolders& folders, AreaRun& run,
                platform::Children& children) {
   BoardArea& area = *run.area;
   if (!area.problem.empty()) {
@@ -50,12 +63,17 @@ bool StartArea(const Settings& settings, const Board& board, AreaRun& run,
     }
     run.report.note = *note;
   }
-  Result<AreaFolder> folder = MakeAreaFolder(settings, board, area);
+  if (IsUnchanged(settings, area)) {
+    run.report.outcome = AreaOutcome::kSkipped;
+    return false;
+  }
+  Result<AreaFolder> folder = folders.Take(area);
   if (!folder.ok()) {
     run.report.reason = folder.failure();
     return false;
   }
   run.folder = *folder;
+  run.has_folder = true;
   platform::ChildCommand command;
   command.program = settings.quilldex;
   command.args = {area.dat};
@@ -63,7 +81,7 @@ bool StartArea(const Settings& settings, const Board& board, AreaRun& run,
   if (settings.options.sql) command.args.emplace_back("sql");
   command.cwd = run.folder.folder;
   command.extra_env = settings.quilldex_env;
-  command.log_path = LogOf(settings, area);
+  command.log_path = run.folder.log;
   const platform::Started started = platform::StartChild(command, children);
   if (started.pid < 0) {
     run.report.reason =
@@ -133,6 +151,7 @@ Status PublishArea(const Settings& settings, Board& board, AreaRun& run) {
   if (status.ok()) {
     status = PutLive(run.folder.folder + "/" + page, {settings.live, page},
                      settings.mode);
+    run.folder.page_gone = status.ok();
   }
   if (status.ok()) status = TakeStatements(settings, board, run);
   if (status.ok()) status = AppendRunLog(run.folder, board);
@@ -145,8 +164,8 @@ void FinishArea(const Settings& settings, Board& board, AreaRun& run,
                 int exit_code) {
   AreaReport& report = run.report;
   report.exit_code = exit_code;
-  const std::string log = LogOf(settings, *run.area);
-  const Result<std::string> output = ReadWholeFile(log, log);
+  const Result<std::string> output =
+      ReadWholeFile(run.folder.log, run.folder.log);
   report.said = output.ok() ? AfterBanner(*output) : std::string();
   if (exit_code != 0) {
     report.outcome = AreaOutcome::kFailed;
@@ -161,13 +180,13 @@ void FinishArea(const Settings& settings, Board& board, AreaRun& run,
     report.outcome = AreaOutcome::kFailed;
     report.reason = published.failure();
   }
-  platform::RemoveFile(log);
 }
 
-void Clean(AreaRun& run) {
-  if (run.folder.root.empty()) return;
-  if (const Status removed = RemoveTree(run.folder.root); !removed.ok()) {
-    run.report.cleanup = removed.failure();
+void Clean(AreaFolders& folders, AreaRun& run) {
+  if (!run.has_folder) return;
+  if (const Status cleaned = folders.Give(run.folder, *run.area);
+      !cleaned.ok()) {
+    run.report.cleanup = cleaned.failure();
   }
 }
 
@@ -201,11 +220,12 @@ int RunAreas(const Settings& settings, Board& board,
     runs[i].report.number = board.areas[i].number;
     runs[i].report.dat = board.areas[i].dat;
   }
+  AreaFolders folders(settings, board, settings.options.jobs);
   platform::Children children;
   std::size_t next = 0, next_report = 0, done = 0, failed = 0;
   int stop_signal = 0;
   const auto end_area = [&](AreaRun& run) {
-    Clean(run);
+    Clean(folders, run);
     run.done = true;
     ++done;
     if (run.report.outcome == AreaOutcome::kFailed) ++failed;
@@ -226,7 +246,7 @@ int RunAreas(const Settings& settings, Board& board,
     while (stop_signal == 0 && hooks.keep_going() && next < runs.size() &&
            children.running.size() < limit) {
       AreaRun& run = runs[next++];
-      if (!StartArea(settings, board, run, children)) end_area(run);
+      if (!StartArea(settings, folders, run, children)) end_area(run);
     }
     report_ready();
     if (children.running.empty()) break;

@@ -55,23 +55,29 @@ int CopyBytes(platform::File from, platform::File to) {
   }
 }
 
+// Writes all of `bytes` to the open file and closes it: 0, or the host's
+// error.
+int WriteAndClose(platform::File file, std::string_view bytes) {
+  int error = 0;
+  for (std::size_t done = 0; done < bytes.size() && error == 0;) {
+    const platform::Transfer put =
+        platform::Write(file, bytes.data() + done, bytes.size() - done);
+    error = put.error != 0   ? put.error
+            : put.bytes == 0 ? platform::DiskFullError()
+                             : 0;
+    done += put.bytes;
+  }
+  const int closed = platform::Close(file);
+  return error != 0 ? error : closed;
+}
+
 // Writes `bytes` as the new file `path`: 0, or the host's error, the file
 // removed again unless the name was taken.
 int WriteNew(const std::string& path, std::string_view bytes) {
   const platform::Opened out =
       platform::Open(path, platform::OpenMode::kCreateNew);
   if (out.file == platform::kNoFile) return out.error;
-  int error = 0;
-  for (std::size_t done = 0; done < bytes.size() && error == 0;) {
-    const platform::Transfer put =
-        platform::Write(out.file, bytes.data() + done, bytes.size() - done);
-    error = put.error != 0   ? put.error
-            : put.bytes == 0 ? platform::DiskFullError()
-                             : 0;
-    done += put.bytes;
-  }
-  const int closed = platform::Close(out.file);
-  if (error == 0) error = closed;
+  const int error = WriteAndClose(out.file, bytes);
   if (error != 0) platform::RemoveFile(path);
   return error;
 }
@@ -290,6 +296,18 @@ Status CopyWithTime(const std::string& from, const std::string& to) {
 Status WriteNewFile(const std::string& path, std::string_view bytes) {
   const int error = WriteNew(path, bytes);
   if (error != 0) return CallFailure("write", path, error);
+  return Status::Ok();
+}
+
+Status WriteOver(const std::string& path, std::string_view bytes) {
+  const platform::Opened out =
+      platform::Open(path, platform::OpenMode::kCreate);
+  if (out.file == platform::kNoFile) {
+    return CallFailure("write", path, out.error);
+  }
+  if (const int error = WriteAndClose(out.file, bytes); error != 0) {
+    return CallFailure("write", path, error);
+  }
   return Status::Ok();
 }
 

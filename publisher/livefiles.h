@@ -69,6 +69,9 @@ Status ReplaceContents(const std::string& path, std::string_view bytes,
 /// Writes `bytes` as the new file `path` (a name that must not be taken).
 Status WriteNewFile(const std::string& path, std::string_view bytes);
 
+/// Writes `bytes` over the existing file `path`, which keeps its name.
+Status WriteOver(const std::string& path, std::string_view bytes);
+
 /// A new empty folder named `prefix` followed by six random characters.
 Result<std::string> MakeTempFolder(const std::string& prefix);
 

@@ -17,6 +17,7 @@ packages=(
   python3-feedparser                              # the feed read by a feed parser
   clang-14 libclang-rt-14-dev                     # libFuzzer targets
   valgrind                                        # programs under valgrind
+  strace                                          # calls counted at scale
   clang-format                                    # style check of .ci/run
 )
 missing=()

@@ -1,0 +1,81 @@
+// The publisher at board scale: no area run costs in proportion to the
+// board. The calls of the publisher and of every program it starts are
+// traced with strace.
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "tests/e2e/publisher_board.h"
+#include "tests/support/example_board.h"
+#include "tests/support/files.h"
+#include "tests/support/program_run.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+// How often each process opened `folder` to list it, by process id; the
+// first process of the trace is the publisher.
+struct FolderListings {
+  long publisher = -1;
+  std::map<long, int> by_process;
+};
+
+FolderListings ListingsOf(const std::string& trace, const std::string& folder) {
+  FolderListings listings;
+  std::istringstream lines(trace);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const long pid = std::stol(line);
+    if (listings.publisher < 0) listings.publisher = pid;
+    // openat(..., O_DIRECTORY) = 4</path/of/the/folder>
+    const std::string opened = "O_DIRECTORY) = ";
+    const std::size_t at = line.find(opened);
+    if (at == std::string::npos) continue;
+    const std::size_t name = line.find('<', at);
+    if (name != std::string::npos &&
+        line.compare(name + 1, folder.size() + 1, folder + ">") == 0) {
+      ++listings.by_process[pid];
+    }
+  }
+  return listings;
+}
+
+TEST(BoardScale, NoAreaRunListsTheWorkFolder) {
+  if (e2e::ProgramsAreWindows()) GTEST_SKIP() << "strace traces Linux calls";
+  const std::string strace = e2e::FindInPath("strace");
+  ASSERT_FALSE(strace.empty()) << "strace is missing: apt-get install strace";
+  e2e::TempDir dir;
+  const std::string work = std::filesystem::canonical(dir.path()).string();
+  e2e::MakeBigBoard(work, 40);
+  const std::string trace = dir.File("calls.txt");
+  // sql too: its runs used to have folders of their own alone.
+  for (const char* sql : {"", "sql"}) {
+    SCOPED_TRACE(sql);
+    std::vector<std::string> args = {
+        "-f",  "-y",          "-e", "trace=openat",           "-o",
+        trace, PUBLISHER_BIN, "-b", exampleboard::BuildDir(), "-j",
+        "4",   "board.cfg"};
+    if (*sql != '\0') args.emplace_back(sql);
+    const e2e::RunResult run = e2e::RunProgram(strace, args, work);
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    ASSERT_TRUE(run.out.find("40 areas: 40 made") != std::string::npos)
+        << run.out;
+    const FolderListings listings = ListingsOf(e2e::ReadFile(trace), work);
+    int publisher = 0;
+    for (const auto& [pid, count] : listings.by_process) {
+      if (pid == listings.publisher) {
+        publisher = count;
+      } else {
+        ADD_FAILURE() << "process " << pid << " listed the work folder "
+                      << count << " times";
+      }
+    }
+    // The publisher itself lists it a few times per publish, never per area.
+    EXPECT_LE(publisher, 5);
+    EXPECT_GE(publisher, 1);
+  }
+}
+
+}  // namespace

@@ -1,8 +1,8 @@
 // Plain models of the page's text rules, written straight from them: the
 // description conversion table, the first link, the column split, the name
-// forms and HTML escaping. The unit tests and the fuzz targets (fuzz/, built
-// with clang on its own) compare the real code with them, so they use the
-// standard library only.
+// forms, HTML escaping and the SQL value. The unit tests and the fuzz
+// targets (fuzz/, built with clang on its own) compare the real code with
+// them, so they use the standard library only.
 #pragma once
 
 #include <array>
@@ -134,6 +134,25 @@ inline std::string ModelEscapeHtml(std::string_view text) {
         break;
       default:
         out.push_back(c);
+    }
+  }
+  return out;
+}
+
+/// A value between the single quotes of a MariaDB/MySQL string literal: a
+/// quote doubled, a backslash doubled, NUL as backslash and zero; every
+/// other byte as it stands.
+inline std::string ModelEscapeSqlValue(std::string_view value) {
+  std::string out;
+  for (const char c : value) {
+    if (c == '\'') {
+      out += "''";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\0') {
+      out += "\\0";
+    } else {
+      out.push_back(c);
     }
   }
   return out;

@@ -12,7 +12,7 @@
 #include "common/linescan.h"
 #include "common/textfile.h"
 #include "gtest/gtest.h"
-#include "tests/support/folder_test.h"
+#include "tests/support/folder_fixture.h"
 
 namespace textfile {
 namespace {
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kRead = kReadSize;
 
-using TextFileBufferTest = e2e::FolderTest;
+using TextFileBufferTest = testsupport::FolderTest;
 
 // Lines as the page generator reads them, one view after the other.
 std::vector<std::string> ViewLines(TextFile& file) {

@@ -106,19 +106,19 @@ constexpr CodePage kCodePages[] = {CodePage::kClassic, CodePage::k437,
 std::string ModelInPage(std::string_view text, CodePage code_page) {
   switch (code_page) {
     case CodePage::k437:
-      return textmodel::ModelInCodePage(text, codepage_tables::kCp437);
+      return testsupport::ModelInCodePage(text, codepage_tables::kCp437);
     case CodePage::k850:
-      return textmodel::ModelInCodePage(text, codepage_tables::kCp850);
+      return testsupport::ModelInCodePage(text, codepage_tables::kCp850);
     case CodePage::kClassic:
       break;
   }
-  return textmodel::ModelEscapeHtml(text);
+  return testsupport::ModelEscapeHtml(text);
 }
 
 // A description as the text models convert it: the classic table, or in a
 // code page every byte as its character there.
 std::string ModelConverted(std::string_view text, CodePage code_page) {
-  return code_page == CodePage::kClassic ? textmodel::ModelConvert(text)
+  return code_page == CodePage::kClassic ? testsupport::ModelConvert(text)
                                          : ModelInPage(text, code_page);
 }
 
@@ -144,8 +144,8 @@ TEST(FastForms, ConversionAgreesWithTheModelAndSeesEveryColon) {
 TEST(FastForms, NamesAndEscapesAgreeWithTheModels) {
   for (const std::string& text : Texts()) {
     SCOPED_TRACE(testing::PrintToString(text));
-    const std::string lower = textmodel::ModelChangeCase(text, false);
-    const std::string upper = textmodel::ModelChangeCase(text, true);
+    const std::string lower = testsupport::ModelChangeCase(text, false);
+    const std::string upper = testsupport::ModelChangeCase(text, true);
     for (const Bounds bounds : {Bounds::kPadded, Bounds::kExact}) {
       const Placed placed(text, bounds);
       const std::size_t room = HtmlRoom(text.size());
@@ -174,7 +174,7 @@ TEST(FastForms, NamesAndEscapesAgreeWithTheModels) {
                           return sqlexport::WriteEscapedSqlValue(
                               out, placed.view(), bounds);
                         }),
-                textmodel::ModelEscapeSqlValue(text));
+                testsupport::ModelEscapeSqlValue(text));
     }
   }
 }
@@ -192,7 +192,7 @@ TEST(FastForms, LinkInPlaceAgreesWithTheModel) {
     char* const end =
         LinkFirstAddressIn(buffer.data(), buffer.data() + text.size());
     EXPECT_EQ(std::string(buffer.data(), end),
-              textmodel::ModelInsertLink(text));
+              testsupport::ModelInsertLink(text));
   }
 }
 
@@ -203,9 +203,9 @@ std::string ModelRowStart(std::string_view prefix, bool upper,
                           std::string_view name, std::string_view size,
                           std::string_view date, CodePage code_page) {
   return "<tr><td><a href=\"" + std::string(prefix) +
-         ModelInPage(textmodel::ModelChangeCase(name, upper), code_page) +
+         ModelInPage(testsupport::ModelChangeCase(name, upper), code_page) +
          "\">" +
-         ModelInPage(textmodel::ModelChangeCase(name, false), code_page) +
+         ModelInPage(testsupport::ModelChangeCase(name, false), code_page) +
          "</a></td><td>" + ModelInPage(size, code_page) + "</td><td>" +
          ModelInPage(date, code_page) + "</td><td>";
 }
@@ -255,9 +255,9 @@ TEST(FastForms, EmptyFieldsOfShortLinesPointIntoTheLine) {
 class SqlStatementTest : public ::testing::Test {
  protected:
   void SetUp() override { path_ = dir_.File("pcboard.sql"); }
-  std::string Written() const { return e2e::ReadFile(path_); }
+  std::string Written() const { return testsupport::ReadFile(path_); }
 
-  e2e::TempDir dir_;
+  testsupport::TempDir dir_;
   std::string path_;
 };
 

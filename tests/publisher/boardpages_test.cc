@@ -64,7 +64,7 @@ TEST(IndexPage, OneRowPerAreaInsideTheBoardsFrame) {
   const std::string page = IndexPage(kFrame, "R&D <BBS>", kDate, rows, 30, 12);
   EXPECT_EQ(
       page,
-      e2e::CrLfLines(Join(
+      testsupport::CrLfLines(Join(
           Head("R&amp;D &lt;BBS&gt;",
                "<a href=\"new.htm\">New files of the last 30 days</a>: 12"),
           {"<table border=\"1\" cellpadding=\"5\" summary=\"File areas with "
@@ -89,7 +89,7 @@ TEST(NewFilesPage, TheAreaPagesCellsThenTheArea) {
   const std::string page = NewFilesPage(kFrame, "", kDate, rows, 7, true);
   EXPECT_EQ(
       page,
-      e2e::CrLfLines(Join(
+      testsupport::CrLfLines(Join(
           Head("File areas: new files",
                "1 files of the last 7 days, newest first &middot; <a "
                "href=\"index.htm\">all areas</a>"),

@@ -16,15 +16,15 @@ namespace publisher {
 namespace {
 
 TEST(ResolveBoardName, DrivesBackslashesAndLetterCase) {
-  if (e2e::kWindowsBuild) {
+  if (testsupport::kWindowsBuild) {
     GTEST_SKIP() << "the tree holds DIR2 and dir2 side by side, which a "
                     "Windows folder cannot";
   }
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   std::filesystem::create_directories(dir.File("pcb/Dir"));
-  e2e::WriteFile(dir.File("pcb/Dir/dir1"), "x");
-  e2e::WriteFile(dir.File("pcb/Dir/DIR2"), "x");
-  e2e::WriteFile(dir.File("pcb/Dir/dir2"), "x");
+  testsupport::WriteFile(dir.File("pcb/Dir/dir1"), "x");
+  testsupport::WriteFile(dir.File("pcb/Dir/DIR2"), "x");
+  testsupport::WriteFile(dir.File("pcb/Dir/dir2"), "x");
   const dosname::DriveMap drives = BoardDrives({{'C', dir.path()}});
   const struct {
     std::string name;
@@ -62,33 +62,33 @@ TEST(AbsolutePath, CleansDotsAndSlashes) {
 }
 
 TEST(ReplaceByRename, ReplacesTheOldFileWhole) {
-  e2e::TempDir dir;
-  e2e::WriteFile(dir.File("new"), "new page");
-  e2e::WriteFile(dir.File("live"), "old page");
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.File("new"), "new page");
+  testsupport::WriteFile(dir.File("live"), "old page");
   ASSERT_TRUE(ReplaceByRename(dir.File("new"), dir.File("live")));
-  EXPECT_EQ(e2e::ReadFile(dir.File("live")), "new page");
-  EXPECT_FALSE(e2e::FileExists(dir.File("new")));
+  EXPECT_EQ(testsupport::ReadFile(dir.File("live")), "new page");
+  EXPECT_FALSE(testsupport::FileExists(dir.File("new")));
   EXPECT_FALSE(ReplaceByRename(dir.File("new"), dir.File("live")));
   EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"live"});
 }
 
 TEST(ReplaceByRename, AcrossFileSystemsThroughACopyBesideTheTarget) {
   // /dev/shm is a file system of its own on Linux machines.
-  if (e2e::kWindowsBuild) GTEST_SKIP() << "no /dev/shm on Windows";
+  if (testsupport::kWindowsBuild) GTEST_SKIP() << "no /dev/shm on Windows";
   struct stat here {
   }, there{};
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   if (stat(dir.path().c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 ||
       here.st_dev == there.st_dev || access("/dev/shm", W_OK) != 0) {
     GTEST_SKIP() << "no second file system at /dev/shm";
   }
   const std::optional<std::string> web = MakeTempFolder("/dev/shm/web-");
   ASSERT_TRUE(web.has_value());
-  e2e::WriteFile(dir.File("page"), "new page");
-  e2e::WriteFile(*web + "/1.htm", "old page");
+  testsupport::WriteFile(dir.File("page"), "new page");
+  testsupport::WriteFile(*web + "/1.htm", "old page");
   EXPECT_TRUE(ReplaceByRename(dir.File("page"), *web + "/1.htm"));
-  EXPECT_EQ(e2e::ReadFile(*web + "/1.htm"), "new page");
-  EXPECT_FALSE(e2e::FileExists(dir.File("page")));
+  EXPECT_EQ(testsupport::ReadFile(*web + "/1.htm"), "new page");
+  EXPECT_FALSE(testsupport::FileExists(dir.File("page")));
   EXPECT_EQ(ListFolder(*web), std::vector<std::string>{"1.htm"});
   RemoveTree(*web);
 }

@@ -85,15 +85,15 @@ class ListingFile : public ::testing::Test {
  protected:
   textfile::TextFile Open(const std::string& text) {
     const std::string path = dir_.File("DIR1");
-    e2e::WriteFile(path, text);
+    testsupport::WriteFile(path, text);
     return textfile::TextFile::OpenForReading(path, publisher::kBoardDialect);
   }
-  e2e::TempDir dir_;
+  testsupport::TempDir dir_;
 };
 
 // Columns: name 1-12, size ending in 21, date 24-31, description from 34.
 //                     123456789012345678901234567890123
-const std::string kListing = e2e::CrLfLines({
+const std::string kListing = testsupport::CrLfLines({
     "=====[ Dir 1 Communications ]=====",
     "NAME             SIZE  DATE      DESCRIPTION",
     "OLD.ZIP          1000   5-10-85  Old & small",
@@ -139,8 +139,8 @@ TEST_F(ListingFile, UpperCaseLinksAsThePageHasThem) {
 
 TEST_F(ListingFile, InACodePageAsThePageHasIt) {
   const std::string entry =
-      pagetest::Entry("CAF\x82.ZIP", "12", "12-21-26", "Caf\x82 cr\x8Ame");
-  textfile::TextFile listing = Open(e2e::CrLfLines({entry}));
+      testsupport::Entry("CAF\x82.ZIP", "12", "12-21-26", "Caf\x82 cr\x8Ame");
+  textfile::TextFile listing = Open(testsupport::CrLfLines({entry}));
   const AreaSummary summary =
       SummarizeListing(listing, 0, "/f/", false, DaysFromCivil(2026, 12, 21),
                        pagegen::CodePage::k437);
@@ -166,7 +166,7 @@ TEST_F(ListingFile, HeaderLinesAreTheLinesBeforeTheFirstEntryShape) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.lines.size());
-    textfile::TextFile listing = Open(e2e::CrLfLines(c.lines));
+    textfile::TextFile listing = Open(testsupport::CrLfLines(c.lines));
     EXPECT_EQ(CountHeaderLines(listing), c.count);
   }
 }

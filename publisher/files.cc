@@ -27,7 +27,7 @@ dosname::DriveMap BoardDrives(const DriveOptions& given) {
 
 std::string ResolveBoardName(std::string_view name,
                              const dosname::DriveMap& drives) {
-  const std::string host = dosname::MapName(name, drives);
+  std::string host = dosname::MapName(name, drives);
   if (host.empty() || PathExists(host)) return host;
   return dosname::LookUpIgnoringCase(host, dosname::LastPart::kLookUp)
       .value_or(host);

@@ -283,7 +283,7 @@ struct Run {
 // separated parts; empty for a listing in the work folder itself or one
 // named from the root or a drive.
 std::string ListingInFolder(std::string_view listing_path) {
-  const std::string path = HostPath(listing_path);
+  std::string path = HostPath(listing_path);
   if (path.empty() || path.starts_with("/") ||
       (path.size() >= 2 && path[1] == ':') ||
       path.find('/') == std::string::npos) {

@@ -14,7 +14,7 @@ inline constexpr int kExitUsage = 2;
 /// Runs the whole job of the command line and gives the exit status: 0 when
 /// every area was made or skipped by noforce, 1 when corvine or an area
 /// failed (or --check found something), 2 for a wrong command line.
-int Publish(const Options& options);
+int Publish(const Options& given);
 
 /// A program's console text after its banner (which ends with its seventh
 /// line and an empty eighth), CR removed; all of it when no banner is found.

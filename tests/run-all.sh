@@ -17,6 +17,7 @@ packages=(
   clang-14 libclang-rt-14-dev                     # libFuzzer targets
   valgrind                                        # programs under valgrind
   clang-format                                    # style check of .ci/run
+  clang-tidy-16                                   # static analysis of .ci/run
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -31,7 +31,7 @@ std::string FailureLineOf(const std::function<void()>& fn) {
     EXPECT_EQ(end.exit_code, kIoFailureExitCode);
   }
   testing::internal::GetCapturedStdout();
-  const std::string err = testing::internal::GetCapturedStderr();
+  std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(ended) << "the run went on";
   return err;
 }

@@ -56,8 +56,9 @@ std::string FirstAddress(std::string_view line) {
 std::vector<ExpectedRow> RowsOfListing(const std::string& listing,
                                        int header_lines) {
   std::vector<std::string> lines = testsupport::TextLines(listing);
-  lines.erase(lines.begin(), lines.begin() + std::min<std::size_t>(
-                                                 header_lines, lines.size()));
+  const std::size_t skipped = std::min<std::size_t>(header_lines, lines.size());
+  lines.erase(lines.begin(),
+              lines.begin() + static_cast<std::ptrdiff_t>(skipped));
   std::vector<ExpectedRow> rows;
   for (std::string line : lines) {
     line.resize(std::min<std::size_t>(line.size(), 255));

@@ -48,10 +48,6 @@ const char kOldSql[] =
     "\r\n";
 const char kOldPage[] = "<p>old page</p>\r\n";
 const char kTemplate[] = "0\r\n<body>\r\n";
-const char kLegacyLine[] =
-    "HEADER.DAT has been renamed to QUILLDEX.CFG, see HISTORY.TXT\n";
-const char kNoUpdateLine[] =
-    "No update on list.txt, I dont create a HTML page\n";
 constexpr std::time_t kAreaTime = 1000000000;
 constexpr std::time_t kListTime = kAreaTime - 1000;
 
@@ -813,7 +809,7 @@ TEST_F(MendedFault, NameWithANulByteIsTestedAsItIsOpened) {
   EXPECT_TRUE(File("1.htm") == clean_.files.at("1.htm"));
   // And a name that exists only behind the NUL is missing.
   testsupport::WriteFile(Dir() + "/1.dat",
-                         AreaFile(std::string_view("gone\0/../list.txt", 18)));
+                         AreaFile(std::string_view("gone\0/../list.txt", 17)));
   EXPECT_EQ(Run(options).exit_code, 1);
 }
 

@@ -82,15 +82,15 @@ TEST(ReplaceByRename, AcrossFileSystemsThroughACopyBesideTheTarget) {
       here.st_dev == there.st_dev || access("/dev/shm", W_OK) != 0) {
     GTEST_SKIP() << "no second file system at /dev/shm";
   }
-  const std::optional<std::string> web = MakeTempFolder("/dev/shm/web-");
-  ASSERT_TRUE(web.has_value());
+  const std::string web = MakeTempFolder("/dev/shm/web-").value_or("");
+  ASSERT_FALSE(web.empty());
   testsupport::WriteFile(dir.File("page"), "new page");
-  testsupport::WriteFile(*web + "/1.htm", "old page");
-  EXPECT_TRUE(ReplaceByRename(dir.File("page"), *web + "/1.htm"));
-  EXPECT_EQ(testsupport::ReadFile(*web + "/1.htm"), "new page");
+  testsupport::WriteFile(web + "/1.htm", "old page");
+  EXPECT_TRUE(ReplaceByRename(dir.File("page"), web + "/1.htm"));
+  EXPECT_EQ(testsupport::ReadFile(web + "/1.htm"), "new page");
   EXPECT_FALSE(testsupport::FileExists(dir.File("page")));
-  EXPECT_EQ(ListFolder(*web), std::vector<std::string>{"1.htm"});
-  RemoveTree(*web);
+  EXPECT_EQ(ListFolder(web), std::vector<std::string>{"1.htm"});
+  RemoveTree(web);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -375,6 +376,8 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     buffer_ = std::move(other.buffer_);
     capacity_ = std::exchange(other.capacity_, 0);
     fast_room_end_ = std::exchange(other.fast_room_end_, 0);
+    guarded_ = std::exchange(other.guarded_, false);
+    room_end_ = std::exchange(other.room_end_, 0);
     pos_ = std::exchange(other.pos_, 0);
     end_ = std::exchange(other.end_, 0);
     line_ = std::exchange(other.line_, 0);
@@ -643,6 +646,47 @@ char* TextFile::MakeRoom(std::size_t size) {
   return buffer_.get() + end_;
 }
 
+namespace {
+
+// The guard: a pattern that no caller writes by chance, in the padding
+// behind the room, which is the caller's to read but not to write.
+constexpr char kGuard[] = "\xa5\x5a\xc3\x3c\x96room guard\x0f";
+static_assert(sizeof kGuard == kLinePadding + 1);
+
+// A write that went past its room: a fault of the program itself, which no
+// input can cause, so the run ends at once, before anything is written out.
+[[noreturn]] void RoomOverrun(std::string_view name, std::string_view what) {
+  std::fprintf(stderr, "room check: \"%.*s\": %.*s\n",
+               static_cast<int>(name.size()), name.data(),
+               static_cast<int>(what.size()), what.data());
+  std::abort();
+}
+
+}  // namespace
+
+void TextFile::Guard(std::size_t room_end) {
+  std::memcpy(buffer_.get() + room_end, kGuard, kLinePadding);
+  room_end_ = room_end;
+  guarded_ = true;
+}
+
+void TextFile::CheckGuard() const {
+  if (guarded_ &&
+      std::memcmp(buffer_.get() + room_end_, kGuard, kLinePadding) != 0) {
+    RoomOverrun(name_,
+                "a byte behind the room of the last Reserve was written");
+  }
+}
+
+void TextFile::CheckRoomEnd(std::size_t end) const {
+  if (end > end_ && (!guarded_ || end > room_end_)) {
+    RoomOverrun(
+        name_,
+        "bytes behind the room of the last Reserve were written or committed");
+  }
+  CheckGuard();
+}
+
 void TextFile::CommitLine(std::size_t size) {
   Commit(size);
   if (whole_lines_) line_ends_.push_back(written_);
@@ -693,6 +737,7 @@ bool TextFile::CutBackToWholeLines() noexcept {
 
 void TextFile::DropBuffer() noexcept {
   head_ = end_ = 0;
+  guarded_ = false;
   written_ = taken_;
   line_ends_.clear();
   next_line_end_ = 0;

@@ -41,6 +41,16 @@ inline constexpr std::size_t kWriteBlock = 64 * 1024;
 /// this many bytes that may be read, whatever they hold: vector code may load
 /// a whole block at the end of a field without looking where it ends.
 inline constexpr std::size_t kLinePadding = 16;
+/// Whether every write into the room of TextFile::Reserve is checked against
+/// that room: in builds with assertions (NDEBUG not defined, as in the Debug
+/// build of the sanitizer preset) and where QUILLDEX_ROOM_CHECKS is defined
+/// (the fuzz build); never in a release build, where the checks cost
+/// nothing.
+#if !defined(NDEBUG) || defined(QUILLDEX_ROOM_CHECKS)
+inline constexpr bool kRoomChecks = true;
+#else
+inline constexpr bool kRoomChecks = false;
+#endif
 /// Whether the bytes behind a text may be read: a line view from
 /// TextFile::ReadLineView (and any part of it) and a text inside the room of
 /// a write buffer (TextFile::Reserve) are followed by kLinePadding readable
@@ -295,11 +305,20 @@ class TextFile {
   /// may move, so use the new pointer), and are never written out by a close
   /// or a flush, also not when the run ends early. Reserve fails as Write does
   /// when the file is not open for writing.
+  ///
+  /// With kRoomChecks, Commit and CheckRoom end the program with a message
+  /// on standard error when the bytes committed lie behind the room of the
+  /// last Reserve, or when any byte of the kLinePadding bytes behind that
+  /// room was written.
   char* Reserve(std::size_t size) {
-    if (end_ + size < fast_room_end_) return buffer_.get() + end_;
-    return MakeRoom(size);
+    if constexpr (kRoomChecks) CheckGuard();
+    char* const room =
+        end_ + size < fast_room_end_ ? buffer_.get() + end_ : MakeRoom(size);
+    if constexpr (kRoomChecks) Guard(end_ + size);
+    return room;
   }
   void Commit(std::size_t size) {
+    if constexpr (kRoomChecks) CheckRoomEnd(end_ + size);
     end_ += size;
     written_ += size;
   }
@@ -307,6 +326,14 @@ class TextFile {
   /// opened with OpenWholeLines that line then counts as whole, as one ended
   /// by WriteLineEnd does.
   void CommitLine(std::size_t size);
+  /// For a caller that writes the room in pieces before it commits: `end`,
+  /// the end of what was written into the room so far, must lie inside it.
+  /// Checked with kRoomChecks only.
+  void CheckRoom(const char* end) const {
+    if constexpr (kRoomChecks) {
+      CheckRoomEnd(static_cast<std::size_t>(end - buffer_.get()));
+    }
+  }
   void Write(long long number);
   void Write(int number) { Write(static_cast<long long>(number)); }
   void Write(unsigned number) { Write(static_cast<long long>(number)); }
@@ -372,6 +399,11 @@ class TextFile {
   // Forgets what the buffer holds for writing.
   void DropBuffer() noexcept;
   void Release() noexcept;
+  // The room checks: the guard bytes behind a room of the buffer that ends
+  // at `room_end`, their check, and the check of a written end.
+  void Guard(std::size_t room_end);
+  void CheckGuard() const;
+  void CheckRoomEnd(std::size_t end) const;
   void RequireReading();
   void RequireWriting();
 
@@ -391,6 +423,11 @@ class TextFile {
   // a block is full, the next Reserve writes it out, so little is left to
   // move to the front.
   std::size_t fast_room_end_ = 0;
+  // With kRoomChecks: the end of the room of the last Reserve, whose
+  // kLinePadding bytes behind it hold the guard; false when no room is
+  // given (none yet, or the buffer was emptied since).
+  bool guarded_ = false;
+  std::size_t room_end_ = 0;
   std::size_t pos_ = 0;   // next unread byte of buffer_
   std::size_t end_ = 0;   // bytes of buffer_ read in, or committed
   std::size_t head_ = 0;  // first byte of buffer_ not yet taken by the host

@@ -27,16 +27,16 @@ bool IsViewInto(std::string_view part, std::string_view whole) {
 }
 
 void CheckHtmlForms(std::string_view text) {
-  const std::string lower = textmodel::ModelChangeCase(text, /*upper=*/false);
-  const std::string upper = textmodel::ModelChangeCase(text, /*upper=*/true);
-  FUZZ_CHECK_EQ(pagegen::EscapeHtml(text), textmodel::ModelEscapeHtml(text));
+  const std::string lower = testsupport::ModelChangeCase(text, /*upper=*/false);
+  const std::string upper = testsupport::ModelChangeCase(text, /*upper=*/true);
+  FUZZ_CHECK_EQ(pagegen::EscapeHtml(text), testsupport::ModelEscapeHtml(text));
   FUZZ_CHECK_EQ(pagegen::LowerCaseName(text),
-                textmodel::ModelEscapeHtml(lower));
+                testsupport::ModelEscapeHtml(lower));
   FUZZ_CHECK_EQ(pagegen::UpperCaseName(text),
-                textmodel::ModelEscapeHtml(upper));
+                testsupport::ModelEscapeHtml(upper));
   std::string appended = "Kept&";
   pagegen::AppendUpperCaseName(appended, text);
-  FUZZ_CHECK_EQ(appended, "Kept&" + textmodel::ModelEscapeHtml(upper));
+  FUZZ_CHECK_EQ(appended, "Kept&" + testsupport::ModelEscapeHtml(upper));
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string_view line(reinterpret_cast<const char*>(data), size);
   const pagegen::LineFields fields = pagegen::SplitLine(line);
-  const textmodel::ModelFields want = textmodel::ModelSplit(line);
+  const testsupport::ModelFields want = testsupport::ModelSplit(line);
   FUZZ_CHECK_EQ(fields.name, want.name);
   FUZZ_CHECK_EQ(fields.size, want.size);
   FUZZ_CHECK_EQ(fields.date, want.date);
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     FUZZ_CHECK(IsViewInto(part, line));
   }
   FUZZ_CHECK(pagegen::IsContinuationLine(line) ==
-             textmodel::ModelIsContinuation(line));
+             testsupport::ModelIsContinuation(line));
   if (line.size() <= 255) FUZZ_CHECK(fields.description.size() <= 222);
   for (const std::string_view text :
        {line, fields.name, fields.size, fields.date}) {

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string_view description(reinterpret_cast<const char*>(data), size);
   const std::string converted = pagegen::ConvertDescription(description);
-  FUZZ_CHECK_EQ(converted, textmodel::ModelConvert(description));
+  FUZZ_CHECK_EQ(converted, testsupport::ModelConvert(description));
   FUZZ_CHECK(converted.find_first_of("<>\"") == std::string::npos);
 
   std::string appended = "kept";
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   FUZZ_CHECK_EQ(appended, "kept" + converted);
 
   const std::string linked = pagegen::InsertFirstLink(converted);
-  FUZZ_CHECK_EQ(linked, textmodel::ModelInsertLink(converted));
+  FUZZ_CHECK_EQ(linked, testsupport::ModelInsertLink(converted));
   appended = "kept";
   pagegen::AppendWithFirstLink(appended, converted);
   FUZZ_CHECK_EQ(appended, "kept" + linked);
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // Link detection on any text, entities or not, never loses or adds text
   // besides the anchor.
   FUZZ_CHECK_EQ(pagegen::InsertFirstLink(description),
-                textmodel::ModelInsertLink(description));
+                testsupport::ModelInsertLink(description));
 
   static constexpr std::array<std::string_view, 0> kNoTags{};
   const int links = fuzz::CheckPageText(linked, kNoTags);
@@ -55,17 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     const std::string in_code_page =
         pagegen::ConvertDescription(description, code_page);
     FUZZ_CHECK_EQ(in_code_page,
-                  textmodel::ModelInCodePage(description, points));
+                  testsupport::ModelInCodePage(description, points));
     for (const char c : in_code_page) {
       FUZZ_CHECK(c == '\t' || (c >= 32 && c < 127));
     }
     FUZZ_CHECK_EQ(pagegen::EscapeHtml(description, code_page), in_code_page);
-    FUZZ_CHECK_EQ(pagegen::LowerCaseName(description, code_page),
-                  textmodel::ModelInCodePage(
-                      textmodel::ModelChangeCase(description, false), points));
+    FUZZ_CHECK_EQ(
+        pagegen::LowerCaseName(description, code_page),
+        testsupport::ModelInCodePage(
+            testsupport::ModelChangeCase(description, false), points));
     FUZZ_CHECK_EQ(pagegen::UpperCaseName(description, code_page),
-                  textmodel::ModelInCodePage(
-                      textmodel::ModelChangeCase(description, true), points));
+                  testsupport::ModelInCodePage(
+                      testsupport::ModelChangeCase(description, true), points));
   }
   return 0;
 }

@@ -107,10 +107,10 @@ Expected ModelRows(std::string_view listing, int header_lines, bool upper) {
   while (!reader.AtEnd()) {
     ++counter;
     const std::string line = reader.ReadLine();
-    const textmodel::ModelFields fields = textmodel::ModelSplit(line);
-    const std::string converted =
-        textmodel::ModelInsertLink(textmodel::ModelConvert(fields.description));
-    if (textmodel::ModelIsContinuation(line)) {
+    const testsupport::ModelFields fields = testsupport::ModelSplit(line);
+    const std::string converted = testsupport::ModelInsertLink(
+        testsupport::ModelConvert(fields.description));
+    if (testsupport::ModelIsContinuation(line)) {
       if (counter == 1) {
         AddLine(expected.rows, "<tr><td></td><td></td><td></td><td>");
         AddLine(expected.rows, "<pre>");
@@ -125,14 +125,14 @@ Expected ModelRows(std::string_view listing, int header_lines, bool upper) {
       AddLine(expected.rows, kRowEnd);
       AddLine(expected.rows, "");
     }
-    const std::string lower = textmodel::ModelChangeCase(fields.name, false);
-    const std::string link = textmodel::ModelChangeCase(fields.name, upper);
+    const std::string lower = testsupport::ModelChangeCase(fields.name, false);
+    const std::string link = testsupport::ModelChangeCase(fields.name, upper);
     AddLine(expected.rows,
             "<tr><td><a href=\"" + std::string(kPrefix) +
-                textmodel::ModelEscapeHtml(link) + "\">" +
-                textmodel::ModelEscapeHtml(lower) + "</a></td><td>" +
-                textmodel::ModelEscapeHtml(fields.size) + "</td><td>" +
-                textmodel::ModelEscapeHtml(fields.date) + "</td><td>");
+                testsupport::ModelEscapeHtml(link) + "\">" +
+                testsupport::ModelEscapeHtml(lower) + "</a></td><td>" +
+                testsupport::ModelEscapeHtml(fields.size) + "</td><td>" +
+                testsupport::ModelEscapeHtml(fields.date) + "</td><td>");
     AddLine(expected.rows, "<pre>" + converted);
     pending = {fields.name, fields.size, fields.date, converted + "<br>"};
   }
@@ -181,7 +181,7 @@ std::vector<std::string_view> SplitCrLf(std::string_view text) {
   return lines;
 }
 
-using e2e::CountOf;
+using testsupport::CountOf;
 
 void CheckRows(std::string_view rows) {
   static constexpr std::array<std::string_view, 6> kTableTags = {

@@ -150,6 +150,7 @@ char* SqlExport::Extend(std::size_t size) {
 }
 
 void SqlExport::Extended(char* end) {
+  file.CheckRoom(end);
   statement_size_ = static_cast<std::size_t>(end - room_);
 }
 

@@ -19,6 +19,7 @@ packages=(
   valgrind                                        # programs under valgrind
   strace                                          # calls counted at scale
   clang-format                                    # style check of .ci/run
+  clang-tidy-16                                   # static analysis of .ci/run
 )
 missing=()
 for package in "${packages[@]}"; do

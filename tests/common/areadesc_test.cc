@@ -13,8 +13,8 @@
 namespace areadesc {
 namespace {
 
-AreaDesc ReadBytes(const e2e::TempDir& dir, const std::string& bytes) {
-  e2e::WriteFile(dir.File("a.dat"), bytes);
+AreaDesc ReadBytes(const testsupport::TempDir& dir, const std::string& bytes) {
+  testsupport::WriteFile(dir.File("a.dat"), bytes);
   textfile::TextFile file = textfile::TextFile::OpenForReading(
       dir.File("a.dat"), textfile::Dialect::kPageGen);
   AreaDesc desc = Read(file);
@@ -23,7 +23,7 @@ AreaDesc ReadBytes(const e2e::TempDir& dir, const std::string& bytes) {
 }
 
 TEST(AreaDescRead, NineLinesWithNumbersModulo256) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string long_title(300, 't');
   const AreaDesc desc = ReadBytes(
       dir, "C:\\PCB\\DIR1\n" + long_title +
@@ -41,7 +41,7 @@ TEST(AreaDescRead, NineLinesWithNumbersModulo256) {
 }
 
 TEST(AreaDescRead, MissingLinesReadEmptyAndZero) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const AreaDesc desc = ReadBytes(dir, "list.txt\r\nTitle\r\n");
   EXPECT_EQ(desc.file_list_path, "list.txt");
   EXPECT_EQ(desc.background, "");
@@ -51,7 +51,7 @@ TEST(AreaDescRead, MissingLinesReadEmptyAndZero) {
 }
 
 TEST(AreaDescRoundTrip, WrittenValuesReadBackUnchanged) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const AreaDesc out{.file_list_path = "C:\\PCB\\DIR7",
                      .page_title = "  Games \x82t\x82  ",
                      .background = "bg.gif",
@@ -65,18 +65,18 @@ TEST(AreaDescRoundTrip, WrittenValuesReadBackUnchanged) {
       dir.File("7.dat"), textfile::Dialect::kAreaGen);
   Write(file, out);
   file.Close();
-  EXPECT_EQ(e2e::ReadFile(dir.File("7.dat")),
-            (areatest::AreaFile{.listing = out.file_list_path,
-                                .title = out.page_title,
-                                .background = "bg.gif",
-                                .reserved = "255",
-                                .page = "7.htm",
-                                .download_prefix = out.download_prefix,
-                                .back_link_text = "",
-                                .back_link_address = "../index.htm",
-                                .header_lines = "4"}
+  EXPECT_EQ(testsupport::ReadFile(dir.File("7.dat")),
+            (testsupport::AreaFile{.listing = out.file_list_path,
+                                   .title = out.page_title,
+                                   .background = "bg.gif",
+                                   .reserved = "255",
+                                   .page = "7.htm",
+                                   .download_prefix = out.download_prefix,
+                                   .back_link_text = "",
+                                   .back_link_address = "../index.htm",
+                                   .header_lines = "4"}
                  .Bytes()));
-  EXPECT_EQ(ReadBytes(dir, e2e::ReadFile(dir.File("7.dat"))), out);
+  EXPECT_EQ(ReadBytes(dir, testsupport::ReadFile(dir.File("7.dat"))), out);
 }
 
 }  // namespace

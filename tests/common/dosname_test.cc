@@ -89,7 +89,7 @@ TEST(MapName, DriveFolderSeparatorsAndNamesWithoutDrive) {
     // Windows takes "\\" itself: there a name goes to the host as written
     // unless its drive is one of the map.
     EXPECT_EQ(textfile::HostName(c.name, drives),
-              e2e::kWindowsBuild && !c.mapped ? c.name : c.host);
+              testsupport::kWindowsBuild && !c.mapped ? c.name : c.host);
   }
 }
 
@@ -128,7 +128,8 @@ class DosNameTree : public ::testing::Test {
           "c/pcb/README.TXT", "c/pcb/Readme.txt", "c/pcb/ERROR.TXT",
           "c/pcb/QUILLDEX.CFG", "c/pcb/HEADER.DAT", "c/Pcb/DIR/NEW.HTM"}) {
       fs::create_directories(fs::path(dir_.File(file)).parent_path());
-      e2e::WriteFile(dir_.File(file), file);  // each file holds its own name
+      testsupport::WriteFile(dir_.File(file),
+                             file);  // each file holds its own name
     }
     drives_ = MapOf({{"QUILLDEX_DRIVE_C", dir_.File("c")}});
   }
@@ -154,12 +155,12 @@ class DosNameTree : public ::testing::Test {
     return text;
   }
 
-  e2e::TempDir dir_;
+  testsupport::TempDir dir_;
   DriveMap drives_;
 };
 
 TEST_F(DosNameTree, NamesAreFoundAsDosFindsThem) {
-  if (e2e::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
+  if (testsupport::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
   const std::string tree = dir_.path();
   const struct {
     std::string name;
@@ -193,7 +194,7 @@ TEST_F(DosNameTree, NamesAreFoundAsDosFindsThem) {
 }
 
 TEST_F(DosNameTree, WithoutDriveMapNamesAreFoundIgnoringCaseToo) {
-  if (e2e::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
+  if (testsupport::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
   EXPECT_EQ(Opened(dir_.File("c/pcb/dir/dir1"), dosname::kNoDrives),
             "c/pcb/dir/dir1");
   EXPECT_EQ(Opened(dir_.File("c/PCB/DIR/DIR1"), dosname::kNoDrives),
@@ -223,7 +224,7 @@ TEST_F(DosNameTree, WildcardsMatchIgnoringCase) {
 
 TEST_F(DosNameTree, MissingFileInFolderOfOtherCaseIsFileNotFound) {
   const auto code = [&](const char* name) {
-    return iofail::IoCodeOf(
+    return testsupport::IoCodeOf(
         [&] { textfile::TextFile::OpenForReading(name, kDialect, drives_); });
   };
   EXPECT_EQ(code("C:\\PCB\\DIR\\DIR3"), textfile::kFileNotFound);
@@ -231,15 +232,16 @@ TEST_F(DosNameTree, MissingFileInFolderOfOtherCaseIsFileNotFound) {
 }
 
 TEST_F(DosNameTree, CreatedFileKeepsItsNameInTheFolderFound) {
-  if (e2e::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
+  if (testsupport::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
   // C:\PCB\DIR is Pcb/DIR: the first PCB in byte order that holds a DIR.
   textfile::TextFile page =
       textfile::TextFile::Create("C:\\PCB\\DIR\\New.htm", kDialect, drives_);
   page.Write("page");
   page.Close();
-  EXPECT_EQ(e2e::ReadFile(dir_.File("c/Pcb/DIR/New.htm")), "page");
-  EXPECT_EQ(e2e::ReadFile(dir_.File("c/Pcb/DIR/NEW.HTM")), "c/Pcb/DIR/NEW.HTM");
-  EXPECT_EQ(iofail::IoCodeOf([&] {
+  EXPECT_EQ(testsupport::ReadFile(dir_.File("c/Pcb/DIR/New.htm")), "page");
+  EXPECT_EQ(testsupport::ReadFile(dir_.File("c/Pcb/DIR/NEW.HTM")),
+            "c/Pcb/DIR/NEW.HTM");
+  EXPECT_EQ(testsupport::IoCodeOf([&] {
               textfile::TextFile::Create("C:\\PCB\\NODIR\\x.htm", kDialect,
                                          drives_);
             }),
@@ -247,20 +249,21 @@ TEST_F(DosNameTree, CreatedFileKeepsItsNameInTheFolderFound) {
 }
 
 TEST_F(DosNameTree, AppendingGoesToTheFileInAnyCase) {
-  if (e2e::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
+  if (testsupport::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
   textfile::TextFile log = textfile::TextFile::OpenForAppending(
       "C:\\PCB\\error.txt", kDialect, true, drives_);
   log.Write("+");
   log.Close();
-  EXPECT_EQ(e2e::ReadFile(dir_.File("c/pcb/ERROR.TXT")), "c/pcb/ERROR.TXT+");
-  EXPECT_FALSE(e2e::FileExists(dir_.File("c/pcb/error.txt")));
+  EXPECT_EQ(testsupport::ReadFile(dir_.File("c/pcb/ERROR.TXT")),
+            "c/pcb/ERROR.TXT+");
+  EXPECT_FALSE(testsupport::FileExists(dir_.File("c/pcb/error.txt")));
 
   // No file in any case: it is made as written, in the folder found.
   log = textfile::TextFile::OpenForAppending("C:\\PCB\\DIR\\error.txt",
                                              kDialect, true, drives_);
   log.Close();
-  EXPECT_TRUE(e2e::FileExists(dir_.File("c/Pcb/DIR/error.txt")));
-  EXPECT_EQ(iofail::IoCodeOf([&] {
+  EXPECT_TRUE(testsupport::FileExists(dir_.File("c/Pcb/DIR/error.txt")));
+  EXPECT_EQ(testsupport::IoCodeOf([&] {
               textfile::TextFile::OpenForAppending("C:\\PCB\\pcboard.sql",
                                                    kDialect, false, drives_);
             }),
@@ -272,7 +275,7 @@ TEST_F(DosNameTree, AppendingGoesToTheFileInAnyCase) {
                                    std::filesystem::perms::group_write |
                                    std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
-  EXPECT_EQ(iofail::IoCodeOf([&] {
+  EXPECT_EQ(testsupport::IoCodeOf([&] {
               textfile::TextFile::OpenForAppending("C:\\PCB\\readme.txt",
                                                    kDialect, false, drives_);
             }),
@@ -280,24 +283,24 @@ TEST_F(DosNameTree, AppendingGoesToTheFileInAnyCase) {
 }
 
 TEST_F(DosNameTree, RenameFindsOldNameAndRefusesNewNameInOtherCase) {
-  if (e2e::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
-  EXPECT_EQ(iofail::IoCodeOf([&] {
+  if (testsupport::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
+  EXPECT_EQ(testsupport::IoCodeOf([&] {
               textfile::RenameFile("C:\\PCB\\header.dat",
                                    "C:\\PCB\\quilldex.cfg", kDialect, drives_);
             }),
             textfile::kAccessDenied);
-  EXPECT_TRUE(e2e::FileExists(dir_.File("c/pcb/HEADER.DAT")));
-  EXPECT_FALSE(e2e::FileExists(dir_.File("c/pcb/quilldex.cfg")));
+  EXPECT_TRUE(testsupport::FileExists(dir_.File("c/pcb/HEADER.DAT")));
+  EXPECT_FALSE(testsupport::FileExists(dir_.File("c/pcb/quilldex.cfg")));
 
   textfile::RenameFile("C:\\PCB\\header.dat", "C:\\PCB\\DIR\\quilldex.cfg",
                        kDialect, drives_);
-  EXPECT_EQ(e2e::ReadFile(dir_.File("c/Pcb/DIR/quilldex.cfg")),
+  EXPECT_EQ(testsupport::ReadFile(dir_.File("c/Pcb/DIR/quilldex.cfg")),
             "c/pcb/HEADER.DAT");
-  EXPECT_FALSE(e2e::FileExists(dir_.File("c/pcb/HEADER.DAT")));
+  EXPECT_FALSE(testsupport::FileExists(dir_.File("c/pcb/HEADER.DAT")));
 }
 
 TEST_F(DosNameTree, VariableNamingMissingFolderIsFound) {
-  e2e::WriteFile(dir_.File("plain"), "");
+  testsupport::WriteFile(dir_.File("plain"), "");
   const struct {
     std::map<std::string, std::string> variables;
     const char* variable;  // nullptr: every folder is there

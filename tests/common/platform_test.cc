@@ -9,7 +9,7 @@
 
 #include "common/textfile.h"
 #include "gtest/gtest.h"
-#include "tests/support/folder_test.h"
+#include "tests/support/folder_fixture.h"
 
 namespace platform {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each test works in a fresh directory of its own.
-class PlatformTest : public e2e::FolderTest {
+class PlatformTest : public testsupport::FolderTest {
  protected:
   void MakeReadOnly(const std::string& name) {
     fs::permissions(Path(name),

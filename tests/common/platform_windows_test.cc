@@ -10,7 +10,7 @@
 #include "common/platform.h"
 #include "common/textfile.h"
 #include "gtest/gtest.h"
-#include "tests/support/folder_test.h"
+#include "tests/support/folder_fixture.h"
 
 namespace platform {
 namespace {
@@ -79,7 +79,7 @@ TEST(IoCode, NameOnAMissingDriveIsInvalidDrive) {
   EXPECT_FALSE(EntryExists(name));
 }
 
-using WindowsNamesTest = e2e::FolderTest;
+using WindowsNamesTest = testsupport::FolderTest;
 
 TEST_F(WindowsNamesTest, LetterCaseIsIgnoredAsOnDos) {
   EXPECT_TRUE(NamesIgnoreCase());

@@ -2,6 +2,7 @@
 // scalar line scan, and writing straight into the write buffer.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -11,7 +12,7 @@
 #include "common/linescan.h"
 #include "common/textfile.h"
 #include "gtest/gtest.h"
-#include "tests/support/folder_test.h"
+#include "tests/support/folder_fixture.h"
 
 namespace textfile {
 namespace {
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kRead = kReadSize;
 
-using TextFileBufferTest = e2e::FolderTest;
+using TextFileBufferTest = testsupport::FolderTest;
 
 // Lines as the page generator reads them, one view after the other.
 std::vector<std::string> ViewLines(TextFile& file) {
@@ -209,6 +210,69 @@ TEST_F(TextFileBufferTest, ReserveLargerThanTheBufferGrowsIt) {
   expected += ReserveAndCommit(file, 100, 100, 'c');
   file.Close();
   EXPECT_EQ(Get("out"), expected);
+}
+
+// In the builds with room checks (Debug, the sanitizers, the fuzz targets)
+// a write behind the room of a Reserve ends the program at once, before
+// anything is written out; a release build compiles the checks out.
+TEST_F(TextFileBufferTest, WriteBehindTheRoomEndsTheProgramInCheckedBuilds) {
+  if (!kRoomChecks) GTEST_SKIP() << "room checks are compiled out here";
+  const std::string path = Path("out");
+  // Writes that stay inside their room pass the checks.
+  {
+    TextFile file = TextFile::Create(path, Dialect::kPageGen);
+    char* room = file.Reserve(10);
+    std::fill(room, room + 10, 'a');
+    file.CheckRoom(room + 10);
+    room = file.Reserve(20);  // the same room, larger, its text kept
+    std::fill(room + 10, room + 20, 'b');
+    file.Commit(20);
+    file.Close();
+    EXPECT_EQ(Get("out"), std::string(10, 'a') + std::string(10, 'b'));
+  }
+  const struct {
+    const char* what;
+    void (*write)(TextFile& file);
+    const char* message;
+  } kCases[] = {
+      {"a commit longer than the room",
+       [](TextFile& file) {
+         file.Reserve(10);
+         file.Commit(11);
+       },
+       "bytes behind the room of the last Reserve were written or committed"},
+      {"a commit without a room", [](TextFile& file) { file.Commit(1); },
+       "bytes behind the room of the last Reserve were written or committed"},
+      {"a piece of the room checked behind its end",
+       [](TextFile& file) {
+         char* const room = file.Reserve(10);
+         file.CheckRoom(room + 11);
+       },
+       "bytes behind the room of the last Reserve were written or committed"},
+      {"a byte written behind the room, then the room committed",
+       [](TextFile& file) {
+         char* const room = file.Reserve(10);
+         room[10] = 'x';
+         file.Commit(10);
+       },
+       "a byte behind the room of the last Reserve was written"},
+      {"the last byte of the padding written, then another Reserve",
+       [](TextFile& file) {
+         char* const room = file.Reserve(10);
+         room[10 + kLinePadding - 1] = 'x';
+         file.Reserve(30);
+       },
+       "a byte behind the room of the last Reserve was written"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DEATH(
+        {
+          TextFile file = TextFile::Create(path, Dialect::kPageGen);
+          c.write(file);
+        },
+        std::string("room check: \"") + path + "\": " + c.message);
+  }
 }
 
 TEST_F(TextFileBufferTest, ReserveOnAFileNotOpenForWritingEndsTheRun) {

@@ -31,16 +31,16 @@ std::string FailureLineOf(const std::function<void()>& fn) {
     EXPECT_EQ(end.exit_code, kIoFailureExitCode);
   }
   testing::internal::GetCapturedStdout();
-  const std::string err = testing::internal::GetCapturedStderr();
+  std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(ended) << "the run went on";
   return err;
 }
 
 TEST(TextFileFailureLine, FailuresOfOpenFilesNameTheirRoleAndFile) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string page = dir.File("1.htm");
   const std::string list = dir.File("DIR.LST");
-  e2e::WriteFile(list, "0123456789");
+  testsupport::WriteFile(list, "0123456789");
   EXPECT_EQ(FailureLineOf([&] {
               TextFile file = TextFile::Create(page, Dialect::kPageGen,
                                                dosname::kNoDrives, "the page");
@@ -89,10 +89,10 @@ TEST(TextFileFailureLine, NumberLinesNameTheLineTheirTextStandsIn) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
-    e2e::TempDir dir;
+    testsupport::TempDir dir;
     const std::string bytes =
         c.bytes != nullptr ? c.bytes : std::string(300, 'a') + "\r\ny";
-    e2e::WriteFile(dir.File("n.txt"), bytes);
+    testsupport::WriteFile(dir.File("n.txt"), bytes);
     for (Dialect dialect : {Dialect::kPageGen, Dialect::kAreaGen}) {
       const std::string program(ProgramName(dialect));
       EXPECT_EQ(
@@ -125,9 +125,9 @@ TEST(TextFileFailureLine, NamesShowTheirHostFormWhenItDiffers) {
 
   // The host name is the one the layer found: through the drive map and,
   // for a name missing as written, ignoring letter case.
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   std::filesystem::create_directories(dir.File("c/PCB/Lists"));
-  e2e::WriteFile(dir.File("c/PCB/Lists/Dir1.txt"), "x");
+  testsupport::WriteFile(dir.File("c/PCB/Lists/Dir1.txt"), "x");
   std::filesystem::create_directories(dir.File("c/PCB/Lists/Dir2"));
   const std::string folder = dir.File("c");
   const dosname::DriveMap drives =
@@ -138,7 +138,7 @@ TEST(TextFileFailureLine, NamesShowTheirHostFormWhenItDiffers) {
   // Windows finds names in any case itself: there the host name is the name
   // as written, its drive mapped.
   const auto found = [&](const char* on_disk, const char* as_written) {
-    return dir.File(e2e::kWindowsBuild ? as_written : on_disk);
+    return dir.File(testsupport::kWindowsBuild ? as_written : on_disk);
   };
   EXPECT_EQ(FailureLineOf([&] {
               TextFile::OpenForReading("C:\\pcb\\lists\\dir2",

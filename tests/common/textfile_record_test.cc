@@ -10,7 +10,7 @@
 namespace textfile {
 namespace {
 
-using iofail::IoCodeOf;
+using testsupport::IoCodeOf;
 
 TEST(ReadRecord, GivesBytesAsTheyStandInBothDialects) {
   // Line ends, NUL and Ctrl-Z are plain bytes of a record, also in the page
@@ -21,8 +21,8 @@ TEST(ReadRecord, GivesBytesAsTheyStandInBothDialects) {
       9);
   const std::string second = "\x1A\x1A\r\r\xFFxyz!";
   for (const Dialect dialect : {Dialect::kPageGen, Dialect::kAreaGen}) {
-    e2e::TempDir dir;
-    e2e::WriteFile(dir.File("r.lst"), first + second + "rest");
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.File("r.lst"), first + second + "rest");
     TextFile file = TextFile::OpenForReading(dir.File("r.lst"), dialect);
     EXPECT_EQ(file.Size(), 22u);
     char record[9];
@@ -38,10 +38,10 @@ TEST(ReadRecord, GivesBytesAsTheyStandInBothDialects) {
 }
 
 TEST(ReadRecord, RecordsLargerThanTheReadAheadComeWhole) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   std::string bytes;
   for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(i * 7);
-  e2e::WriteFile(dir.File("big.lst"), bytes);
+  testsupport::WriteFile(dir.File("big.lst"), bytes);
   TextFile file =
       TextFile::OpenForReading(dir.File("big.lst"), Dialect::kPageGen);
   std::string record(150000, '\0');
@@ -53,7 +53,7 @@ TEST(ReadRecord, RecordsLargerThanTheReadAheadComeWhole) {
 }
 
 TEST(ReadRecord, MisusedFilesFail) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   char record[4];
   TextFile out = TextFile::Create(dir.File("w.lst"), Dialect::kPageGen);
   EXPECT_EQ(IoCodeOf([&] { out.ReadRecord(record, sizeof record); }),

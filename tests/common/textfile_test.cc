@@ -10,7 +10,7 @@
 
 #include "gtest/gtest.h"
 #include "tests/support/failure_report.h"
-#include "tests/support/folder_test.h"
+#include "tests/support/folder_fixture.h"
 #include "tests/support/host.h"
 
 namespace textfile {
@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each test works in a fresh directory of its own.
-class TextFileTest : public e2e::FolderTest {
+class TextFileTest : public testsupport::FolderTest {
  protected:
   // Every line up to the end of the data, as the page generator reads them.
   std::vector<std::string> LinesOf(const std::string& bytes) {
@@ -32,7 +32,7 @@ class TextFileTest : public e2e::FolderTest {
   }
 };
 
-using iofail::IoCodeOf;
+using testsupport::IoCodeOf;
 
 using Lines = std::vector<std::string>;
 
@@ -258,7 +258,7 @@ TEST_F(TextFileTest, MisusedFilesFail) {
 }
 
 TEST_F(TextFileTest, FullDiskIsReportedAtTheFlush) {
-  if (e2e::kWindowsBuild) {
+  if (testsupport::kWindowsBuild) {
     GTEST_SKIP() << "a disk that is always full is /dev/full, which Windows "
                     "does not have";
   }

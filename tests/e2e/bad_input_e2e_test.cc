@@ -62,7 +62,7 @@ std::string Alphabet(bool (*keep)(unsigned char c)) {
   return bytes;
 }
 
-using e2e::CountOf;
+using testsupport::CountOf;
 
 // True when every CR of `text` is followed by an LF and every LF follows a
 // CR: the programs end every line they write with CR LF, and a line end of
@@ -83,18 +83,19 @@ bool OnlyCrLfLineEnds(std::string_view text) {
 // Checks how a run ended: exit code 1 with the failure report whose console
 // text is `report`, 217 with the input/output failure report naming
 // `report`, or 0 with the banner alone. Gives the run log it must leave.
-std::string ExpectOutcome(const e2e::RunResult& result, Dialect dialect,
+std::string ExpectOutcome(const testsupport::RunResult& result, Dialect dialect,
                           int exit_code, const std::string& report) {
   EXPECT_EQ(result.exit_code, exit_code) << result.out;
-  const std::string banner = iofail::Banner(dialect);
+  const std::string banner = testsupport::Banner(dialect);
   std::string log = kEarlierLog;
   if (exit_code == 1) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, banner + report + "\n");
     log += runlog::TodayDateParts().stamp + " - " + report + "\r\n";
   } else if (exit_code == 217) {
-    EXPECT_TRUE(iofail::IsIoReport(result.out, dialect, report));
-    EXPECT_TRUE(iofail::IsConsoleThenFailureLine(result.err, banner, dialect));
+    EXPECT_TRUE(testsupport::IsIoReport(result.out, dialect, report));
+    EXPECT_TRUE(
+        testsupport::IsConsoleThenFailureLine(result.err, banner, dialect));
   } else {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, banner);
@@ -102,7 +103,7 @@ std::string ExpectOutcome(const e2e::RunResult& result, Dialect dialect,
   return log;
 }
 
-class ListingSweep : public pagetest::PageArea {
+class ListingSweep : public testsupport::PageArea {
  protected:
   void SetUp() override {
     PageArea::SetUp();
@@ -116,10 +117,10 @@ class ListingSweep : public pagetest::PageArea {
   void ExpectCompletePage(const std::string& listing) {
     WriteListingBytes(listing);
     fs::remove(dir_.File("pcboard.sql"));
-    const e2e::RunResult result = Run({"1.dat", "sql"});
+    const testsupport::RunResult result = Run({"1.dat", "sql"});
     ASSERT_EQ(result.exit_code, 0) << result.out;
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, iofail::Banner(Dialect::kPageGen));
+    EXPECT_EQ(result.err, testsupport::Banner(Dialect::kPageGen));
 
     const std::string page = Page();
     const std::string tail =
@@ -135,9 +136,9 @@ class ListingSweep : public pagetest::PageArea {
     EXPECT_EQ(CountOf(page, "\r\n<pre>"), rows);
     EXPECT_EQ(CountOf(page, "</pre>"), rows);
 
-    const std::string sql = e2e::ReadFile(dir_.File("pcboard.sql"));
+    const std::string sql = testsupport::ReadFile(dir_.File("pcboard.sql"));
     EXPECT_TRUE(OnlyCrLfLineEnds(sql));
-    const std::vector<std::string> statements = pagetest::PageLines(sql);
+    const std::vector<std::string> statements = testsupport::PageLines(sql);
     EXPECT_EQ(statements.size(), rows);
     for (const std::string& statement : statements) {
       ASSERT_EQ(statement.rfind("INSERT INTO `pcboard` VALUES ('1','", 0), 0u)
@@ -241,8 +242,9 @@ TEST_F(ListingSweep, EndOfFileMarkCutsTheListingAndThePageIsComplete) {
   } kCases[] = {
       {"inside the header lines", "header\r\nmore hea"},
       {"inside an entry line",
-       e2e::CrLfLines(
-           {"h1", "h2", pagetest::Entry("A.ZIP", "1", "01-01-01", "alpha")}) +
+       testsupport::CrLfLines(
+           {"h1", "h2",
+            testsupport::Entry("A.ZIP", "1", "01-01-01", "alpha")}) +
            "B.ZIP       2  02-0"},
       {"after random bytes", before},
       {"at the very end", before + "\r\n"},
@@ -254,18 +256,18 @@ TEST_F(ListingSweep, EndOfFileMarkCutsTheListingAndThePageIsComplete) {
         random.From(Alphabet([](unsigned char) { return true; }), 20000);
     ExpectCompletePage(c.head + "\x1a" + behind);
     const std::string page = Page();
-    const std::string sql = e2e::ReadFile(dir_.File("pcboard.sql"));
+    const std::string sql = testsupport::ReadFile(dir_.File("pcboard.sql"));
     // The same page and statements as from the bytes in front of the mark.
     ExpectCompletePage(c.head);
     EXPECT_EQ(Page(), page);
-    EXPECT_EQ(e2e::ReadFile(dir_.File("pcboard.sql")), sql);
+    EXPECT_EQ(testsupport::ReadFile(dir_.File("pcboard.sql")), sql);
   }
 }
 
 // ------------------------------------------------- area description files
 
 std::string Dat(const std::vector<std::string_view>& lines) {
-  return e2e::CrLfLines(lines);
+  return testsupport::CrLfLines(lines);
 }
 
 TEST(AreaFileSweep, BadLinesEndWithTheirDefinedOutcome) {
@@ -319,36 +321,36 @@ TEST(AreaFileSweep, BadLinesEndWithTheirDefinedOutcome) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    e2e::TempDir dir;
-    e2e::WriteFile(dir.File("1.dat"), c.dat);
-    e2e::WriteFile(
-        dir.File("list.txt"),
-        e2e::CrLfLines({pagetest::Entry("A.ZIP", "1", "01-01-01", "alpha")}));
-    e2e::WriteFile(dir.File("quilldex.cfg"), "0\r\n<body>\r\n");
-    e2e::WriteFile(dir.File("include.cfg"), "");
-    e2e::WriteFile(dir.File("error.txt"), kEarlierLog);
-    const e2e::RunResult result =
-        e2e::RunProgram(QUILLDEX_BIN, {"1.dat"}, dir.path());
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.File("1.dat"), c.dat);
+    testsupport::WriteFile(dir.File("list.txt"),
+                           testsupport::CrLfLines({testsupport::Entry(
+                               "A.ZIP", "1", "01-01-01", "alpha")}));
+    testsupport::WriteFile(dir.File("quilldex.cfg"), "0\r\n<body>\r\n");
+    testsupport::WriteFile(dir.File("include.cfg"), "");
+    testsupport::WriteFile(dir.File("error.txt"), kEarlierLog);
+    const testsupport::RunResult result =
+        testsupport::RunProgram(QUILLDEX_BIN, {"1.dat"}, dir.path());
     const std::string log =
         ExpectOutcome(result, Dialect::kPageGen, c.exit_code, c.report);
     if (c.exit_code == 0) {
-      const std::string page = e2e::ReadFile(dir.File("1.htm"));
+      const std::string page = testsupport::ReadFile(dir.File("1.htm"));
       EXPECT_NE(page.find(c.in_page), std::string::npos);
       EXPECT_EQ(page.substr(page.size() - 9), "</html>\r\n");
     }
-    EXPECT_EQ(e2e::ReadFile(dir.File("error.txt")), log);
+    EXPECT_EQ(testsupport::ReadFile(dir.File("error.txt")), log);
     if (c.exit_code != 0) {
-      EXPECT_FALSE(e2e::FileExists(dir.File("1.htm")));
+      EXPECT_FALSE(testsupport::FileExists(dir.File("1.htm")));
     }
   }
 }
 
 // ------------------------------------------------ configuration of CORVINE
 
-using areatest::DirListRecord;
+using testsupport::DirListRecord;
 
 std::string Config(const std::vector<std::string_view>& lines) {
-  return e2e::CrLfLines(lines);
+  return testsupport::CrLfLines(lines);
 }
 
 TEST(ConfigSweep, BadLinesEndWithTheirDefinedOutcome) {
@@ -393,24 +395,25 @@ TEST(ConfigSweep, BadLinesEndWithTheirDefinedOutcome) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    e2e::TempDir dir;
-    e2e::WriteFile(dir.File("board.cfg"), c.config);
-    e2e::WriteFile(dir.File("DIR.LST"), DirListRecord("DIR1", "Area 1"));
-    e2e::WriteFile(dir.File("error.txt"), kEarlierLog);
-    const e2e::RunResult result =
-        e2e::RunProgram(CORVINE_BIN, {"board.cfg"}, dir.path());
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.File("board.cfg"), c.config);
+    testsupport::WriteFile(dir.File("DIR.LST"),
+                           DirListRecord("DIR1", "Area 1"));
+    testsupport::WriteFile(dir.File("error.txt"), kEarlierLog);
+    const testsupport::RunResult result =
+        testsupport::RunProgram(CORVINE_BIN, {"board.cfg"}, dir.path());
     const std::string log =
         ExpectOutcome(result, Dialect::kAreaGen, c.exit_code, c.report);
     if (c.exit_code == 0) {
       const std::vector<std::string> lines =
-          pagetest::PageLines(e2e::ReadFile(dir.File("1.dat")));
+          testsupport::PageLines(testsupport::ReadFile(dir.File("1.dat")));
       ASSERT_EQ(lines.size(), 9u);
       EXPECT_EQ(lines[2], c.dat_line3);
       EXPECT_EQ(lines[3], c.dat_line4);
     }
-    EXPECT_EQ(e2e::ReadFile(dir.File("error.txt")), log);
+    EXPECT_EQ(testsupport::ReadFile(dir.File("error.txt")), log);
     if (c.exit_code != 0) {
-      EXPECT_FALSE(e2e::FileExists(dir.File("1.dat")));
+      EXPECT_FALSE(testsupport::FileExists(dir.File("1.dat")));
     }
   }
 }
@@ -420,13 +423,13 @@ TEST(ConfigSweep, BadLinesEndWithTheirDefinedOutcome) {
 class DirListSweep : public ::testing::Test {
  protected:
   void SetUp() override {
-    e2e::WriteFile(dir_.File("board.cfg"),
-                   Config({"DIR.LST", "NOBACK", "7", "/files/", "Back",
-                           "index.htm", "2"}));
-    e2e::WriteFile(dir_.File("error.txt"), kEarlierLog);
+    testsupport::WriteFile(dir_.File("board.cfg"),
+                           Config({"DIR.LST", "NOBACK", "7", "/files/", "Back",
+                                   "index.htm", "2"}));
+    testsupport::WriteFile(dir_.File("error.txt"), kEarlierLog);
   }
-  e2e::RunResult Run() {
-    return e2e::RunProgram(CORVINE_BIN, {"board.cfg"}, dir_.path());
+  testsupport::RunResult Run() {
+    return testsupport::RunProgram(CORVINE_BIN, {"board.cfg"}, dir_.path());
   }
   std::size_t DatCount() {
     std::size_t n = 0;
@@ -435,17 +438,17 @@ class DirListSweep : public ::testing::Test {
     }
     return n;
   }
-  e2e::TempDir dir_;
+  testsupport::TempDir dir_;
 };
 
 TEST_F(DirListSweep, OneByteIsNoRecord) {
-  e2e::WriteFile(dir_.File("DIR.LST"), "D");
-  const e2e::RunResult result = Run();
+  testsupport::WriteFile(dir_.File("DIR.LST"), "D");
+  const testsupport::RunResult result = Run();
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, iofail::Banner(Dialect::kAreaGen));
+  EXPECT_EQ(result.err, testsupport::Banner(Dialect::kAreaGen));
   EXPECT_EQ(DatCount(), 0u);
-  EXPECT_EQ(e2e::ReadFile(dir_.File("error.txt")), kEarlierLog);
+  EXPECT_EQ(testsupport::ReadFile(dir_.File("error.txt")), kEarlierLog);
 }
 
 bool IsTrailingJunk(char c) {
@@ -456,19 +459,19 @@ TEST_F(DirListSweep, RandomRecordsGiveAreaFilesOfNineLines) {
   RandomBytes random(96300);
   const std::string list =
       random.From(Alphabet([](unsigned char) { return true; }), 96 * 300);
-  e2e::WriteFile(dir_.File("DIR.LST"), list);
-  const e2e::RunResult result = Run();
+  testsupport::WriteFile(dir_.File("DIR.LST"), list);
+  const testsupport::RunResult result = Run();
   ASSERT_EQ(result.exit_code, 0) << result.out;
-  EXPECT_EQ(result.err, iofail::Banner(Dialect::kAreaGen));
+  EXPECT_EQ(result.err, testsupport::Banner(Dialect::kAreaGen));
   ASSERT_EQ(DatCount(), 300u);
   for (int n = 1; n <= 300; ++n) {
     SCOPED_TRACE(std::to_string(n) + ".dat");
     const std::string dat =
-        e2e::ReadFile(dir_.File(std::to_string(n) + ".dat"));
+        testsupport::ReadFile(dir_.File(std::to_string(n) + ".dat"));
     // Nine lines, each ended by CR LF, and no other CR or LF anywhere: a
     // field may hold neither, or it would move every line after it.
     ASSERT_TRUE(OnlyCrLfLineEnds(dat));
-    const std::vector<std::string> lines = pagetest::PageLines(dat);
+    const std::vector<std::string> lines = testsupport::PageLines(dat);
     ASSERT_EQ(lines.size(), 9u);
     ASSERT_EQ(CountOf(dat, "\r\n"), 9u);
     const std::string_view record(list.data() + (n - 1) * 96, 96);
@@ -494,14 +497,14 @@ TEST_F(DirListSweep, RandomRecordsGiveAreaFilesOfNineLines) {
     EXPECT_EQ(lines[7], "index.htm");
     EXPECT_EQ(lines[8], "2");
   }
-  EXPECT_EQ(e2e::ReadFile(dir_.File("error.txt")), kEarlierLog);
+  EXPECT_EQ(testsupport::ReadFile(dir_.File("error.txt")), kEarlierLog);
 }
 
 TEST_F(DirListSweep, LineEndsInAFieldCannotRenameThePage) {
   // A path field that holds line ends: were they written into 1.dat as they
   // stand, the page generator would read "error.txt" as the page file name
   // and make its page over the run log.
-  e2e::WriteFile(
+  testsupport::WriteFile(
       dir_.File("DIR.LST"),
       DirListRecord("list.txt\rT\rN\r0\rerror.txt\r/", "Area 1") +
           DirListRecord("list2.txt\nT\nN\n0\nerror.txt\n/", "Area 2"));
@@ -515,17 +518,17 @@ TEST_F(DirListSweep, LineEndsInAFieldCannotRenameThePage) {
     EXPECT_EQ(desc.page_file_name, std::string(area, 1) + ".htm");
     EXPECT_EQ(desc.background, "NOBACK");
   }
-  e2e::WriteFile(
+  testsupport::WriteFile(
       dir_.File("list.txt"),
-      e2e::CrLfLines(
-          {"h1", "h2", pagetest::Entry("A.ZIP", "1", "01-01-01", "alpha")}));
-  e2e::WriteFile(dir_.File("quilldex.cfg"), "0\r\n<body>\r\n");
-  e2e::WriteFile(dir_.File("include.cfg"), "");
-  const e2e::RunResult page_run =
-      e2e::RunProgram(QUILLDEX_BIN, {"1.dat"}, dir_.path());
+      testsupport::CrLfLines(
+          {"h1", "h2", testsupport::Entry("A.ZIP", "1", "01-01-01", "alpha")}));
+  testsupport::WriteFile(dir_.File("quilldex.cfg"), "0\r\n<body>\r\n");
+  testsupport::WriteFile(dir_.File("include.cfg"), "");
+  const testsupport::RunResult page_run =
+      testsupport::RunProgram(QUILLDEX_BIN, {"1.dat"}, dir_.path());
   EXPECT_EQ(page_run.exit_code, 0) << page_run.out;
-  EXPECT_EQ(e2e::ReadFile(dir_.File("error.txt")), kEarlierLog);
-  EXPECT_NE(e2e::ReadFile(dir_.File("1.htm")).find("<pre>alpha"),
+  EXPECT_EQ(testsupport::ReadFile(dir_.File("error.txt")), kEarlierLog);
+  EXPECT_NE(testsupport::ReadFile(dir_.File("1.htm")).find("<pre>alpha"),
             std::string::npos);
 }
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-using domscan::Node;
+using testsupport::DomNode;
 
 bool IsAscii(std::string_view text) {
   for (char c : text) {
@@ -55,9 +55,10 @@ std::string FirstAddress(std::string_view line) {
 // the empty one included, goes into the open row.
 std::vector<ExpectedRow> RowsOfListing(const std::string& listing,
                                        int header_lines) {
-  std::vector<std::string> lines = exampleboard::TextLines(listing);
-  lines.erase(lines.begin(), lines.begin() + std::min<std::size_t>(
-                                                 header_lines, lines.size()));
+  std::vector<std::string> lines = testsupport::TextLines(listing);
+  const std::size_t skipped = std::min<std::size_t>(header_lines, lines.size());
+  lines.erase(lines.begin(),
+              lines.begin() + static_cast<std::ptrdiff_t>(skipped));
   std::vector<ExpectedRow> rows;
   for (std::string line : lines) {
     line.resize(std::min<std::size_t>(line.size(), 255));
@@ -84,17 +85,17 @@ struct DomRow {
 };
 
 // The rows of the DOM that hold data cells, in document order.
-std::vector<DomRow> DataRowsOfDom(const std::vector<Node>& nodes) {
+std::vector<DomRow> DataRowsOfDom(const std::vector<DomNode>& nodes) {
   std::vector<DomRow> rows;
   DomRow row;
   bool in_row = false, in_pre = false, in_link = false;
   std::string* link_text = nullptr;
-  for (const Node& node : nodes) {
-    if (node.kind == Node::kText) {
+  for (const DomNode& node : nodes) {
+    if (node.kind == DomNode::kText) {
       if (in_link && link_text != nullptr) *link_text += node.text;
       continue;
     }
-    const bool start = node.kind == Node::kStart;
+    const bool start = node.kind == DomNode::kStart;
     if (node.name == "tr") {
       if (start) {
         row = DomRow{};
@@ -128,7 +129,7 @@ std::vector<DomRow> DataRowsOfDom(const std::vector<Node>& nodes) {
 // The link case flag of the board's page template: its first line.
 bool UpperCaseLinks(const std::string& site) {
   const std::vector<std::string> lines =
-      exampleboard::TextLines(e2e::ReadFile(site + "/quilldex.cfg"));
+      testsupport::TextLines(testsupport::ReadFile(site + "/quilldex.cfg"));
   if (lines.empty()) {
     ADD_FAILURE() << "empty page template";
     return false;
@@ -140,29 +141,31 @@ class ExampleBoardInBrowser : public ::testing::Test {
  protected:
   void SetUp() override {
     site_ = dir_.File("site");
-    exampleboard::Publish(site_);
+    testsupport::PublishExampleBoard(site_);
   }
   std::string Url(const std::string& page) const {
     return "file://" + site_ + "/" + page;
   }
 
-  e2e::TempDir dir_;
+  testsupport::TempDir dir_;
   std::string site_;
 };
 
 TEST_F(ExampleBoardInBrowser, EveryEntryIsOneRowWithItsLinks) {
-  const std::vector<exampleboard::Area> areas = exampleboard::Areas(site_);
-  ASSERT_EQ(areas.size(), exampleboard::AreaCountInDirectoryList());
+  const std::vector<testsupport::BoardArea> areas =
+      testsupport::BoardAreas(site_);
+  ASSERT_EQ(areas.size(), testsupport::AreaCountInDirectoryList());
   const bool upper_case = UpperCaseLinks(site_);
   std::size_t entries = 0, description_links = 0;
-  for (const exampleboard::Area& area : areas) {
+  for (const testsupport::BoardArea& area : areas) {
     SCOPED_TRACE(area.page_file);
-    const std::vector<ExpectedRow> expected =
-        RowsOfListing(e2e::ReadFile(area.listing_path), area.header_lines);
-    const chromium::Outcome dump =
-        chromium::Run({"--dump-dom"}, Url(area.page_file), dir_.path(), true);
+    const std::vector<ExpectedRow> expected = RowsOfListing(
+        testsupport::ReadFile(area.listing_path), area.header_lines);
+    const testsupport::BrowserOutcome dump = testsupport::RunBrowser(
+        {"--dump-dom"}, Url(area.page_file), dir_.path(), true);
     ASSERT_TRUE(dump.ok);
-    const std::vector<DomRow> rows = DataRowsOfDom(domscan::Scan(dump.out));
+    const std::vector<DomRow> rows =
+        DataRowsOfDom(testsupport::ScanDom(dump.out));
     ASSERT_EQ(rows.size(), expected.size()) << dump.out;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const ExpectedRow& want = expected[i];
@@ -176,9 +179,10 @@ TEST_F(ExampleBoardInBrowser, EveryEntryIsOneRowWithItsLinks) {
         EXPECT_EQ(
             got.href,
             area.download_prefix +
-                (upper_case ? textmodel::ModelChangeCase(want.name, true)
-                            : textmodel::ModelChangeCase(want.name, false)));
-        EXPECT_EQ(got.link_text, textmodel::ModelChangeCase(want.name, false));
+                (upper_case ? testsupport::ModelChangeCase(want.name, true)
+                            : testsupport::ModelChangeCase(want.name, false)));
+        EXPECT_EQ(got.link_text,
+                  testsupport::ModelChangeCase(want.name, false));
       }
       std::vector<std::pair<std::string, std::string>> want_links;
       for (const std::string& address : want.addresses) {
@@ -213,14 +217,14 @@ std::pair<std::uint32_t, std::uint32_t> PngSize(std::string_view png) {
 }
 
 TEST_F(ExampleBoardInBrowser, ScreenshotOfTheFirstPageInTheBuildFolder) {
-  const std::string png = exampleboard::BuildDir() + "/example-page.png";
+  const std::string png = testsupport::BuildDir() + "/example-page.png";
   unlink(png.c_str());
-  const chromium::Outcome shot =
-      chromium::Run({"--screenshot=" + png, "--window-size=1200,900"},
-                    Url("1.htm"), dir_.path(), false);
+  const testsupport::BrowserOutcome shot =
+      testsupport::RunBrowser({"--screenshot=" + png, "--window-size=1200,900"},
+                              Url("1.htm"), dir_.path(), false);
   ASSERT_TRUE(shot.ok);
-  ASSERT_TRUE(e2e::FileExists(png)) << shot.out << shot.err;
-  EXPECT_EQ(PngSize(e2e::ReadFile(png)),
+  ASSERT_TRUE(testsupport::FileExists(png)) << shot.out << shot.err;
+  EXPECT_EQ(PngSize(testsupport::ReadFile(png)),
             (std::pair<std::uint32_t, std::uint32_t>{1200, 900}));
 }
 

@@ -26,14 +26,15 @@
 
 namespace {
 
-using pagetest::Entry;
+using testsupport::Entry;
 
 // Runs `binary` with QUILLDEX_CODEPAGE set to `value`, or removed from the
 // environment when `value` is nullptr; under E2E_WRAPPER when that is set,
 // as the program runner runs the built programs.
-e2e::RunResult RunWithCodePage(const char* value, const std::string& binary,
-                               const std::vector<std::string>& args,
-                               const std::string& dir) {
+testsupport::RunResult RunWithCodePage(const char* value,
+                                       const std::string& binary,
+                                       const std::vector<std::string>& args,
+                                       const std::string& dir) {
   std::vector<std::string> env_args;
   if (value == nullptr) {
     env_args = {"-u", "QUILLDEX_CODEPAGE"};
@@ -46,7 +47,7 @@ e2e::RunResult RunWithCodePage(const char* value, const std::string& binary,
   }
   env_args.push_back(binary);
   env_args.insert(env_args.end(), args.begin(), args.end());
-  return e2e::RunProgram("/usr/bin/env", env_args, dir);
+  return testsupport::RunProgram("/usr/bin/env", env_args, dir);
 }
 
 // Every byte that a line can hold: all but LF, CR and the end-of-file mark.
@@ -60,17 +61,18 @@ std::string LineBytes() {
   return bytes;
 }
 
-class CodePagePage : public pagetest::PageArea {
+class CodePagePage : public testsupport::PageArea {
  protected:
   void WriteArea(std::string_view title, std::string_view back_link_text) {
-    e2e::WriteFile(
+    testsupport::WriteFile(
         dir_.File("1.dat"),
-        areatest::AreaFile{.title = std::string(title),
-                           .back_link_text = std::string(back_link_text)}
+        testsupport::AreaFile{.title = std::string(title),
+                              .back_link_text = std::string(back_link_text)}
             .Bytes());
   }
-  e2e::RunResult RunIn(const char* code_page,
-                       const std::vector<std::string>& args = {"1.dat"}) {
+  testsupport::RunResult RunIn(const char* code_page,
+                               const std::vector<std::string>& args = {
+                                   "1.dat"}) {
     return RunWithCodePage(code_page, QUILLDEX_BIN, args, dir_.path());
   }
 };
@@ -87,18 +89,18 @@ TEST_F(CodePagePage, EveryByteInEveryFieldGivesAValidPage) {
   for (std::size_t i = 0; i < no_blank.size(); i += 8) {
     const std::string field = no_blank.substr(i, 8);
     listing.push_back(Entry(field, field, field, first_half));
-    listing.push_back(pagetest::Continuation(second_half));
+    listing.push_back(testsupport::Continuation(second_half));
   }
   for (const char* code_page : {"437", "850"}) {
     SCOPED_TRACE(code_page);
     WriteArea(bytes, "Back");
     WriteListing(listing);
     std::remove(dir_.File("pcboard.sql").c_str());
-    const e2e::RunResult result = RunIn(code_page, {"1.dat", "sql"});
+    const testsupport::RunResult result = RunIn(code_page, {"1.dat", "sql"});
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
-    EXPECT_EQ(result.err, iofail::Banner(textfile::Dialect::kPageGen));
+    EXPECT_EQ(result.err, testsupport::Banner(textfile::Dialect::kPageGen));
     // Zero validator errors: no byte is copied raw, so nothing is forgiven.
-    pagecheck::ExpectValidPage(dir_.File("1.htm"));
+    testsupport::ExpectValidPage(dir_.File("1.htm"));
     const std::string page = Page();
     for (char c : page) {
       const auto byte = static_cast<unsigned char>(c);
@@ -108,14 +110,14 @@ TEST_F(CodePagePage, EveryByteInEveryFieldGivesAValidPage) {
     }
     // pcboard.sql holds the text of the page: the first entry's description
     // and continuation as its first statement's description value.
-    const std::vector<std::string> lines = pagetest::PageLines(page);
+    const std::vector<std::string> lines = testsupport::PageLines(page);
     const std::string row = "<pre>";
     std::size_t at = 0;
     while (at < lines.size() && lines[at].rfind(row, 0) != 0) ++at;
     ASSERT_LT(at + 1, lines.size());
     const std::string description =
         lines[at].substr(row.size()) + "<br>" + lines[at + 1] + "<br>";
-    const std::string sql = e2e::ReadFile(dir_.File("pcboard.sql"));
+    const std::string sql = testsupport::ReadFile(dir_.File("pcboard.sql"));
     EXPECT_NE(
         sql.find("','" + sqlexport::EscapeSqlValue(description) + "');\r\n"),
         std::string::npos)
@@ -154,16 +156,17 @@ TEST_F(CodePagePage, BrowserShowsTheBoardsText) {
   WriteArea("Filer f\x94r DOS", "Back");
   WriteListing({Entry("MENY.ZIP", "1024", "05-12-93", line)});
   ASSERT_EQ(RunIn("437").exit_code, 0);
-  pagecheck::ExpectValidPage(dir_.File("1.htm"));
+  testsupport::ExpectValidPage(dir_.File("1.htm"));
 
-  const chromium::Outcome dump = chromium::Run(
+  const testsupport::BrowserOutcome dump = testsupport::RunBrowser(
       {"--dump-dom"}, "file://" + dir_.File("1.htm"), dir_.path(), true);
   ASSERT_TRUE(dump.ok);
-  const std::vector<domscan::Node> nodes = domscan::Scan(dump.out);
+  const std::vector<testsupport::DomNode> nodes =
+      testsupport::ScanDom(dump.out);
   std::string pre_text, h1_text;
   for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
-    if (nodes[i].kind != domscan::Node::kStart ||
-        nodes[i + 1].kind != domscan::Node::kText) {
+    if (nodes[i].kind != testsupport::DomNode::kStart ||
+        nodes[i + 1].kind != testsupport::DomNode::kText) {
       continue;
     }
     if (nodes[i].name == "pre") pre_text = nodes[i + 1].text;
@@ -174,48 +177,49 @@ TEST_F(CodePagePage, BrowserShowsTheBoardsText) {
 }
 
 TEST_F(CodePagePage, ValueThatNamesNoCodePageEndsTheRun) {
-  e2e::WriteFile(dir_.File("error.txt"), "20010101 - earlier\r\n");
+  testsupport::WriteFile(dir_.File("error.txt"), "20010101 - earlier\r\n");
   for (const char* value : {"1252", "", "cp437"}) {
     SCOPED_TRACE(std::string("value \"") + value + "\"");
-    e2e::WriteFile(dir_.File("error.txt"), "20010101 - earlier\r\n");
-    const e2e::RunResult result = RunIn(value);
+    testsupport::WriteFile(dir_.File("error.txt"), "20010101 - earlier\r\n");
+    const testsupport::RunResult result = RunIn(value);
     const std::string text = std::string("QUILLDEX_CODEPAGE is \"") + value +
                              "\", it takes 437 or 850";
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
-              iofail::Banner(textfile::Dialect::kPageGen) + text + "\n");
-    EXPECT_EQ(e2e::ReadFile(dir_.File("error.txt")),
+              testsupport::Banner(textfile::Dialect::kPageGen) + text + "\n");
+    EXPECT_EQ(testsupport::ReadFile(dir_.File("error.txt")),
               "20010101 - earlier\r\n" + runlog::TodayDateParts().stamp +
                   " - " + text + "\r\n");
-    EXPECT_FALSE(e2e::FileExists(dir_.File("1.htm")));
+    EXPECT_FALSE(testsupport::FileExists(dir_.File("1.htm")));
   }
 }
 
 TEST(CodePageCorvine, AreaGeneratorDoesNotReadTheVariable) {
-  e2e::TempDir dir;
-  e2e::WriteFile(dir.File("board.cfg"),
-                 "DIR.LST\r\nNOBACK\r\n0\r\n/f/\r\nBack\r\nindex.htm\r\n0\r\n");
+  testsupport::TempDir dir;
+  testsupport::WriteFile(
+      dir.File("board.cfg"),
+      "DIR.LST\r\nNOBACK\r\n0\r\n/f/\r\nBack\r\nindex.htm\r\n0\r\n");
   std::string record = "DIR1";
   record.resize(60, ' ');
   record += "Caf\x82 & <b>";
   record.resize(96, ' ');
-  e2e::WriteFile(dir.File("DIR.LST"), record);
-  const e2e::RunResult result =
+  testsupport::WriteFile(dir.File("DIR.LST"), record);
+  const testsupport::RunResult result =
       RunWithCodePage("bogus", CORVINE_BIN, {"board.cfg"}, dir.path());
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.err, iofail::Banner(textfile::Dialect::kAreaGen));
-  EXPECT_EQ(e2e::ReadFile(dir.File("1.dat")),
-            e2e::CrLfLines({"DIR1", "Caf\x82 & <b>", "NOBACK", "0", "1.htm",
-                            "/f/", "Back", "index.htm", "0"}));
+  EXPECT_EQ(result.err, testsupport::Banner(textfile::Dialect::kAreaGen));
+  EXPECT_EQ(testsupport::ReadFile(dir.File("1.dat")),
+            testsupport::CrLfLines({"DIR1", "Caf\x82 & <b>", "NOBACK", "0",
+                                    "1.htm", "/f/", "Back", "index.htm", "0"}));
 }
 
 TEST(CodePagePublish, BoardPublishedWithItsCodePageGivesValidPages) {
   // The example board, copied as publish-example.sh does, published with
   // "-u 437": the area pages, the index and the new-files page.
   namespace fs = std::filesystem;
-  e2e::TempDir dir;
-  const std::string examples = exampleboard::ExamplesDir();
+  testsupport::TempDir dir;
+  const std::string examples = testsupport::ExamplesDir();
   fs::create_directories(dir.File("dirs"));
   for (const char* name :
        {"DIR.LST", "board.cfg", "quilldex.cfg", "include.cfg", "paper.gif"}) {
@@ -227,7 +231,7 @@ TEST(CodePagePublish, BoardPublishedWithItsCodePageGivesValidPages) {
   }
   const std::vector<std::string> args = {"-c",
                                          "-b",
-                                         exampleboard::BuildDir(),
+                                         testsupport::BuildDir(),
                                          "-o",
                                          dir.path(),
                                          "-u",
@@ -235,37 +239,39 @@ TEST(CodePagePublish, BoardPublishedWithItsCodePageGivesValidPages) {
                                          "--new-days",
                                          "20000",
                                          dir.File("board.cfg")};
-  const e2e::RunResult result =
+  const testsupport::RunResult result =
       RunWithCodePage(nullptr, PUBLISHER_BIN, args, dir.path());
   ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
   int pages = 0;
-  for (int n = 1; e2e::FileExists(dir.File(std::to_string(n) + ".htm")); ++n) {
+  for (int n = 1; testsupport::FileExists(dir.File(std::to_string(n) + ".htm"));
+       ++n) {
     SCOPED_TRACE(std::to_string(n) + ".htm");
     ++pages;
-    pagecheck::ExpectValidPage(dir.File(std::to_string(n) + ".htm"));
-    for (char c : e2e::ReadFile(dir.File(std::to_string(n) + ".htm"))) {
+    testsupport::ExpectValidPage(dir.File(std::to_string(n) + ".htm"));
+    for (char c : testsupport::ReadFile(dir.File(std::to_string(n) + ".htm"))) {
       ASSERT_LT(static_cast<unsigned char>(c), 128);
     }
   }
   EXPECT_EQ(static_cast<std::size_t>(pages),
-            exampleboard::AreaCountInDirectoryList());
+            testsupport::AreaCountInDirectoryList());
   // The board's own pages show the board's text as its area pages do.
   for (const char* page : {"index.htm", "new.htm"}) {
     SCOPED_TRACE(page);
-    pagecheck::ExpectValidPage(dir.File(page));
-    for (char c : e2e::ReadFile(dir.File(page))) {
+    testsupport::ExpectValidPage(dir.File(page));
+    for (char c : testsupport::ReadFile(dir.File(page))) {
       ASSERT_LT(static_cast<unsigned char>(c), 128);
     }
   }
-  EXPECT_NE(e2e::ReadFile(dir.File("new.htm")).find("Ren&#233; Lef&#232;vre"),
-            std::string::npos);
+  EXPECT_NE(
+      testsupport::ReadFile(dir.File("new.htm")).find("Ren&#233; Lef&#232;vre"),
+      std::string::npos);
   // Area 5's boxes are drawn in real lines, not "-" and "&brvbar;".
-  const std::string boxes = e2e::ReadFile(dir.File("5.htm"));
+  const std::string boxes = testsupport::ReadFile(dir.File("5.htm"));
   EXPECT_NE(boxes.find("&#9552;"), std::string::npos);  // double horizontal
   EXPECT_NE(boxes.find("&#9553;"), std::string::npos);  // double vertical
   EXPECT_EQ(boxes.find("&brvbar;"), std::string::npos);
 
-  const e2e::RunResult wrong =
+  const testsupport::RunResult wrong =
       RunWithCodePage(nullptr, PUBLISHER_BIN,
                       {"-u", "1252", dir.File("board.cfg")}, dir.path());
   EXPECT_EQ(wrong.exit_code, 2);
@@ -273,7 +279,7 @@ TEST(CodePagePublish, BoardPublishedWithItsCodePageGivesValidPages) {
             "quilldex-publish: -u wants the code page 437 or 850, not "
             "\"1252\"\nTry \"quilldex-publish -h\".\n");
   // Without -u, the variable of the environment counts, as for quilldex.
-  const e2e::RunResult bad_variable = RunWithCodePage(
+  const testsupport::RunResult bad_variable = RunWithCodePage(
       "1252", PUBLISHER_BIN, {dir.File("board.cfg")}, dir.path());
   EXPECT_EQ(bad_variable.exit_code, 2);
   EXPECT_TRUE(bad_variable.err.starts_with(

@@ -81,29 +81,33 @@ std::string ConfigWith(std::string_view line3, std::string_view from_line7) {
 std::string DatWith(std::string_view path, std::string_view title, int number,
                     std::string_view reserved, std::string_view count) {
   const std::string page = std::to_string(number) + ".htm";
-  return areatest::AreaFile{.listing = std::string(path),
-                            .title = std::string(title),
-                            .reserved = std::string(reserved),
-                            .page = page,
-                            .download_prefix = "/files/",
-                            .header_lines = std::string(count)}
+  return testsupport::AreaFile{.listing = std::string(path),
+                               .title = std::string(title),
+                               .reserved = std::string(reserved),
+                               .page = page,
+                               .download_prefix = "/files/",
+                               .header_lines = std::string(count)}
       .Bytes();
 }
 
 class CorvineRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    e2e::WriteFile(dir_.File("board.cfg"), ConfigWith("0\r\n", "2\r\n"));
-    e2e::WriteFile(dir_.File("DIR.LST"), Records(3));
-    e2e::WriteFile(dir_.File("error.txt"), kEarlierLog);
+    testsupport::WriteFile(dir_.File("board.cfg"),
+                           ConfigWith("0\r\n", "2\r\n"));
+    testsupport::WriteFile(dir_.File("DIR.LST"), Records(3));
+    testsupport::WriteFile(dir_.File("error.txt"), kEarlierLog);
   }
-  e2e::RunResult Run(const std::vector<std::string>& args = {"board.cfg"}) {
-    return e2e::RunProgram(CORVINE_BIN, args, dir_.path());
+  testsupport::RunResult Run(const std::vector<std::string>& args = {
+                                 "board.cfg"}) {
+    return testsupport::RunProgram(CORVINE_BIN, args, dir_.path());
   }
   std::string File(std::string_view name) {
-    return e2e::ReadFile(dir_.File(name));
+    return testsupport::ReadFile(dir_.File(name));
   }
-  bool Has(std::string_view name) { return e2e::FileExists(dir_.File(name)); }
+  bool Has(std::string_view name) {
+    return testsupport::FileExists(dir_.File(name));
+  }
   // Every entry of the test directory whose name ends in ".dat".
   std::vector<std::string> DatFiles() {
     std::vector<std::string> names;
@@ -116,7 +120,8 @@ class CorvineRun : public ::testing::Test {
   }
   // A run that ended with the input/output failure report for `message`,
   // after the banner, without a run-log line.
-  void ExpectIoFailure(const e2e::RunResult& result, std::string_view message) {
+  void ExpectIoFailure(const testsupport::RunResult& result,
+                       std::string_view message) {
     EXPECT_EQ(result.exit_code, 217);
     EXPECT_EQ(result.out.substr(0, 37),
               "An unhandled exception occurred at 0x");
@@ -124,15 +129,15 @@ class CorvineRun : public ::testing::Test {
         result.out.find("\nEINOUTERROR : " + std::string(message) + "\n  0x"),
         std::string::npos)
         << result.out;
-    EXPECT_TRUE(iofail::IsConsoleThenFailureLine(result.err, kBanner,
-                                                 textfile::Dialect::kAreaGen));
+    EXPECT_TRUE(testsupport::IsConsoleThenFailureLine(
+        result.err, kBanner, textfile::Dialect::kAreaGen));
     EXPECT_EQ(File("error.txt"), kEarlierLog);
   }
-  e2e::TempDir dir_;
+  testsupport::TempDir dir_;
 };
 
 TEST_F(CorvineRun, ThreeRecordsGiveThreeFilesSharingTheConfiguredLines) {
-  const e2e::RunResult result = Run();
+  const testsupport::RunResult result = Run();
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, kBanner);  // nothing after the banner
@@ -189,22 +194,25 @@ TEST_F(CorvineRun, FailureReportsPrintOneLineLogOneAndWriteNoArea) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    if (!c.config.empty()) e2e::WriteFile(dir_.File("board.cfg"), c.config);
-    const e2e::RunResult result = Run(c.args);
+    if (!c.config.empty())
+      testsupport::WriteFile(dir_.File("board.cfg"), c.config);
+    const testsupport::RunResult result = Run(c.args);
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, kBanner + c.console + "\n");
-    EXPECT_EQ(File("error.txt"), kEarlierLog + e2e::Today() + c.log + "\r\n");
+    EXPECT_EQ(File("error.txt"),
+              kEarlierLog + testsupport::Today() + c.log + "\r\n");
     EXPECT_EQ(DatFiles(), std::vector<std::string>{});
   }
 }
 
 TEST_F(CorvineRun, MissingRunLogIsCreated) {
   fs::remove(dir_.File("error.txt"));
-  const e2e::RunResult result = Run({});
+  const testsupport::RunResult result = Run({});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(File("error.txt"),
-            e2e::Today() + " - no parameter on command line for CORVINE\r\n");
+  EXPECT_EQ(
+      File("error.txt"),
+      testsupport::Today() + " - no parameter on command line for CORVINE\r\n");
 }
 
 TEST_F(CorvineRun, NumberLinesKeepTheirLowByte) {
@@ -236,8 +244,8 @@ TEST_F(CorvineRun, NumberLinesKeepTheirLowByte) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    e2e::WriteFile(dir_.File("board.cfg"), c.config);
-    const e2e::RunResult result = Run();
+    testsupport::WriteFile(dir_.File("board.cfg"), c.config);
+    const testsupport::RunResult result = Run();
     EXPECT_EQ(result.exit_code, 0) << result.out;
     EXPECT_EQ(File("1.dat"), DatWith("DIR1", "Area 1", 1, c.reserved, c.count));
     fs::remove(dir_.File("1.dat"));
@@ -261,7 +269,7 @@ TEST_F(CorvineRun, NumberLinesWithoutANumberAreInvalidInput) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    e2e::WriteFile(dir_.File("board.cfg"), c.config);
+    testsupport::WriteFile(dir_.File("board.cfg"), c.config);
     ExpectIoFailure(Run(), "Invalid input");
     EXPECT_EQ(DatFiles(), std::vector<std::string>{});
   }
@@ -270,39 +278,42 @@ TEST_F(CorvineRun, NumberLinesWithoutANumberAreInvalidInput) {
 TEST_F(CorvineRun, EmptyNumberLineTakesTheNextLinesNumber) {
   // Line 3 is empty, so its number comes from line 4 and every later value
   // moves up one line.
-  e2e::WriteFile(
+  testsupport::WriteFile(
       dir_.File("board.cfg"),
       "DIR.LST\r\nNOBACK\r\n\r\n7\r\n/f/\r\nBack\r\nindex.htm\r\n5\r\n");
   EXPECT_EQ(Run().exit_code, 0);
-  EXPECT_EQ(File("1.dat"), (areatest::AreaFile{.listing = "DIR1",
-                                               .title = "Area 1",
-                                               .reserved = "7",
-                                               .header_lines = "5"}
+  EXPECT_EQ(File("1.dat"), (testsupport::AreaFile{.listing = "DIR1",
+                                                  .title = "Area 1",
+                                                  .reserved = "7",
+                                                  .header_lines = "5"}
                                 .Bytes()));
 }
 
 TEST_F(CorvineRun, TextValuesArriveExactlyAsRead) {
   // Blanks and tabs around a value stay, an over-long line is cut at 255
   // without shifting the next one, any line end ends a line.
-  e2e::WriteFile(dir_.File("board.cfg"), "DIR.LST\n  paper.gif \t\n0\n" +
-                                             std::string(300, 'p') +
-                                             "\r\n\r\n \x82"
-                                             "cole \r1\n");
+  testsupport::WriteFile(dir_.File("board.cfg"),
+                         "DIR.LST\n  paper.gif \t\n0\n" +
+                             std::string(300, 'p') +
+                             "\r\n\r\n \x82"
+                             "cole \r1\n");
   EXPECT_EQ(Run().exit_code, 0);
   const std::string prefix(255, 'p');
-  EXPECT_EQ(File("1.dat"), (areatest::AreaFile{.listing = "DIR1",
-                                               .title = "Area 1",
-                                               .background = "  paper.gif \t",
-                                               .download_prefix = prefix,
-                                               .back_link_text = "",
-                                               .back_link_address = " \x82"
-                                                                    "cole ",
-                                               .header_lines = "1"}
-                                .Bytes()));
+  EXPECT_EQ(File("1.dat"),
+            (testsupport::AreaFile{.listing = "DIR1",
+                                   .title = "Area 1",
+                                   .background = "  paper.gif \t",
+                                   .download_prefix = prefix,
+                                   .back_link_text = "",
+                                   .back_link_address = " \x82"
+                                                        "cole ",
+                                   .header_lines = "1"}
+                 .Bytes()));
 }
 
 TEST_F(CorvineRun, ArgumentsAfterTheFirstChangeNothing) {
-  const e2e::RunResult result = Run({"board.cfg", "missing.cfg", "sql"});
+  const testsupport::RunResult result =
+      Run({"board.cfg", "missing.cfg", "sql"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.err, kBanner);
   EXPECT_EQ(File("3.dat"), DatWith("DIR3", "Area 3", 3, "0", "2"));
@@ -311,7 +322,7 @@ TEST_F(CorvineRun, ArgumentsAfterTheFirstChangeNothing) {
 TEST_F(CorvineRun, ArgumentIsCutAt255Characters) {
   const std::string name(255, 'c');
   fs::rename(dir_.File("board.cfg"), dir_.File(name));
-  const e2e::RunResult result = Run({name + ".cfg"});
+  const testsupport::RunResult result = Run({name + ".cfg"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, kBanner);
   EXPECT_EQ(File("3.dat"), DatWith("DIR3", "Area 3", 3, "0", "2"));
@@ -343,7 +354,7 @@ TEST_F(CorvineRun, FieldsAreCutAtNulAndLoseTrailingBlanks) {
   std::string list;
   for (const auto& c : kCases)
     list += RawRecord(c.path_field, c.description_field);
-  e2e::WriteFile(dir_.File("DIR.LST"), list);
+  testsupport::WriteFile(dir_.File("DIR.LST"), list);
   ASSERT_EQ(Run().exit_code, 0);
   int n = 0;
   for (const auto& c : kCases) {
@@ -356,8 +367,8 @@ TEST_F(CorvineRun, FieldsAreCutAtNulAndLoseTrailingBlanks) {
 
 TEST_F(CorvineRun, FinalPartialRecordIsIgnored) {
   // 200 bytes: two records and 8 bytes that are no record.
-  e2e::WriteFile(dir_.File("DIR.LST"), Records(2) + "DIR3    ");
-  const e2e::RunResult result = Run();
+  testsupport::WriteFile(dir_.File("DIR.LST"), Records(2) + "DIR3    ");
+  const testsupport::RunResult result = Run();
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(DatFiles(), (std::vector<std::string>{"1.dat", "2.dat"}));
@@ -365,8 +376,8 @@ TEST_F(CorvineRun, FinalPartialRecordIsIgnored) {
 }
 
 TEST_F(CorvineRun, EmptyDirectoryListWritesNothing) {
-  e2e::WriteFile(dir_.File("DIR.LST"), "");
-  const e2e::RunResult result = Run();
+  testsupport::WriteFile(dir_.File("DIR.LST"), "");
+  const testsupport::RunResult result = Run();
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.err, kBanner);
   EXPECT_EQ(DatFiles(), std::vector<std::string>{});
@@ -374,7 +385,7 @@ TEST_F(CorvineRun, EmptyDirectoryListWritesNothing) {
 }
 
 TEST_F(CorvineRun, AreaNumbersHaveNoLeadingZeros) {
-  e2e::WriteFile(dir_.File("DIR.LST"), Records(12));
+  testsupport::WriteFile(dir_.File("DIR.LST"), Records(12));
   ASSERT_EQ(Run().exit_code, 0);
   EXPECT_EQ(File("10.dat"), DatWith("DIR10", "Area 10", 10, "0", "2"));
   EXPECT_EQ(File("9.dat"), DatWith("DIR9", "Area 9", 9, "0", "2"));
@@ -384,7 +395,7 @@ TEST_F(CorvineRun, AreaNumbersHaveNoLeadingZeros) {
 }
 
 TEST_F(CorvineRun, MoreThan255RecordsAreNumberedOn) {
-  e2e::WriteFile(dir_.File("DIR.LST"), Records(300));
+  testsupport::WriteFile(dir_.File("DIR.LST"), Records(300));
   ASSERT_EQ(Run().exit_code, 0);
   EXPECT_EQ(DatFiles().size(), 300u);
   // The 256th record does not wrap round onto 0.dat or 1.dat.
@@ -400,17 +411,18 @@ TEST_F(CorvineRun, ReadOnlyDirectoryListIsReadNormally) {
   fs::permissions(dir_.File("DIR.LST"), fs::perms::owner_read |
                                             fs::perms::group_read |
                                             fs::perms::others_read);
-  const e2e::RunResult result = Run();
+  const testsupport::RunResult result = Run();
   EXPECT_EQ(result.exit_code, 0) << result.out;
   EXPECT_EQ(DatFiles(), (std::vector<std::string>{"1.dat", "2.dat", "3.dat"}));
   EXPECT_EQ(File("3.dat"), DatWith("DIR3", "Area 3", 3, "0", "2"));
 }
 
 TEST_F(CorvineRun, ExistingAreaFileIsReplaced) {
-  e2e::WriteFile(
+  testsupport::WriteFile(
       dir_.File("1.dat"),
-      e2e::CrLfLines({"old", "Old title", "NOBACK", "0", "1.htm",
-                      "ftp://edited/by/hand/", "a", "b", "0", "tenth line"}));
+      testsupport::CrLfLines({"old", "Old title", "NOBACK", "0", "1.htm",
+                              "ftp://edited/by/hand/", "a", "b", "0",
+                              "tenth line"}));
   ASSERT_EQ(Run().exit_code, 0);
   EXPECT_EQ(File("1.dat"), DatWith("DIR1", "Area 1", 1, "0", "2"));
 }
@@ -436,7 +448,7 @@ TEST_F(CorvineRun, InputsThatCannotBeOpenedEndWithAccessDenied) {
 }
 
 TEST_F(CorvineRun, ReadOnlyAreaFileStopsTheRunAfterTheFilesBeforeIt) {
-  e2e::WriteFile(dir_.File("2.dat"), "kept\r\n");
+  testsupport::WriteFile(dir_.File("2.dat"), "kept\r\n");
   fs::permissions(dir_.File("2.dat"), fs::perms::owner_read |
                                           fs::perms::group_read |
                                           fs::perms::others_read);
@@ -448,12 +460,12 @@ TEST_F(CorvineRun, ReadOnlyAreaFileStopsTheRunAfterTheFilesBeforeIt) {
 
 TEST_F(CorvineRun, AreaFilesReachThePageGeneratorUnchanged) {
   // Numbers above 255 arrive modulo 256; one header line to skip.
-  e2e::WriteFile(dir_.File("board.cfg"),
-                 "DIR.LST\r\n tile.gif \r\n300\r\n/files/area/\r\n"
-                 "Back to the areas\r\n../index.htm\r\n257\r\n");
-  e2e::WriteFile(dir_.File("DIR.LST"),
-                 Record("list1.txt", "Communications and Internet") +
-                     Record("list2.txt", "Games"));
+  testsupport::WriteFile(dir_.File("board.cfg"),
+                         "DIR.LST\r\n tile.gif \r\n300\r\n/files/area/\r\n"
+                         "Back to the areas\r\n../index.htm\r\n257\r\n");
+  testsupport::WriteFile(dir_.File("DIR.LST"),
+                         Record("list1.txt", "Communications and Internet") +
+                             Record("list2.txt", "Games"));
   ASSERT_EQ(Run().exit_code, 0);
 
   textfile::TextFile file = textfile::TextFile::OpenForReading(
@@ -470,14 +482,14 @@ TEST_F(CorvineRun, AreaFilesReachThePageGeneratorUnchanged) {
   EXPECT_EQ(areadesc::Read(file), want);
   file.Close();
 
-  e2e::WriteFile(dir_.File("list1.txt"),
-                 "        HEADER OF THE LISTING\r\n"
-                 "PKZ204G.EXE    202574  02-01-93  Archiver\r\n");
-  e2e::WriteFile(dir_.File("quilldex.cfg"), "0\r\n<body>\r\n");
-  e2e::WriteFile(dir_.File("include.cfg"), "");
+  testsupport::WriteFile(dir_.File("list1.txt"),
+                         "        HEADER OF THE LISTING\r\n"
+                         "PKZ204G.EXE    202574  02-01-93  Archiver\r\n");
+  testsupport::WriteFile(dir_.File("quilldex.cfg"), "0\r\n<body>\r\n");
+  testsupport::WriteFile(dir_.File("include.cfg"), "");
   const std::time_t before = std::time(nullptr);
-  const e2e::RunResult page_run =
-      e2e::RunProgram(QUILLDEX_BIN, {"1.dat"}, dir_.path());
+  const testsupport::RunResult page_run =
+      testsupport::RunProgram(QUILLDEX_BIN, {"1.dat"}, dir_.path());
   EXPECT_EQ(page_run.exit_code, 0) << page_run.out << page_run.err;
   EXPECT_EQ(page_run.out, "");
   // A complete run stamps the area description file with its end time.

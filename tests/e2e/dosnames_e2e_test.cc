@@ -22,9 +22,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using areatest::DirListRecord;
-using pagetest::Mtime;
-using pagetest::SetMtime;
+using testsupport::DirListRecord;
+using testsupport::Mtime;
+using testsupport::SetMtime;
 
 std::string BuildDir() { return fs::path(QUILLDEX_BIN).parent_path(); }
 
@@ -61,7 +61,7 @@ std::string DirList() {
 
 void Put(const std::string& path, std::string_view bytes) {
   fs::create_directories(fs::path(path).parent_path());
-  e2e::WriteFile(path, bytes);
+  testsupport::WriteFile(path, bytes);
 }
 
 // The board with every name on the disk exactly as the board's files write
@@ -92,11 +92,11 @@ void WriteDosBoard(const std::string& site, const std::string& drive) {
   Put(drive + "/pcb/dir/DIR3", kListings[2]);
 }
 
-e2e::RunResult Publish(const std::string& site,
-                       const std::vector<std::string>& args) {
+testsupport::RunResult Publish(const std::string& site,
+                               const std::vector<std::string>& args) {
   std::vector<std::string> all = {"-b", BuildDir()};
   all.insert(all.end(), args.begin(), args.end());
-  return e2e::RunProgram(PUBLISHER_BIN, all, site);
+  return testsupport::RunProgram(PUBLISHER_BIN, all, site);
 }
 
 class DosBoard : public ::testing::Test {
@@ -112,7 +112,7 @@ class DosBoard : public ::testing::Test {
     }
   }
 
-  e2e::TempDir dir_;
+  testsupport::TempDir dir_;
   const std::string exact_ = dir_.File("exact");
   const std::string site_ = dir_.File("site");
   const std::string drive_ = dir_.File("cdrive");
@@ -125,10 +125,10 @@ constexpr const char* kBoardsOnlyHere =
     "alone side by side, which Windows cannot";
 
 TEST_F(DosBoard, PublishesEveryAreaAsTheBoardWithExactNames) {
-  if (e2e::ProgramsAreWindows()) GTEST_SKIP() << kBoardsOnlyHere;
-  const e2e::RunResult exact = Publish(exact_, {"board.cfg", "sql"});
+  if (testsupport::ProgramsAreWindows()) GTEST_SKIP() << kBoardsOnlyHere;
+  const testsupport::RunResult exact = Publish(exact_, {"board.cfg", "sql"});
   ASSERT_EQ(exact.exit_code, 0) << exact.out << exact.err;
-  const e2e::RunResult dos =
+  const testsupport::RunResult dos =
       Publish(site_, {"-d", "C=../cdrive", "board.cfg", "sql"});
   ASSERT_EQ(dos.exit_code, 0) << dos.out << dos.err;
 
@@ -139,20 +139,20 @@ TEST_F(DosBoard, PublishesEveryAreaAsTheBoardWithExactNames) {
   for (const char* file :
        {"1.dat", "2.dat", "3.dat", "1.htm", "2.htm", "3.htm"}) {
     SCOPED_TRACE(file);
-    EXPECT_EQ(e2e::ReadFile(site_ + "/" + file),
-              e2e::ReadFile(exact_ + "/" + file));
+    EXPECT_EQ(testsupport::ReadFile(site_ + "/" + file),
+              testsupport::ReadFile(exact_ + "/" + file));
   }
   // The statements are appended to the PCBOARD.SQL that was there.
-  EXPECT_EQ(e2e::ReadFile(site_ + "/PCBOARD.SQL"),
-            e2e::ReadFile(exact_ + "/pcboard.sql"));
-  EXPECT_NE(e2e::ReadFile(site_ + "/PCBOARD.SQL").find("'DOOM12.ZIP'"),
+  EXPECT_EQ(testsupport::ReadFile(site_ + "/PCBOARD.SQL"),
+            testsupport::ReadFile(exact_ + "/pcboard.sql"));
+  EXPECT_NE(testsupport::ReadFile(site_ + "/PCBOARD.SQL").find("'DOOM12.ZIP'"),
             std::string::npos);
-  EXPECT_FALSE(e2e::FileExists(site_ + "/pcboard.sql"));
-  EXPECT_FALSE(e2e::FileExists(site_ + "/error.txt"));
+  EXPECT_FALSE(testsupport::FileExists(site_ + "/pcboard.sql"));
+  EXPECT_FALSE(testsupport::FileExists(site_ + "/error.txt"));
 }
 
 TEST_F(DosBoard, NoforceAndTheCorvineCheckReadTheFilesFoundInAnyCase) {
-  if (e2e::ProgramsAreWindows()) GTEST_SKIP() << kBoardsOnlyHere;
+  if (testsupport::ProgramsAreWindows()) GTEST_SKIP() << kBoardsOnlyHere;
   const std::vector<std::string> drive = {"-d", "c=" + drive_};
   const auto publish = [&](std::vector<std::string> words) {
     std::vector<std::string> args = drive;
@@ -165,7 +165,7 @@ TEST_F(DosBoard, NoforceAndTheCorvineCheckReadTheFilesFoundInAnyCase) {
   // stamped later than that counts as changed.
   const std::time_t later = Mtime(site_ + "/1.dat") + 60;
 
-  e2e::RunResult run = publish({"noforce"});
+  testsupport::RunResult run = publish({"noforce"});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(run.out.find("corvine:"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("3 areas: 0 made, 3 without update, 0 failed"),
@@ -194,17 +194,17 @@ TEST_F(DosBoard, NoforceAndTheCorvineCheckReadTheFilesFoundInAnyCase) {
 TEST_F(DosBoard, StampLandsOnTheAreaFileThatWasRead) {
   // Area files and template copied from DOS with the rest of the board.
   Put(site_ + "/1.DAT",
-      areatest::AreaFile{.listing = "C:\\PCB\\DIR\\DIR1",
-                         .title = "Utilities",
-                         .download_prefix = "http://files.example.org/",
-                         .back_link_text = "Back to the index",
-                         .header_lines = "2"}
+      testsupport::AreaFile{.listing = "C:\\PCB\\DIR\\DIR1",
+                            .title = "Utilities",
+                            .download_prefix = "http://files.example.org/",
+                            .back_link_text = "Back to the index",
+                            .header_lines = "2"}
           .Bytes());
   fs::rename(site_ + "/QUILLDEX.CFG", site_ + "/HEADER.DAT");
   SetMtime(site_ + "/1.DAT", 1000000000);
   const std::time_t start = std::time(nullptr);
 
-  const e2e::RunResult run =
+  const testsupport::RunResult run =
       Publish(site_, {"-k", "-d", "C=" + drive_, "board.cfg"});
   // With -k corvine never writes the missing area files: their areas fail
   // alone, saying so.
@@ -216,11 +216,11 @@ TEST_F(DosBoard, StampLandsOnTheAreaFileThatWasRead) {
   const std::time_t stamp = Mtime(site_ + "/1.DAT");
   EXPECT_GE(stamp, start - 2);
   EXPECT_EQ(stamp % 2, 0);
-  EXPECT_FALSE(e2e::FileExists(site_ + "/1.dat"));
-  EXPECT_TRUE(e2e::FileExists(site_ + "/1.htm"));
+  EXPECT_FALSE(testsupport::FileExists(site_ + "/1.dat"));
+  EXPECT_TRUE(testsupport::FileExists(site_ + "/1.htm"));
   // The legacy template found as HEADER.DAT gets the current name.
-  EXPECT_EQ(e2e::ReadFile(site_ + "/quilldex.cfg"), kTemplate);
-  EXPECT_FALSE(e2e::FileExists(site_ + "/HEADER.DAT"));
+  EXPECT_EQ(testsupport::ReadFile(site_ + "/quilldex.cfg"), kTemplate);
+  EXPECT_FALSE(testsupport::FileExists(site_ + "/HEADER.DAT"));
 }
 
 // Sets an environment variable for the programs a test starts, and removes
@@ -245,26 +245,27 @@ TEST(DriveVariable, MissingFolderIsAFailureReportInBothPrograms) {
   } kPrograms[] = {{QUILLDEX_BIN, "1.dat"}, {CORVINE_BIN, "board.cfg"}};
   for (const auto& p : kPrograms) {
     SCOPED_TRACE(p.binary);
-    e2e::TempDir dir;
-    e2e::WriteFile(dir.File("ERROR.TXT"), "20010909 - earlier\r\n");
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.File("ERROR.TXT"), "20010909 - earlier\r\n");
     const std::string folder = dir.File("no-such-drive");
     const ScopedVariable drive("QUILLDEX_DRIVE_C", folder + "/");
-    const e2e::RunResult run =
-        e2e::RunProgram(p.binary, {p.argument}, dir.path());
+    const testsupport::RunResult run =
+        testsupport::RunProgram(p.binary, {p.argument}, dir.path());
     const std::string text = folder + " doesnt exist, check QUILLDEX_DRIVE_C";
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_NE(run.err.find("\n" + text + "\n"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
     // The run log is the ERROR.TXT that is there.
-    EXPECT_EQ(e2e::ReadFile(dir.File("ERROR.TXT")),
-              "20010909 - earlier\r\n" + e2e::Today() + " - " + text + "\r\n");
-    EXPECT_FALSE(e2e::FileExists(dir.File("error.txt")));
+    EXPECT_EQ(testsupport::ReadFile(dir.File("ERROR.TXT")),
+              "20010909 - earlier\r\n" + testsupport::Today() + " - " + text +
+                  "\r\n");
+    EXPECT_FALSE(testsupport::FileExists(dir.File("error.txt")));
   }
 }
 
 TEST(DriveVariable, PublishChecksItsDriveOptions) {
-  e2e::TempDir dir;
-  e2e::WriteFile(dir.File("board.cfg"), kConfig);
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.File("board.cfg"), kConfig);
   const struct {
     const char* option;
     const char* message;
@@ -280,11 +281,11 @@ TEST(DriveVariable, PublishChecksItsDriveOptions) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.option);
-    const e2e::RunResult run =
+    const testsupport::RunResult run =
         Publish(dir.path(), {"-d", c.option, "board.cfg"});
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
-    EXPECT_FALSE(e2e::FileExists(dir.File("1.dat")));
+    EXPECT_FALSE(testsupport::FileExists(dir.File("1.dat")));
   }
 }
 

@@ -12,7 +12,6 @@
 #include "gtest/gtest.h"
 #include "tests/support/area_file.h"
 #include "tests/support/failure_report.h"
-#include "tests/support/fault_run.h"
 #include "tests/support/files.h"
 #include "tests/support/lines.h"
 #include "tests/support/page_area.h"
@@ -22,43 +21,45 @@
 namespace {
 
 namespace fs = std::filesystem;
-using pagetest::Entry;
+using testsupport::Entry;
 using textfile::Dialect;
 
 // The area description file of the tests: area 1's with its file list
 // list.txt, or with the lines a case names.
-std::string AreaFile(areatest::AreaFile area = {}) {
+std::string AreaFile(testsupport::AreaFile area = {}) {
   if (area.listing == "dir1") area.listing = "list.txt";
   return area.Bytes();
 }
 
 // A complete page generator area in `dir`: 1.dat, list.txt, quilldex.cfg,
 // include.cfg, error.txt and pcboard.sql.
-void WriteArea(const e2e::TempDir& dir) {
-  e2e::WriteFile(dir.File("1.dat"), AreaFile());
-  e2e::WriteFile(dir.File("list.txt"),
-                 e2e::CrLfLines({Entry("A.ZIP", "1", "01-01-01", "alpha")}));
-  e2e::WriteFile(dir.File("quilldex.cfg"), "0\r\n<body>\r\n");
-  e2e::WriteFile(dir.File("include.cfg"), "");
-  e2e::WriteFile(dir.File("error.txt"), "");
-  e2e::WriteFile(dir.File("pcboard.sql"), "");
+void WriteArea(const testsupport::TempDir& dir) {
+  testsupport::WriteFile(dir.File("1.dat"), AreaFile());
+  testsupport::WriteFile(
+      dir.File("list.txt"),
+      testsupport::CrLfLines({Entry("A.ZIP", "1", "01-01-01", "alpha")}));
+  testsupport::WriteFile(dir.File("quilldex.cfg"), "0\r\n<body>\r\n");
+  testsupport::WriteFile(dir.File("include.cfg"), "");
+  testsupport::WriteFile(dir.File("error.txt"), "");
+  testsupport::WriteFile(dir.File("pcboard.sql"), "");
 }
 
 // A complete area generator board in `dir`: board.cfg, DIR.LST of two
 // records, error.txt.
-void WriteBoard(const e2e::TempDir& dir) {
-  e2e::WriteFile(dir.File("board.cfg"),
-                 "DIR.LST\r\nNOBACK\r\n0\r\n/f/\r\nBack\r\nindex.htm\r\n0\r\n");
-  e2e::WriteFile(dir.File("DIR.LST"),
-                 areatest::DirListRecord("DIR1", "One") +
-                     areatest::DirListRecord("DIR2", "Two"));
-  e2e::WriteFile(dir.File("error.txt"), "");
+void WriteBoard(const testsupport::TempDir& dir) {
+  testsupport::WriteFile(
+      dir.File("board.cfg"),
+      "DIR.LST\r\nNOBACK\r\n0\r\n/f/\r\nBack\r\nindex.htm\r\n0\r\n");
+  testsupport::WriteFile(dir.File("DIR.LST"),
+                         testsupport::DirListRecord("DIR1", "One") +
+                             testsupport::DirListRecord("DIR2", "Two"));
+  testsupport::WriteFile(dir.File("error.txt"), "");
 }
 
 struct FailureCase {
   const char* what;
   Dialect program;
-  std::function<void(const e2e::TempDir&)> inject;
+  std::function<void(const testsupport::TempDir&)> inject;
   std::vector<std::string> args;
   const char* report;        // the message in line 2 of the report
   const char* line;          // the line on standard error
@@ -85,10 +86,10 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
   const FailureCase kCases[] = {
       {"open: the file list is a directory, named with a DOS separator",
        Dialect::kPageGen,
-       [](const e2e::TempDir& dir) {
+       [](const testsupport::TempDir& dir) {
          fs::create_directories(dir.File("lists/dir1"));
-         e2e::WriteFile(dir.File("1.dat"),
-                        AreaFile({.listing = "lists\\dir1"}));
+         testsupport::WriteFile(dir.File("1.dat"),
+                                AreaFile({.listing = "lists\\dir1"}));
        },
        {"1.dat"},
        "Access denied",
@@ -100,7 +101,7 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
        "(code 5)"},
       {"open: the configuration file is a directory",
        Dialect::kAreaGen,
-       [](const e2e::TempDir& dir) {
+       [](const testsupport::TempDir& dir) {
          fs::remove(dir.File("board.cfg"));
          fs::create_directory(dir.File("board.cfg"));
        },
@@ -110,14 +111,17 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
        "denied (code 5)"},
       {"create: the page is a directory",
        Dialect::kPageGen,
-       [](const e2e::TempDir& dir) { fs::create_directory(dir.File("1.htm")); },
+       [](const testsupport::TempDir& dir) {
+         fs::create_directory(dir.File("1.htm"));
+       },
        {"1.dat"},
        "Access denied",
        "quilldex: cannot create the page \"1.htm\": Access denied (code 5)"},
       {"create: an area description file in a missing directory",
        Dialect::kPageGen,
-       [](const e2e::TempDir& dir) {
-         e2e::WriteFile(dir.File("1.dat"), AreaFile({.page = "no/1.htm"}));
+       [](const testsupport::TempDir& dir) {
+         testsupport::WriteFile(dir.File("1.dat"),
+                                AreaFile({.page = "no/1.htm"}));
        },
        {"1.dat"},
        "Invalid filename",
@@ -125,8 +129,8 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
        "(code 3)"},
       {"create: a read-only area description file",
        Dialect::kAreaGen,
-       [](const e2e::TempDir& dir) {
-         e2e::WriteFile(dir.File("2.dat"), "old\r\n");
+       [](const testsupport::TempDir& dir) {
+         testsupport::WriteFile(dir.File("2.dat"), "old\r\n");
          Chmod(dir.File("2.dat"), 0444);
        },
        {"board.cfg"},
@@ -135,14 +139,16 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
        "denied (code 5)"},
       {"append: a read-only pcboard.sql",
        Dialect::kPageGen,
-       [](const e2e::TempDir& dir) { Chmod(dir.File("pcboard.sql"), 0444); },
+       [](const testsupport::TempDir& dir) {
+         Chmod(dir.File("pcboard.sql"), 0444);
+       },
        {"1.dat", "sql"},
        "Access denied",
        "quilldex: cannot append to the SQL output \"pcboard.sql\": Access "
        "denied (code 5)"},
       {"append: a read-only run log",
        Dialect::kPageGen,
-       [](const e2e::TempDir& dir) {
+       [](const testsupport::TempDir& dir) {
          fs::remove(dir.File("include.cfg"));
          Chmod(dir.File("error.txt"), 0444);
        },
@@ -154,9 +160,9 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
       // The kernel refuses to read address 0 of the program's own memory.
       {"read: a file list that cannot be read",
        Dialect::kPageGen,
-       [](const e2e::TempDir& dir) {
-         e2e::WriteFile(dir.File("1.dat"),
-                        AreaFile({.listing = "/proc/self/mem"}));
+       [](const testsupport::TempDir& dir) {
+         testsupport::WriteFile(dir.File("1.dat"),
+                                AreaFile({.listing = "/proc/self/mem"}));
        },
        {"1.dat"},
        "Unknown Run-Time error : 162",
@@ -166,7 +172,7 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
        kUnreadableOnlyHere},
       {"read: a configuration file that cannot be read",
        Dialect::kAreaGen,
-       [](const e2e::TempDir&) {},
+       [](const testsupport::TempDir&) {},
        {"/proc/self/mem"},
        "Unknown Run-Time error : 162",
        "corvine: cannot read the configuration file \"/proc/self/mem\": "
@@ -175,14 +181,16 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
        kUnreadableOnlyHere},
       {"write: the page on a full disk, past the write buffer",
        Dialect::kPageGen,
-       [](const e2e::TempDir& dir) {
-         e2e::WriteFile(dir.File("1.dat"), AreaFile({.page = "/dev/full"}));
+       [](const testsupport::TempDir& dir) {
+         testsupport::WriteFile(dir.File("1.dat"),
+                                AreaFile({.page = "/dev/full"}));
          std::vector<std::string> lines;
          for (int i = 0; i < 1000; ++i) {
            lines.push_back(Entry("F" + std::to_string(i) + ".ZIP", "1",
                                  "01-01-01", std::string(80, 'x')));
          }
-         e2e::WriteFile(dir.File("list.txt"), e2e::CrLfLines(lines));
+         testsupport::WriteFile(dir.File("list.txt"),
+                                testsupport::CrLfLines(lines));
        },
        {"1.dat"},
        "Disk Full",
@@ -192,7 +200,7 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
        kFullDiskOnlyHere},
       {"write: an area description file on a full disk, at its close",
        Dialect::kAreaGen,
-       [](const e2e::TempDir& dir) {
+       [](const testsupport::TempDir& dir) {
          fs::create_symlink("/dev/full", dir.File("2.dat"));
        },
        {"board.cfg"},
@@ -203,8 +211,8 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
        kFullDiskOnlyHere},
       {"rename: header.dat onto an existing quilldex.cfg",
        Dialect::kPageGen,
-       [](const e2e::TempDir& dir) {
-         e2e::WriteFile(dir.File("header.dat"), "0\r\n<body>\r\n");
+       [](const testsupport::TempDir& dir) {
+         testsupport::WriteFile(dir.File("header.dat"), "0\r\n<body>\r\n");
        },
        {"1.dat"},
        "Access denied",
@@ -215,10 +223,11 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
       // link case flag), so the name is gone when the run stamps it.
       {"stamp: the area description file is gone at the end of the run",
        Dialect::kPageGen,
-       [](const e2e::TempDir& dir) {
+       [](const testsupport::TempDir& dir) {
          fs::remove(dir.File("quilldex.cfg"));
-         e2e::WriteFile(dir.File("header.dat"), AreaFile({.listing = "0"}));
-         e2e::WriteFile(dir.File("0"), "");
+         testsupport::WriteFile(dir.File("header.dat"),
+                                AreaFile({.listing = "0"}));
+         testsupport::WriteFile(dir.File("0"), "");
        },
        {"header.dat"},
        "File not found",
@@ -227,8 +236,9 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
        "HEADER.DAT has been renamed to QUILLDEX.CFG, see HISTORY.TXT\n"},
       {"number line: the header-line count",
        Dialect::kPageGen,
-       [](const e2e::TempDir& dir) {
-         e2e::WriteFile(dir.File("1.dat"), AreaFile({.header_lines = "three"}));
+       [](const testsupport::TempDir& dir) {
+         testsupport::WriteFile(dir.File("1.dat"),
+                                AreaFile({.header_lines = "three"}));
        },
        {"1.dat"},
        "Invalid input",
@@ -238,8 +248,9 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
       // where the text stands.
       {"number line: the link case flag after an empty line",
        Dialect::kPageGen,
-       [](const e2e::TempDir& dir) {
-         e2e::WriteFile(dir.File("quilldex.cfg"), "\r\n \r\n<body>\r\n");
+       [](const testsupport::TempDir& dir) {
+         testsupport::WriteFile(dir.File("quilldex.cfg"),
+                                "\r\n \r\n<body>\r\n");
        },
        {"1.dat"},
        "Invalid input",
@@ -247,9 +258,10 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
        "number: \"<body>\""},
       {"number line: missing at the end of the configuration file",
        Dialect::kAreaGen,
-       [](const e2e::TempDir& dir) {
-         e2e::WriteFile(dir.File("board.cfg"),
-                        "DIR.LST\r\nNOBACK\r\n0\r\n/f/\r\nBack\r\nindex.htm");
+       [](const testsupport::TempDir& dir) {
+         testsupport::WriteFile(
+             dir.File("board.cfg"),
+             "DIR.LST\r\nNOBACK\r\n0\r\n/f/\r\nBack\r\nindex.htm");
        },
        {"board.cfg"},
        "Invalid input",
@@ -258,16 +270,17 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
   };
   for (const FailureCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    if (e2e::SkipCaseOnWindows(c.what, c.posix_only)) continue;
-    const char* line = e2e::ProgramsAreWindows() && c.windows_line != nullptr
-                           ? c.windows_line
-                           : c.line;
-    e2e::TempDir dir;
+    if (testsupport::SkipCaseOnWindows(c.what, c.posix_only)) continue;
+    const char* line =
+        testsupport::ProgramsAreWindows() && c.windows_line != nullptr
+            ? c.windows_line
+            : c.line;
+    testsupport::TempDir dir;
     const bool page = c.program == Dialect::kPageGen;
     page ? WriteArea(dir) : WriteBoard(dir);
     c.inject(dir);
-    const e2e::RunResult result =
-        e2e::RunProgram(page ? QUILLDEX_BIN : CORVINE_BIN, c.args, dir.path());
+    const testsupport::RunResult result = testsupport::RunProgram(
+        page ? QUILLDEX_BIN : CORVINE_BIN, c.args, dir.path());
     EXPECT_EQ(result.exit_code, 217);
     const std::string report = c.report;
     if (report.starts_with("Unknown")) {
@@ -278,19 +291,19 @@ TEST(FailureLine, EachKindOfFailureSaysWhatFailedOnWhichFile) {
                 std::string::npos)
           << result.out;
     } else {
-      EXPECT_TRUE(iofail::IsIoReport(result.out, c.program, report));
+      EXPECT_TRUE(testsupport::IsIoReport(result.out, c.program, report));
     }
-    EXPECT_EQ(result.err,
-              iofail::Banner(c.program) + c.console + line + std::string("\n"));
+    EXPECT_EQ(result.err, testsupport::Banner(c.program) + c.console + line +
+                              std::string("\n"));
     for (const auto& entry : fs::directory_iterator(dir.path())) {
       chmod(entry.path().c_str(), 0755);
     }
   }
 }
 
-faultrun::Fault FailingCall(const char* call, const char* file, int nth,
-                            int err) {
-  faultrun::Fault fault;
+testsupport::Fault FailingCall(const char* call, const char* file, int nth,
+                               int err) {
+  testsupport::Fault fault;
   fault.call = call;
   fault.file = file;
   fault.nth = nth;
@@ -300,7 +313,7 @@ faultrun::Fault FailingCall(const char* call, const char* file, int nth,
 
 // The failures that only a failing host brings: made by the fault injector.
 TEST(FailureLine, FailuresOfTheHostSayWhatFailedOnWhichFile) {
-  if (e2e::ProgramsAreWindows()) {
+  if (testsupport::ProgramsAreWindows()) {
     GTEST_SKIP() << "the fault injector counts and fails the C library file "
                     "calls of a POSIX program; under Wine a Windows program's "
                     "file calls go through Wine's own layers and server";
@@ -309,7 +322,7 @@ TEST(FailureLine, FailuresOfTheHostSayWhatFailedOnWhichFile) {
   const struct {
     const char* what;
     Dialect program;
-    faultrun::Fault fault;
+    testsupport::Fault fault;
     const char* line;
   } kCases[] = {
       {"close: the page", Dialect::kPageGen,
@@ -327,17 +340,16 @@ TEST(FailureLine, FailuresOfTheHostSayWhatFailedOnWhichFile) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    e2e::TempDir dir;
+    testsupport::TempDir dir;
     const bool page = c.program == Dialect::kPageGen;
     page ? WriteArea(dir) : WriteBoard(dir);
-    faultrun::Options options;
-    options.fault = c.fault;
-    const faultrun::Result result =
-        faultrun::Run(page ? QUILLDEX_BIN : CORVINE_BIN,
-                      {page ? "1.dat" : "board.cfg"}, dir.path(), options);
+    const testsupport::RunOptions options = testsupport::InjectorRun(c.fault);
+    const testsupport::RunResult result = testsupport::RunProgram(
+        page ? QUILLDEX_BIN : CORVINE_BIN, {page ? "1.dat" : "board.cfg"},
+        dir.path(), options);
     EXPECT_EQ(result.exit_code, 217) << result.out << result.err;
     EXPECT_EQ(result.err,
-              iofail::Banner(c.program) + c.line + std::string("\n"));
+              testsupport::Banner(c.program) + c.line + std::string("\n"));
   }
 }
 

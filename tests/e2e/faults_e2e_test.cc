@@ -31,7 +31,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using pagetest::Entry;
+using testsupport::Entry;
 using textfile::Dialect;
 
 const char kEarlierLog[] = "20010101 - earlier line\r\n";
@@ -102,13 +102,14 @@ class PageFault : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteArea("list.txt", "1.htm");
-    e2e::WriteFile(dir_.File("list.txt"),
-                   e2e::CrLfLines({Entry("A.ZIP", "1", "01-01-01", "alpha"),
-                                   Entry("B.ZIP", "22", "02-02-02", "beta")}));
-    e2e::WriteFile(dir_.File("quilldex.cfg"), "0\r\n<body>\r\n");
-    e2e::WriteFile(dir_.File("include.cfg"), "<p>foot</p>\r\n");
-    e2e::WriteFile(dir_.File("error.txt"), kEarlierLog);
-    e2e::WriteFile(dir_.File("pcboard.sql"), kEarlierSql);
+    testsupport::WriteFile(
+        dir_.File("list.txt"),
+        testsupport::CrLfLines({Entry("A.ZIP", "1", "01-01-01", "alpha"),
+                                Entry("B.ZIP", "22", "02-02-02", "beta")}));
+    testsupport::WriteFile(dir_.File("quilldex.cfg"), "0\r\n<body>\r\n");
+    testsupport::WriteFile(dir_.File("include.cfg"), "<p>foot</p>\r\n");
+    testsupport::WriteFile(dir_.File("error.txt"), kEarlierLog);
+    testsupport::WriteFile(dir_.File("pcboard.sql"), kEarlierSql);
   }
   void TearDown() override {
     // A read-only or odd entry must not keep the directory from going.
@@ -121,15 +122,17 @@ class PageFault : public ::testing::Test {
 
   void WriteArea(std::string_view list_path, std::string_view page_name) {
     page_name_ = page_name;
-    e2e::WriteFile(dir_.File("1.dat"),
-                   areatest::AreaFile{.listing = std::string(list_path),
-                                      .page = std::string(page_name)}
-                       .Bytes());
-    pagetest::SetMtime(dir_.File("1.dat"), kAreaTime);
+    testsupport::WriteFile(
+        dir_.File("1.dat"),
+        testsupport::AreaFile{.listing = std::string(list_path),
+                              .page = std::string(page_name)}
+            .Bytes());
+    testsupport::SetMtime(dir_.File("1.dat"), kAreaTime);
   }
 
-  e2e::RunResult Run(const std::vector<std::string>& args = {"1.dat", "sql"}) {
-    return e2e::RunProgram(QUILLDEX_BIN, args, dir_.path());
+  testsupport::RunResult Run(const std::vector<std::string>& args = {"1.dat",
+                                                                     "sql"}) {
+    return testsupport::RunProgram(QUILLDEX_BIN, args, dir_.path());
   }
 
   // The statements of the two entries, with the area name of the page name.
@@ -144,29 +147,31 @@ class PageFault : public ::testing::Test {
   // A run that ended with the input/output failure report for `message`
   // right after `console` (the banner and any console lines), with no
   // run-log line and the area description file not stamped.
-  void ExpectIoFailure(const e2e::RunResult& result, std::string_view message,
-                       const std::string& console) {
+  void ExpectIoFailure(const testsupport::RunResult& result,
+                       std::string_view message, const std::string& console) {
     EXPECT_EQ(result.exit_code, 217);
-    EXPECT_TRUE(iofail::IsIoReport(result.out, Dialect::kPageGen, message));
-    EXPECT_TRUE(iofail::IsConsoleThenFailureLine(result.err, console,
-                                                 Dialect::kPageGen));
-    EXPECT_EQ(e2e::ReadFile(dir_.File("error.txt")), kEarlierLog);
+    EXPECT_TRUE(
+        testsupport::IsIoReport(result.out, Dialect::kPageGen, message));
+    EXPECT_TRUE(testsupport::IsConsoleThenFailureLine(result.err, console,
+                                                      Dialect::kPageGen));
+    EXPECT_EQ(testsupport::ReadFile(dir_.File("error.txt")), kEarlierLog);
     if (IsRegularFile(dir_.File("1.dat"))) {
-      EXPECT_EQ(pagetest::Mtime(dir_.File("1.dat")), kAreaTime);
+      EXPECT_EQ(testsupport::Mtime(dir_.File("1.dat")), kAreaTime);
     }
   }
-  void ExpectIoFailure(const e2e::RunResult& result, std::string_view message) {
-    ExpectIoFailure(result, message, iofail::Banner(Dialect::kPageGen));
+  void ExpectIoFailure(const testsupport::RunResult& result,
+                       std::string_view message) {
+    ExpectIoFailure(result, message, testsupport::Banner(Dialect::kPageGen));
   }
 
   void ExpectPage(PageLeft left, const std::string& old_page = "") {
     const std::string path = dir_.File("1.htm");
     switch (left) {
       case PageLeft::kNone:
-        EXPECT_FALSE(e2e::FileExists(path));
+        EXPECT_FALSE(testsupport::FileExists(path));
         return;
       case PageLeft::kAsBefore:
-        EXPECT_EQ(e2e::ReadFile(path), old_page);
+        EXPECT_EQ(testsupport::ReadFile(path), old_page);
         return;
       case PageLeft::kNotAFile:
         return;
@@ -174,7 +179,7 @@ class PageFault : public ::testing::Test {
       case PageLeft::kComplete:
         break;
     }
-    const std::string page = e2e::ReadFile(path);
+    const std::string page = testsupport::ReadFile(path);
     EXPECT_NE(page.find("<pre>alpha\r\n</pre></td></tr>"), std::string::npos)
         << page;
     EXPECT_NE(page.find("<pre>beta\r\n</pre></td></tr>"), std::string::npos)
@@ -184,7 +189,8 @@ class PageFault : public ::testing::Test {
     } else {
       EXPECT_TRUE(EndsWith(
           page, std::string(kBackLinkLine) + "<p>foot</p>\r\n" +
-                    e2e::CrLfLines({pagegen::CreatedByLine()}) + kPageEnd))
+                    testsupport::CrLfLines({pagegen::CreatedByLine()}) +
+                    kPageEnd))
           << page;
     }
   }
@@ -192,12 +198,12 @@ class PageFault : public ::testing::Test {
   void ExpectSql(SqlLeft left) {
     const std::string path = dir_.File("pcboard.sql");
     if (left == SqlLeft::kNotAFile) return;
-    EXPECT_EQ(e2e::ReadFile(path), left == SqlLeft::kAsBefore
-                                       ? std::string(kEarlierSql)
-                                       : kEarlierSql + ThisRunsStatements());
+    EXPECT_EQ(testsupport::ReadFile(path),
+              left == SqlLeft::kAsBefore ? std::string(kEarlierSql)
+                                         : kEarlierSql + ThisRunsStatements());
   }
 
-  e2e::TempDir dir_;
+  testsupport::TempDir dir_;
   std::string page_name_;
 };
 
@@ -206,7 +212,8 @@ TEST_F(PageFault, OutputThatCannotBeWrittenEndsTheRunAndKeepsEarlierFiles) {
   const struct {
     const char* what;
     const char* page_name;  // line 5 of 1.dat
-    void (*inject)(const e2e::TempDir& dir, const std::string& old_page);
+    void (*inject)(const testsupport::TempDir& dir,
+                   const std::string& old_page);
     const char* message;
     PageLeft page;
     SqlLeft sql;
@@ -217,13 +224,13 @@ TEST_F(PageFault, OutputThatCannotBeWrittenEndsTheRunAndKeepsEarlierFiles) {
       {"page on a full disk", "/dev/full", nullptr, "Disk Full",
        PageLeft::kNone, SqlLeft::kEarlierThenThese, kFullDiskOnlyHere},
       {"read-only page", "1.htm",
-       [](const e2e::TempDir& dir, const std::string& old) {
-         e2e::WriteFile(dir.File("1.htm"), old);
+       [](const testsupport::TempDir& dir, const std::string& old) {
+         testsupport::WriteFile(dir.File("1.htm"), old);
          MakeReadOnly(dir.File("1.htm"));
        },
        "Access denied", PageLeft::kAsBefore, SqlLeft::kAsBefore},
       {"page name of a directory", "1.htm",
-       [](const e2e::TempDir& dir, const std::string&) {
+       [](const testsupport::TempDir& dir, const std::string&) {
          fs::create_directory(dir.File("1.htm"));
        },
        "Access denied", PageLeft::kNotAFile, SqlLeft::kAsBefore},
@@ -232,25 +239,25 @@ TEST_F(PageFault, OutputThatCannotBeWrittenEndsTheRunAndKeepsEarlierFiles) {
       {"page in a directory that is a file", "list.txt/1.htm", nullptr,
        "Invalid filename", PageLeft::kNone, SqlLeft::kAsBefore},
       {"pcboard.sql on a full disk", "1.htm",
-       [](const e2e::TempDir& dir, const std::string&) {
+       [](const testsupport::TempDir& dir, const std::string&) {
          fs::remove(dir.File("pcboard.sql"));
          fs::create_symlink("/dev/full", dir.File("pcboard.sql"));
        },
        "Disk Full", PageLeft::kComplete, SqlLeft::kNotAFile, kFullDiskOnlyHere},
       {"read-only pcboard.sql", "1.htm",
-       [](const e2e::TempDir& dir, const std::string&) {
+       [](const testsupport::TempDir& dir, const std::string&) {
          MakeReadOnly(dir.File("pcboard.sql"));
        },
        "Access denied", PageLeft::kNone, SqlLeft::kAsBefore},
       {"pcboard.sql is a directory", "1.htm",
-       [](const e2e::TempDir& dir, const std::string&) {
+       [](const testsupport::TempDir& dir, const std::string&) {
          MakeDirectoryInPlaceOf(dir.File("pcboard.sql"));
        },
        "Access denied", PageLeft::kNone, SqlLeft::kNotAFile},
       // Appending never creates: a name that is there but leads nowhere is
       // not replaced by a new file.
       {"pcboard.sql is a dangling symlink", "1.htm",
-       [](const e2e::TempDir& dir, const std::string&) {
+       [](const testsupport::TempDir& dir, const std::string&) {
          MakeDanglingSymlink(dir.File("pcboard.sql"));
        },
        "File not found", PageLeft::kNone, SqlLeft::kNotAFile,
@@ -258,7 +265,7 @@ TEST_F(PageFault, OutputThatCannotBeWrittenEndsTheRunAndKeepsEarlierFiles) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    if (e2e::SkipCaseOnWindows(c.what, c.posix_only)) continue;
+    if (testsupport::SkipCaseOnWindows(c.what, c.posix_only)) continue;
     TearDown();
     fs::remove_all(dir_.path());
     fs::create_directory(dir_.path());
@@ -268,10 +275,10 @@ TEST_F(PageFault, OutputThatCannotBeWrittenEndsTheRunAndKeepsEarlierFiles) {
     ExpectIoFailure(Run(), c.message);
     ExpectPage(c.page, old_page);
     ExpectSql(c.sql);
-    EXPECT_FALSE(e2e::FileExists(dir_.File("nodir")));
+    EXPECT_FALSE(testsupport::FileExists(dir_.File("nodir")));
   }
   // The last case: the dangling symlink was not replaced by a new file.
-  if (!e2e::ProgramsAreWindows()) {
+  if (!testsupport::ProgramsAreWindows()) {
     EXPECT_TRUE(fs::is_symlink(dir_.File("pcboard.sql")));
     EXPECT_FALSE(fs::exists(dir_.File("pcboard.sql")));
   }
@@ -280,7 +287,7 @@ TEST_F(PageFault, OutputThatCannotBeWrittenEndsTheRunAndKeepsEarlierFiles) {
 TEST_F(PageFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
   struct Case {
     std::string what;
-    std::function<void(const e2e::TempDir& dir)> inject;
+    std::function<void(const testsupport::TempDir& dir)> inject;
     std::vector<std::string> args;
     const char* message;
     PageLeft page;
@@ -314,14 +321,15 @@ TEST_F(PageFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
   std::vector<Case> cases;
   for (const auto& fault : kFaults) {
     for (const auto& input : kInputs) {
-      cases.push_back({std::string(input.what) + " " + fault.what,
-                       [make = fault.make, file = input.file](
-                           const e2e::TempDir& dir) { make(dir.File(file)); },
-                       {"1.dat", "sql"},
-                       fault.message,
-                       input.page,
-                       input.sql,
-                       fault.posix_only});
+      cases.push_back(
+          {std::string(input.what) + " " + fault.what,
+           [make = fault.make, file = input.file](
+               const testsupport::TempDir& dir) { make(dir.File(file)); },
+           {"1.dat", "sql"},
+           fault.message,
+           input.page,
+           input.sql,
+           fault.posix_only});
     }
   }
   const Case kWildcards[] = {
@@ -334,11 +342,12 @@ TEST_F(PageFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
        PageLeft::kNone,
        SqlLeft::kAsBefore},
       {"file list named ?.lst",
-       [](const e2e::TempDir& dir) {
-         e2e::WriteFile(dir.File("1.dat"),
-                        areatest::AreaFile{.listing = "?.lst"}.Bytes());
-         pagetest::SetMtime(dir.File("1.dat"), kAreaTime);
-         e2e::WriteFile(dir.File("a.lst"), "A.ZIP  1  01-01-01  a\r\n");
+       [](const testsupport::TempDir& dir) {
+         testsupport::WriteFile(
+             dir.File("1.dat"),
+             testsupport::AreaFile{.listing = "?.lst"}.Bytes());
+         testsupport::SetMtime(dir.File("1.dat"), kAreaTime);
+         testsupport::WriteFile(dir.File("a.lst"), "A.ZIP  1  01-01-01  a\r\n");
        },
        {"1.dat", "sql"},
        "File not found",
@@ -348,7 +357,7 @@ TEST_F(PageFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
   cases.insert(cases.end(), std::begin(kWildcards), std::end(kWildcards));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (e2e::SkipCaseOnWindows(c.what, c.posix_only)) continue;
+    if (testsupport::SkipCaseOnWindows(c.what, c.posix_only)) continue;
     TearDown();
     fs::remove_all(dir_.path());
     fs::create_directory(dir_.path());
@@ -386,27 +395,28 @@ TEST_F(PageFault, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
   // its run-log line cannot be written.
   for (const RunLogFault& c : kRunLogFaults) {
     SCOPED_TRACE(c.what);
-    if (e2e::SkipCaseOnWindows(c.what, c.posix_only)) continue;
+    if (testsupport::SkipCaseOnWindows(c.what, c.posix_only)) continue;
     TearDown();
     fs::remove_all(dir_.path());
     fs::create_directory(dir_.path());
     SetUp();
     fs::remove(dir_.File("include.cfg"));
     c.inject(dir_.File("error.txt"));
-    const e2e::RunResult result = Run();
+    const testsupport::RunResult result = Run();
     EXPECT_EQ(result.exit_code, 217);
-    EXPECT_TRUE(iofail::IsIoReport(result.out, Dialect::kPageGen, c.message));
-    EXPECT_TRUE(iofail::IsConsoleThenFailureLine(
+    EXPECT_TRUE(
+        testsupport::IsIoReport(result.out, Dialect::kPageGen, c.message));
+    EXPECT_TRUE(testsupport::IsConsoleThenFailureLine(
         result.err,
-        iofail::Banner(Dialect::kPageGen) +
+        testsupport::Banner(Dialect::kPageGen) +
             "include.cfg doesnt exist, get it from QUILLDEX.ZIP\n",
         Dialect::kPageGen));
     if (c.log_left != nullptr) {
-      EXPECT_EQ(e2e::ReadFile(dir_.File("error.txt")), c.log_left);
+      EXPECT_EQ(testsupport::ReadFile(dir_.File("error.txt")), c.log_left);
     } else {
       EXPECT_FALSE(IsRegularFile(dir_.File("error.txt")));
     }
-    EXPECT_EQ(pagetest::Mtime(dir_.File("1.dat")), kAreaTime);
+    EXPECT_EQ(testsupport::Mtime(dir_.File("1.dat")), kAreaTime);
     ExpectPage(PageLeft::kUpToBackLink);
     ExpectSql(SqlLeft::kEarlierThenThese);
   }
@@ -415,16 +425,16 @@ TEST_F(PageFault, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
 // Runs `binary` with `args` under a limit of `limit` open files. The shell
 // first closes every descriptor above standard error that it was given, so
 // that only the program's own files count against the limit.
-e2e::RunResult RunWithOpenFileLimit(const std::string& binary,
-                                    const std::vector<std::string>& args,
-                                    const std::string& cwd, int limit) {
+testsupport::RunResult RunWithOpenFileLimit(
+    const std::string& binary, const std::vector<std::string>& args,
+    const std::string& cwd, int limit) {
   std::vector<std::string> shell_args = {
       "-c",
       "exec 3<&- 4<&- 5<&- 6<&- 7<&- 8<&- 9<&-; ulimit -n " +
           std::to_string(limit) + " && exec \"$0\" \"$@\"",
       binary};
   shell_args.insert(shell_args.end(), args.begin(), args.end());
-  return e2e::RunProgram("/bin/sh", shell_args, cwd);
+  return testsupport::RunProgram("/bin/sh", shell_args, cwd);
 }
 
 constexpr int kHighestLimitTried = 32;
@@ -439,7 +449,7 @@ TEST_F(PageFault, TooManyOpenFilesEndsWithItsReportAtEveryLimitTooLow) {
   // The run holds the file list, the template, pcboard.sql and the page
   // open together; below the limit it needs, some open fails. Every limit
   // up to that one is tried, so that each open that can fail fails once.
-  if (e2e::ProgramsAreWindows()) GTEST_SKIP() << kOpenFileLimitOnlyHere;
+  if (testsupport::ProgramsAreWindows()) GTEST_SKIP() << kOpenFileLimitOnlyHere;
   int failed_runs = 0;
   int limit = 3;
   for (; limit <= kHighestLimitTried; ++limit) {
@@ -448,9 +458,9 @@ TEST_F(PageFault, TooManyOpenFilesEndsWithItsReportAtEveryLimitTooLow) {
     fs::remove_all(dir_.path());
     fs::create_directory(dir_.path());
     SetUp();
-    const e2e::RunResult result = RunWithOpenFileLimit(
+    const testsupport::RunResult result = RunWithOpenFileLimit(
         QUILLDEX_BIN, {"1.dat", "sql"}, dir_.path(), limit);
-    if (result.err.rfind(iofail::Banner(Dialect::kPageGen), 0) != 0) {
+    if (result.err.rfind(testsupport::Banner(Dialect::kPageGen), 0) != 0) {
       continue;  // the limit is too low for the program to start at all
     }
     if (result.exit_code == 0) break;
@@ -495,7 +505,7 @@ void FeedFifoWhenOpened(const std::string& path, std::string bytes,
 }
 
 TEST_F(PageFault, AreaDescriptionFileRemovedBeforeTheStampEndsWithItsReport) {
-  if (e2e::ProgramsAreWindows()) {
+  if (testsupport::ProgramsAreWindows()) {
     GTEST_SKIP() << "the run is held in its open of a FIFO, which Windows "
                     "has not";
   }
@@ -509,11 +519,11 @@ TEST_F(PageFault, AreaDescriptionFileRemovedBeforeTheStampEndsWithItsReport) {
       FeedFifoWhenOpened, dir_.File("include.cfg"), "<p>foot</p>\r\n",
       +[](const std::string& dir) { fs::remove(dir + "/1.dat"); }, dir_.path(),
       &opened);
-  const e2e::RunResult result = Run();
+  const testsupport::RunResult result = Run();
   feeder.join();
   ASSERT_TRUE(opened.load()) << result.out << result.err;
   ExpectIoFailure(result, "File not found");
-  EXPECT_FALSE(e2e::FileExists(dir_.File("1.dat")));
+  EXPECT_FALSE(testsupport::FileExists(dir_.File("1.dat")));
   // The page and pcboard.sql were closed before the stamp: both complete.
   ExpectPage(PageLeft::kComplete);
   ExpectSql(SqlLeft::kEarlierThenThese);
@@ -524,15 +534,15 @@ TEST_F(PageFault, AreaDescriptionFileRemovedBeforeTheStampEndsWithItsReport) {
 const char kConfig[] =
     "DIR.LST\r\nNOBACK\r\n0\r\n/files/\r\nBack\r\nindex.htm\r\n2\r\n";
 
-using areatest::DirListRecord;
+using testsupport::DirListRecord;
 
 std::string AreaFile(int n) {
   const std::string number = std::to_string(n);
-  return areatest::AreaFile{.listing = "DIR" + number,
-                            .title = "Area " + number,
-                            .page = number + ".htm",
-                            .download_prefix = "/files/",
-                            .header_lines = "2"}
+  return testsupport::AreaFile{.listing = "DIR" + number,
+                               .title = "Area " + number,
+                               .page = number + ".htm",
+                               .download_prefix = "/files/",
+                               .header_lines = "2"}
       .Bytes();
 }
 
@@ -540,11 +550,12 @@ std::string AreaFile(int n) {
 class AreaFault : public ::testing::Test {
  protected:
   void SetUp() override {
-    e2e::WriteFile(dir_.File("board.cfg"), kConfig);
-    e2e::WriteFile(dir_.File("DIR.LST"), DirListRecord("DIR1", "Area 1") +
-                                             DirListRecord("DIR2", "Area 2") +
-                                             DirListRecord("DIR3", "Area 3"));
-    e2e::WriteFile(dir_.File("error.txt"), kEarlierLog);
+    testsupport::WriteFile(dir_.File("board.cfg"), kConfig);
+    testsupport::WriteFile(dir_.File("DIR.LST"),
+                           DirListRecord("DIR1", "Area 1") +
+                               DirListRecord("DIR2", "Area 2") +
+                               DirListRecord("DIR3", "Area 3"));
+    testsupport::WriteFile(dir_.File("error.txt"), kEarlierLog);
   }
   void TearDown() override {
     for (const auto& entry : fs::directory_iterator(dir_.path())) {
@@ -559,17 +570,20 @@ class AreaFault : public ::testing::Test {
     fs::create_directory(dir_.path());
     SetUp();
   }
-  e2e::RunResult Run(const std::vector<std::string>& args = {"board.cfg"}) {
-    return e2e::RunProgram(CORVINE_BIN, args, dir_.path());
+  testsupport::RunResult Run(const std::vector<std::string>& args = {
+                                 "board.cfg"}) {
+    return testsupport::RunProgram(CORVINE_BIN, args, dir_.path());
   }
-  void ExpectIoFailure(const e2e::RunResult& result, std::string_view message) {
+  void ExpectIoFailure(const testsupport::RunResult& result,
+                       std::string_view message) {
     EXPECT_EQ(result.exit_code, 217);
-    EXPECT_TRUE(iofail::IsIoReport(result.out, Dialect::kAreaGen, message));
-    EXPECT_TRUE(iofail::IsConsoleThenFailureLine(
-        result.err, iofail::Banner(Dialect::kAreaGen), Dialect::kAreaGen));
-    EXPECT_EQ(e2e::ReadFile(dir_.File("error.txt")), kEarlierLog);
+    EXPECT_TRUE(
+        testsupport::IsIoReport(result.out, Dialect::kAreaGen, message));
+    EXPECT_TRUE(testsupport::IsConsoleThenFailureLine(
+        result.err, testsupport::Banner(Dialect::kAreaGen), Dialect::kAreaGen));
+    EXPECT_EQ(testsupport::ReadFile(dir_.File("error.txt")), kEarlierLog);
   }
-  e2e::TempDir dir_;
+  testsupport::TempDir dir_;
 };
 
 TEST_F(AreaFault, AreaFileThatCannotBeWrittenKeepsTheFilesBeforeIt) {
@@ -583,14 +597,14 @@ TEST_F(AreaFault, AreaFileThatCannotBeWrittenKeepsTheFilesBeforeIt) {
   } kCases[] = {
       {"read-only 2.dat",
        [](const std::string& path, const std::string& old) {
-         e2e::WriteFile(path, old);
+         testsupport::WriteFile(path, old);
          MakeReadOnly(path);
        },
        "Access denied", true},
       // No write bit for anybody: refused to root as well.
       {"2.dat without any permission",
        [](const std::string& path, const std::string& old) {
-         e2e::WriteFile(path, old);
+         testsupport::WriteFile(path, old);
          ASSERT_EQ(chmod(path.c_str(), 0), 0);
        },
        "Access denied", true},
@@ -607,16 +621,16 @@ TEST_F(AreaFault, AreaFileThatCannotBeWrittenKeepsTheFilesBeforeIt) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    if (e2e::SkipCaseOnWindows(c.what, c.posix_only)) continue;
+    if (testsupport::SkipCaseOnWindows(c.what, c.posix_only)) continue;
     Reset();
     c.inject(dir_.File("2.dat"), old_area);
     ExpectIoFailure(Run(), c.message);
-    EXPECT_EQ(e2e::ReadFile(dir_.File("1.dat")), AreaFile(1));
+    EXPECT_EQ(testsupport::ReadFile(dir_.File("1.dat")), AreaFile(1));
     if (c.kept) {
       chmod(dir_.File("2.dat").c_str(), 0644);
-      EXPECT_EQ(e2e::ReadFile(dir_.File("2.dat")), old_area);
+      EXPECT_EQ(testsupport::ReadFile(dir_.File("2.dat")), old_area);
     }
-    EXPECT_FALSE(e2e::FileExists(dir_.File("3.dat")));
+    EXPECT_FALSE(testsupport::FileExists(dir_.File("3.dat")));
   }
 }
 
@@ -625,57 +639,58 @@ TEST_F(AreaFault, InputThatPassesTheExistenceTestButCannotBeOpened) {
   // InputsThatCannotBeOpenedEndWithAccessDenied.
   const struct {
     const char* what;
-    void (*inject)(const e2e::TempDir& dir);
+    void (*inject)(const testsupport::TempDir& dir);
     std::vector<std::string> args;
     const char* posix_only = nullptr;  // why Windows cannot hold the case
   } kCases[] = {
       {"configuration file vanished",
-       [](const e2e::TempDir& dir) {
+       [](const testsupport::TempDir& dir) {
          MakeDanglingSymlink(dir.File("board.cfg"));
        },
        {"board.cfg"},
        kVanishedOnlyHere},
       {"directory list vanished",
-       [](const e2e::TempDir& dir) {
+       [](const testsupport::TempDir& dir) {
          MakeDanglingSymlink(dir.File("DIR.LST"));
        },
        {"board.cfg"},
        kVanishedOnlyHere},
       {"configuration file named *.cfg", nullptr, {"*.cfg"}},
       {"directory list named DIR.*",
-       [](const e2e::TempDir& dir) {
+       [](const testsupport::TempDir& dir) {
          std::string config = kConfig;
          config.replace(0, 7, "DIR.*");
-         e2e::WriteFile(dir.File("board.cfg"), config);
+         testsupport::WriteFile(dir.File("board.cfg"), config);
        },
        {"board.cfg"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    if (e2e::SkipCaseOnWindows(c.what, c.posix_only)) continue;
+    if (testsupport::SkipCaseOnWindows(c.what, c.posix_only)) continue;
     Reset();
     if (c.inject) c.inject(dir_);
     ExpectIoFailure(Run(c.args), "File not found");
-    EXPECT_FALSE(e2e::FileExists(dir_.File("1.dat")));
+    EXPECT_FALSE(testsupport::FileExists(dir_.File("1.dat")));
   }
 }
 
 TEST_F(AreaFault, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
   for (const RunLogFault& c : kRunLogFaults) {
     SCOPED_TRACE(c.what);
-    if (e2e::SkipCaseOnWindows(c.what, c.posix_only)) continue;
+    if (testsupport::SkipCaseOnWindows(c.what, c.posix_only)) continue;
     Reset();
     c.inject(dir_.File("error.txt"));
-    const e2e::RunResult result = Run({});
+    const testsupport::RunResult result = Run({});
     EXPECT_EQ(result.exit_code, 217);
-    EXPECT_TRUE(iofail::IsIoReport(result.out, Dialect::kAreaGen, c.message));
-    EXPECT_TRUE(iofail::IsConsoleThenFailureLine(
+    EXPECT_TRUE(
+        testsupport::IsIoReport(result.out, Dialect::kAreaGen, c.message));
+    EXPECT_TRUE(testsupport::IsConsoleThenFailureLine(
         result.err,
-        iofail::Banner(Dialect::kAreaGen) +
+        testsupport::Banner(Dialect::kAreaGen) +
             "No parameter on command line, need a CFG file\n",
         Dialect::kAreaGen));
     if (c.log_left != nullptr) {
-      EXPECT_EQ(e2e::ReadFile(dir_.File("error.txt")), c.log_left);
+      EXPECT_EQ(testsupport::ReadFile(dir_.File("error.txt")), c.log_left);
     } else {
       EXPECT_FALSE(IsRegularFile(dir_.File("error.txt")));
     }
@@ -683,7 +698,7 @@ TEST_F(AreaFault, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
 }
 
 TEST_F(AreaFault, TooManyOpenFilesEndsWithItsReportAtEveryLimitTooLow) {
-  if (e2e::ProgramsAreWindows()) GTEST_SKIP() << kOpenFileLimitOnlyHere;
+  if (testsupport::ProgramsAreWindows()) GTEST_SKIP() << kOpenFileLimitOnlyHere;
   // The run holds the directory list and one area file open together. An
   // area file from an earlier run must not be emptied by an open that fails.
   int failed_runs = 0;
@@ -691,20 +706,22 @@ TEST_F(AreaFault, TooManyOpenFilesEndsWithItsReportAtEveryLimitTooLow) {
   for (; limit <= kHighestLimitTried; ++limit) {
     SCOPED_TRACE("open file limit " + std::to_string(limit));
     Reset();
-    e2e::WriteFile(dir_.File("1.dat"), "from an earlier run\r\n");
-    const e2e::RunResult result =
+    testsupport::WriteFile(dir_.File("1.dat"), "from an earlier run\r\n");
+    const testsupport::RunResult result =
         RunWithOpenFileLimit(CORVINE_BIN, {"board.cfg"}, dir_.path(), limit);
-    if (result.err.rfind(iofail::Banner(Dialect::kAreaGen), 0) != 0) continue;
+    if (result.err.rfind(testsupport::Banner(Dialect::kAreaGen), 0) != 0)
+      continue;
     if (result.exit_code == 0) break;
     ++failed_runs;
     ExpectIoFailure(result, "Too many open files");
-    EXPECT_EQ(e2e::ReadFile(dir_.File("1.dat")), "from an earlier run\r\n");
-    EXPECT_FALSE(e2e::FileExists(dir_.File("2.dat")));
+    EXPECT_EQ(testsupport::ReadFile(dir_.File("1.dat")),
+              "from an earlier run\r\n");
+    EXPECT_FALSE(testsupport::FileExists(dir_.File("2.dat")));
   }
   ASSERT_LE(limit, kHighestLimitTried) << "no run was complete";
   EXPECT_GE(failed_runs, 1);
   for (int n = 1; n <= 3; ++n) {
-    EXPECT_EQ(e2e::ReadFile(dir_.File(std::to_string(n) + ".dat")),
+    EXPECT_EQ(testsupport::ReadFile(dir_.File(std::to_string(n) + ".dat")),
               AreaFile(n));
   }
 }

@@ -31,7 +31,6 @@
 #include "gtest/gtest.h"
 #include "tests/support/area_file.h"
 #include "tests/support/failure_report.h"
-#include "tests/support/fault_run.h"
 #include "tests/support/file_times.h"
 #include "tests/support/files.h"
 #include "tests/support/lines.h"
@@ -49,10 +48,6 @@ const char kOldSql[] =
     "\r\n";
 const char kOldPage[] = "<p>old page</p>\r\n";
 const char kTemplate[] = "0\r\n<body>\r\n";
-const char kLegacyLine[] =
-    "HEADER.DAT has been renamed to QUILLDEX.CFG, see HISTORY.TXT\n";
-const char kNoUpdateLine[] =
-    "No update on list.txt, I dont create a HTML page\n";
 constexpr std::time_t kAreaTime = 1000000000;
 constexpr std::time_t kListTime = kAreaTime - 1000;
 
@@ -64,17 +59,17 @@ std::string Listing() {
   for (int i = 0; i < 1200; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "F%04d.ZIP", i);
-    lines.push_back(pagetest::Entry(
+    lines.push_back(testsupport::Entry(
         name, std::to_string(1000 + i * 37), "01-02-03",
         "File number " + std::to_string(i) + " of the area, O'Brien & co"));
-    if (i % 4 == 0) lines.push_back(pagetest::Continuation("more about it"));
+    if (i % 4 == 0) lines.push_back(testsupport::Continuation("more about it"));
   }
-  return e2e::CrLfLines(lines);
+  return testsupport::CrLfLines(lines);
 }
 
 std::string AreaFile(std::string_view list_path) {
-  return areatest::AreaFile{.listing = std::string(list_path),
-                            .header_lines = "1"}
+  return testsupport::AreaFile{.listing = std::string(list_path),
+                               .header_lines = "1"}
       .Bytes();
 }
 
@@ -98,9 +93,9 @@ Board MakeBoard(Program program) {
   if (program == Program::kAreaGen) {
     board.files["board.cfg"] =
         "DIR.LST\r\nNOBACK\r\n0\r\n/files/\r\nBack\r\nindex.htm\r\n2\r\n";
-    board.files["DIR.LST"] = areatest::DirListRecord("DIR1", "Area 1") +
-                             areatest::DirListRecord("DIR2", "Area 2") +
-                             areatest::DirListRecord("DIR3", "Area 3");
+    board.files["DIR.LST"] = testsupport::DirListRecord("DIR1", "Area 1") +
+                             testsupport::DirListRecord("DIR2", "Area 2") +
+                             testsupport::DirListRecord("DIR3", "Area 3");
     for (int n = 1; n <= 4; ++n) {
       board.files[std::to_string(n) + ".dat"] =
           "old area " + std::to_string(n) + "\r\n";
@@ -121,11 +116,11 @@ Board MakeBoard(Program program) {
 
 void WriteBoard(const Board& board, const std::string& dir) {
   for (const auto& [name, bytes] : board.files) {
-    e2e::WriteFile(dir + "/" + name, bytes);
+    testsupport::WriteFile(dir + "/" + name, bytes);
   }
   if (board.program != Program::kAreaGen) {
-    pagetest::SetMtime(dir + "/1.dat", kAreaTime);
-    pagetest::SetMtime(dir + "/list.txt", kListTime);
+    testsupport::SetMtime(dir + "/1.dat", kAreaTime);
+    testsupport::SetMtime(dir + "/list.txt", kListTime);
   }
 }
 
@@ -159,8 +154,9 @@ Snapshot Take(const std::string& dir) {
   Snapshot snap;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename();
-    snap.files[name] = entry.is_regular_file() ? e2e::ReadFile(entry.path())
-                                               : std::string("<not a file>");
+    snap.files[name] = entry.is_regular_file()
+                           ? testsupport::ReadFile(entry.path())
+                           : std::string("<not a file>");
   }
   struct stat info {};
   if (stat((dir + "/1.dat").c_str(), &info) == 0) {
@@ -184,7 +180,7 @@ std::string Differing(const std::map<std::string, std::string>& a,
 
 // The fault-free runs a faulty run is held against.
 struct Reference {
-  faultrun::Result run;
+  testsupport::RunResult run;
   Snapshot after;
   std::string made_page;  // the page a complete run makes (QUILLDEX)
   // (call, file) -> how often the fault-free run made it.
@@ -217,7 +213,7 @@ std::string ReportMessage(const std::string& out) {
     out.replace(at, other.size(),
                 page ? "\nEInOutError : " : "\nEINOUTERROR : ");
   }
-  return iofail::IsIoReport(out, program, ReportMessage(out));
+  return testsupport::IsIoReport(out, program, ReportMessage(out));
 }
 
 // The last console line of a run, without its "\n".
@@ -239,12 +235,13 @@ struct Problems {
 
 // How the run ended and what it printed: 0 and 1 print no report, 217 prints
 // exactly one; 1 logs its console line, nothing else logs.
-void CheckEnd(Program program, const faultrun::Result& run,
+void CheckEnd(Program program, const testsupport::RunResult& run,
               const std::string& log, Problems& p) {
   p.Check(!run.hung, "the run hung");
   p.Check(run.exit_code == 0 || run.exit_code == 1 || run.exit_code == 217,
           "exit code " + std::to_string(run.exit_code));
-  p.Check(StartsWith(run.err, iofail::Banner(DialectOf(program))), "no banner");
+  p.Check(StartsWith(run.err, testsupport::Banner(DialectOf(program))),
+          "no banner");
   if (run.exit_code == 217) {
     const auto report = IsAnyIoReport(run.out, DialectOf(program));
     p.Check(static_cast<bool>(report), report.message());
@@ -252,7 +249,7 @@ void CheckEnd(Program program, const faultrun::Result& run,
     p.Check(run.out.empty(), "printed on standard output: " + run.out);
   }
   const std::string logged =
-      e2e::Today() + " - " + LastConsoleLine(run.err) + "\r\n";
+      testsupport::Today() + " - " + LastConsoleLine(run.err) + "\r\n";
   if (run.exit_code == 1) {
     p.Check(log == kOldLog + logged,
             "run log is not the old one and the "
@@ -273,7 +270,7 @@ std::string Added(const Reference& ref, const std::string& name,
 }
 
 void CheckPageRun(Program program, const Reference& ref,
-                  const faultrun::Result& run, const Snapshot& before,
+                  const testsupport::RunResult& run, const Snapshot& before,
                   const Snapshot& after, bool interrupted, Problems& p) {
   const auto file = [&](const std::string& name) {
     const auto it = after.files.find(name);
@@ -309,7 +306,7 @@ void CheckPageRun(Program program, const Reference& ref,
     p.Check(page == ref.made_page, "exit 0 without the complete page");
     if (program == Program::kPageNoforce) {
       // Made because a modification time could not be read.
-      p.Check(run.err == iofail::Banner(Dialect::kPageGen),
+      p.Check(run.err == testsupport::Banner(Dialect::kPageGen),
               "a made page with console lines: " + run.err);
     } else {
       p.Check(run.err == ref.run.err, "console differs: " + run.err);
@@ -339,7 +336,7 @@ void CheckPageRun(Program program, const Reference& ref,
   }
 }
 
-void CheckAreaRun(const Reference& ref, const faultrun::Result& run,
+void CheckAreaRun(const Reference& ref, const testsupport::RunResult& run,
                   const Snapshot& before, const Snapshot& after,
                   bool interrupted, Problems& p) {
   const auto file = [&](const std::string& name) {
@@ -426,7 +423,7 @@ std::vector<Errno> FaultsOf(const std::string& call) {
 }
 
 struct Case {
-  faultrun::Fault fault;
+  testsupport::Fault fault;
   std::string errno_name;
 };
 
@@ -447,10 +444,12 @@ constexpr const char* kInjectorOnlyHere =
 class FaultSweep : public ::testing::TestWithParam<Program> {
  protected:
   void SetUp() override {
-    if (e2e::ProgramsAreWindows()) GTEST_SKIP() << kInjectorOnlyHere;
+    if (testsupport::ProgramsAreWindows()) GTEST_SKIP() << kInjectorOnlyHere;
   }
-  faultrun::Result RunIn(const std::string& dir, const faultrun::Options& o) {
-    return faultrun::Run(BinaryOf(GetParam()), ArgsOf(GetParam()), dir, o);
+  testsupport::RunResult RunIn(const std::string& dir,
+                               const testsupport::RunOptions& o) {
+    return testsupport::RunProgram(BinaryOf(GetParam()), ArgsOf(GetParam()),
+                                   dir, o);
   }
 
   Reference MakeReference(const Board& board) {
@@ -458,12 +457,12 @@ class FaultSweep : public ::testing::TestWithParam<Program> {
     const std::string dir = root_.File("reference");
     fs::create_directory(dir);
     WriteBoard(board, dir);
-    faultrun::Options options;
-    options.trace = root_.File("reference.trace");
+    testsupport::RunOptions options = testsupport::InjectorRun();
+    options.fault_trace = root_.File("reference.trace");
     ref.run = RunIn(dir, options);
     ref.after = Take(dir);
     EXPECT_EQ(ref.run.exit_code, 0) << ref.run.out << ref.run.err;
-    std::istringstream trace(e2e::ReadFile(options.trace));
+    std::istringstream trace(testsupport::ReadFile(options.fault_trace));
     std::string call, name;
     while (trace >> call >> name) {
       // Only the board's own files: a wrapper (valgrind) opens others.
@@ -476,15 +475,15 @@ class FaultSweep : public ::testing::TestWithParam<Program> {
       const std::string made = root_.File("made");
       fs::create_directory(made);
       WriteBoard(board, made);
-      const faultrun::Result run =
-          faultrun::Run(QUILLDEX_BIN, {"1.dat"}, made, {});
+      const testsupport::RunResult run = testsupport::RunProgram(
+          QUILLDEX_BIN, {"1.dat"}, made, testsupport::InjectorRun());
       EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-      ref.made_page = e2e::ReadFile(made + "/1.htm");
+      ref.made_page = testsupport::ReadFile(made + "/1.htm");
     }
     return ref;
   }
 
-  e2e::TempDir root_;
+  testsupport::TempDir root_;
 };
 
 TEST_P(FaultSweep, EveryFailingFileCallEndsWithItsReportAndLosesNothing) {
@@ -515,9 +514,9 @@ TEST_P(FaultSweep, EveryFailingFileCallEndsWithItsReportAndLosesNothing) {
       fs::create_directory(dir);
       WriteBoard(board, dir);
       const Snapshot before = Take(dir);
-      faultrun::Options options;
+      testsupport::RunOptions options = testsupport::InjectorRun();
       options.fault = c.fault;
-      const faultrun::Result run = RunIn(dir, options);
+      const testsupport::RunResult run = RunIn(dir, options);
       const Snapshot after = Take(dir);
       Problems p;
       const bool interrupted = c.fault.err == EINTR;
@@ -593,14 +592,14 @@ INSTANTIATE_TEST_SUITE_P(Runs, FaultSweep,
 class MendedFault : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (e2e::ProgramsAreWindows()) GTEST_SKIP() << kInjectorOnlyHere;
+    if (testsupport::ProgramsAreWindows()) GTEST_SKIP() << kInjectorOnlyHere;
     board_ = MakeBoard(Program::kPageSql);
     Reset();
     const std::string clean = root_.File("clean");
     fs::create_directory(clean);
     WriteBoard(board_, clean);
-    const faultrun::Result run =
-        faultrun::Run(QUILLDEX_BIN, {"1.dat", "sql"}, clean, {});
+    const testsupport::RunResult run = testsupport::RunProgram(
+        QUILLDEX_BIN, {"1.dat", "sql"}, clean, testsupport::InjectorRun());
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
     clean_ = Take(clean);
   }
@@ -612,12 +611,12 @@ class MendedFault : public ::testing::Test {
   }
   std::string Dir() const { return root_.File("run"); }
   std::string File(const std::string& name) const {
-    return e2e::ReadFile(Dir() + "/" + name);
+    return testsupport::ReadFile(Dir() + "/" + name);
   }
-  faultrun::Result Run(const faultrun::Options& options,
-                       const std::vector<std::string>& args = {"1.dat",
-                                                               "sql"}) {
-    return faultrun::Run(QUILLDEX_BIN, args, Dir(), options);
+  testsupport::RunResult Run(const testsupport::RunOptions& options,
+                             const std::vector<std::string>& args = {"1.dat",
+                                                                     "sql"}) {
+    return testsupport::RunProgram(QUILLDEX_BIN, args, Dir(), options);
   }
   // pcboard.sql holds the earlier statement and whole statements of this
   // run, in their order.
@@ -631,17 +630,18 @@ class MendedFault : public ::testing::Test {
         << "ends in ..." << grown.substr(grown.size() - 60);
   }
   void ExpectNotStamped() {
-    EXPECT_EQ(pagetest::Mtime(Dir() + "/1.dat"), kAreaTime);
+    EXPECT_EQ(testsupport::Mtime(Dir() + "/1.dat"), kAreaTime);
   }
 
-  e2e::TempDir root_;
+  testsupport::TempDir root_;
   Board board_;
   Snapshot clean_;
 };
 
-faultrun::Options Inject(const std::string& call, const std::string& file,
-                         int nth, int err, const std::string& mode = "fail") {
-  faultrun::Options options;
+testsupport::RunOptions Inject(const std::string& call, const std::string& file,
+                               int nth, int err,
+                               const std::string& mode = "fail") {
+  testsupport::RunOptions options = testsupport::InjectorRun();
   options.fault = {call, file, nth, err, mode};
   return options;
 }
@@ -651,7 +651,8 @@ TEST_F(MendedFault, ExistenceTestThatFailsDoesNotEmptyPcboardSql) {
   for (const int err : {EIO, EACCES}) {
     SCOPED_TRACE(err);
     Reset();
-    const faultrun::Result run = Run(Inject("lstat", "pcboard.sql", 1, err));
+    const testsupport::RunResult run =
+        Run(Inject("lstat", "pcboard.sql", 1, err));
     EXPECT_EQ(run.exit_code, 0) << run.out;
     EXPECT_TRUE(File("pcboard.sql") == clean_.files.at("pcboard.sql"))
         << File("pcboard.sql").substr(0, 200);
@@ -661,7 +662,7 @@ TEST_F(MendedFault, ExistenceTestThatFailsDoesNotEmptyPcboardSql) {
 TEST_F(MendedFault, FailedWritesLeaveWholeStatementsAndNoByteTwice) {
   const struct {
     const char* what;
-    faultrun::Options options;
+    testsupport::RunOptions options;
   } kCases[] = {
       // The first 64 KiB block of statements ends inside one.
       {"disk fills in pcboard.sql",
@@ -678,7 +679,7 @@ TEST_F(MendedFault, FailedWritesLeaveWholeStatementsAndNoByteTwice) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     Reset();
-    const faultrun::Result run = Run(c.options);
+    const testsupport::RunResult run = Run(c.options);
     EXPECT_EQ(run.exit_code, 217);
     EXPECT_TRUE(IsAnyIoReport(run.out, Dialect::kPageGen));
     ExpectWholeStatements();
@@ -694,17 +695,18 @@ TEST_F(MendedFault, RunLogLineIsAppendedWholeOrNotAtAll) {
   fs::remove(Dir() + "/include.cfg");
   for (const char* mode : {"full", "shortfail"}) {
     SCOPED_TRACE(mode);
-    const faultrun::Result run =
+    const testsupport::RunResult run =
         Run(Inject("write", "error.txt", 1, ENOSPC, mode));
     EXPECT_EQ(run.exit_code, 217);
-    EXPECT_TRUE(iofail::IsIoReport(run.out, Dialect::kPageGen, "Disk Full"));
+    EXPECT_TRUE(
+        testsupport::IsIoReport(run.out, Dialect::kPageGen, "Disk Full"));
     EXPECT_EQ(File("error.txt"), kOldLog);
   }
 }
 
 TEST_F(MendedFault, FailingCloseAfterTheStampWouldStampAFailedRun) {
   // 1.dat's second close is the one of the stamp.
-  const faultrun::Result run = Run(Inject("close", "1.dat", 2, EIO));
+  const testsupport::RunResult run = Run(Inject("close", "1.dat", 2, EIO));
   EXPECT_EQ(run.exit_code, 217);
   ExpectNotStamped();
   EXPECT_TRUE(File("1.htm") == clean_.files.at("1.htm"));
@@ -721,7 +723,7 @@ TEST_F(MendedFault, InterruptedCallsAreTriedAgain) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.call);
     Reset();
-    const faultrun::Result run = Run(Inject(c.call, c.file, 1, EINTR));
+    const testsupport::RunResult run = Run(Inject(c.call, c.file, 1, EINTR));
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const Snapshot after = Take(Dir());
     EXPECT_EQ(Differing(after.files, clean_.files), "");
@@ -733,44 +735,45 @@ TEST_F(MendedFault, FileSizeLimitEndsWithDiskFull) {
   // 64 blocks of 512 bytes: the page of the board is far bigger.
   std::vector<std::string> args = {"-c", "ulimit -f 64 && exec \"$0\" \"$@\"",
                                    QUILLDEX_BIN, "1.dat", "sql"};
-  faultrun::Options options;
+  testsupport::RunOptions options = testsupport::InjectorRun();
   options.preload = false;
-  const faultrun::Result run = faultrun::Run("/bin/sh", args, Dir(), options);
+  const testsupport::RunResult run =
+      testsupport::RunProgram("/bin/sh", args, Dir(), options);
   EXPECT_EQ(run.exit_code, 217) << run.err;
-  EXPECT_TRUE(iofail::IsIoReport(run.out, Dialect::kPageGen, "Disk Full"));
+  EXPECT_TRUE(testsupport::IsIoReport(run.out, Dialect::kPageGen, "Disk Full"));
   ExpectWholeStatements();
   ExpectNotStamped();
 }
 
 TEST_F(MendedFault, ClosedPipeOnStandardErrorDoesNotEndTheRun) {
-  faultrun::Options options;
+  testsupport::RunOptions options = testsupport::InjectorRun();
   options.preload = false;
-  options.stderr_closed = true;
+  options.err = testsupport::Sink::kUnreadPipe;
   // The template's rename line and the banner go nowhere; the page is made.
-  faultrun::Result run = Run(options);
+  testsupport::RunResult run = Run(options);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(Differing(Take(Dir()).files, clean_.files), "");
-  EXPECT_NE(pagetest::Mtime(Dir() + "/1.dat"), kAreaTime);
+  EXPECT_NE(testsupport::Mtime(Dir() + "/1.dat"), kAreaTime);
   // A failure report still logs its line.
   fs::remove(Dir() + "/include.cfg");
   run = Run(options);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(File("error.txt"),
-            std::string(kOldLog) + e2e::Today() +
+            std::string(kOldLog) + testsupport::Today() +
                 " - include.cfg doesnt exist, get it from QUILLDEX.ZIP\r\n");
   // The same for CORVINE.
   const Board area_board = MakeBoard(Program::kAreaGen);
   const std::string area_dir = root_.File("area");
   fs::create_directory(area_dir);
   WriteBoard(area_board, area_dir);
-  run = faultrun::Run(CORVINE_BIN, {"board.cfg"}, area_dir, options);
+  run = testsupport::RunProgram(CORVINE_BIN, {"board.cfg"}, area_dir, options);
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(e2e::ReadFile(area_dir + "/3.dat"),
-            (areatest::AreaFile{.listing = "DIR3",
-                                .title = "Area 3",
-                                .page = "3.htm",
-                                .download_prefix = "/files/",
-                                .header_lines = "2"}
+  EXPECT_EQ(testsupport::ReadFile(area_dir + "/3.dat"),
+            (testsupport::AreaFile{.listing = "DIR3",
+                                   .title = "Area 3",
+                                   .page = "3.htm",
+                                   .download_prefix = "/files/",
+                                   .header_lines = "2"}
                  .Bytes()));
 }
 
@@ -778,10 +781,12 @@ TEST_F(MendedFault, ShutStandardStreamsNeverLendTheirNumbersToFiles) {
   // Started without standard streams, the program would get their numbers
   // for the files it opens: pcboard.sql would be standard error, and the
   // console line of a failure report would land in it.
-  faultrun::Options options;
+  testsupport::RunOptions options = testsupport::InjectorRun();
   options.preload = false;
-  options.streams_shut = true;
-  faultrun::Result run = Run(options);
+  options.stdin_closed = true;
+  options.out = testsupport::Sink::kClosed;
+  options.err = testsupport::Sink::kClosed;
+  testsupport::RunResult run = Run(options);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(Differing(Take(Dir()).files, clean_.files), "");
   fs::remove(Dir() + "/include.cfg");
@@ -795,16 +800,16 @@ TEST_F(MendedFault, ShutStandardStreamsNeverLendTheirNumbersToFiles) {
 
 TEST_F(MendedFault, NameWithANulByteIsTestedAsItIsOpened) {
   // Both look at "list.txt"; the "*" behind the NUL is no wildcard.
-  e2e::WriteFile(Dir() + "/1.dat",
-                 AreaFile(std::string_view("list.txt\0*", 10)));
-  faultrun::Options options;
+  testsupport::WriteFile(Dir() + "/1.dat",
+                         AreaFile(std::string_view("list.txt\0*", 10)));
+  testsupport::RunOptions options = testsupport::InjectorRun();
   options.preload = false;
-  const faultrun::Result run = Run(options);
+  const testsupport::RunResult run = Run(options);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_TRUE(File("1.htm") == clean_.files.at("1.htm"));
   // And a name that exists only behind the NUL is missing.
-  e2e::WriteFile(Dir() + "/1.dat",
-                 AreaFile(std::string_view("gone\0/../list.txt", 18)));
+  testsupport::WriteFile(Dir() + "/1.dat",
+                         AreaFile(std::string_view("gone\0/../list.txt", 17)));
   EXPECT_EQ(Run(options).exit_code, 1);
 }
 

@@ -24,7 +24,7 @@ std::string FolderContents(const std::string& dir) {
   std::string contents;
   for (const auto& entry : fs::directory_iterator(dir)) {
     contents += entry.path().filename().string() + "=" +
-                e2e::ReadFile(entry.path().string()) + ";";
+                testsupport::ReadFile(entry.path().string()) + ";";
   }
   return contents;
 }
@@ -46,15 +46,15 @@ TEST(HelpAndVersion, EachFormShowsItsTextAndTouchesNothing) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.binary) + " " + c.parameter);
     for (bool with_files : {false, true}) {
-      e2e::TempDir dir;
+      testsupport::TempDir dir;
       if (with_files) {
         // A board's folder: the run log and an area file stay as they are.
-        e2e::WriteFile(dir.File("error.txt"), "20010101 - earlier\r\n");
-        e2e::WriteFile(dir.File("1.dat"), "dir1\r\n");
+        testsupport::WriteFile(dir.File("error.txt"), "20010101 - earlier\r\n");
+        testsupport::WriteFile(dir.File("1.dat"), "dir1\r\n");
       }
       const std::string before = FolderContents(dir.path());
-      const e2e::RunResult result =
-          e2e::RunProgram(c.binary, {c.parameter, "sql"}, dir.path());
+      const testsupport::RunResult result =
+          testsupport::RunProgram(c.binary, {c.parameter, "sql"}, dir.path());
       EXPECT_EQ(result.exit_code, 0);
       EXPECT_EQ(result.out, c.out);
       EXPECT_EQ(result.err, "");
@@ -77,17 +77,17 @@ TEST(HelpAndVersion, EachFormShowsItsTextAndTouchesNothing) {
 TEST(HelpAndVersion, OtherSpellingsAreFileNames) {
   for (const char* parameter : {"--HELP", "-H", "help", "--version=1"}) {
     SCOPED_TRACE(parameter);
-    e2e::TempDir dir;
-    e2e::WriteFile(dir.File("error.txt"), "");
-    const e2e::RunResult result =
-        e2e::RunProgram(QUILLDEX_BIN, {parameter}, dir.path());
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.File("error.txt"), "");
+    const testsupport::RunResult result =
+        testsupport::RunProgram(QUILLDEX_BIN, {parameter}, dir.path());
     const std::string text =
         std::string(parameter) + " doesnt exist, check your command line";
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err,
-              iofail::Banner(textfile::Dialect::kPageGen) + text + "\n");
-    EXPECT_EQ(e2e::ReadFile(dir.File("error.txt")),
-              e2e::Today() + " - " + text + "\r\n");
+              testsupport::Banner(textfile::Dialect::kPageGen) + text + "\n");
+    EXPECT_EQ(testsupport::ReadFile(dir.File("error.txt")),
+              testsupport::Today() + " - " + text + "\r\n");
   }
 }
 

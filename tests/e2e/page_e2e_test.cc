@@ -16,7 +16,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/tempdir.h"
 
-namespace pagetest {
+namespace testsupport {
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,7 +34,7 @@ std::string ReplaceAll(std::string text, std::string_view token,
 // the program's web address.
 std::string ExpectedPage(const std::string& path,
                          const runlog::DateParts& date) {
-  std::string page = e2e::ReadFile(path);
+  std::string page = testsupport::ReadFile(path);
   page = ReplaceAll(page, "@YEAR@", date.year);
   page = ReplaceAll(page, "@MONTH@", date.month);
   page = ReplaceAll(page, "@DAY@", date.day);
@@ -42,29 +42,31 @@ std::string ExpectedPage(const std::string& path,
 }
 
 // The page generator's banner as it prints it.
-std::string Banner() { return iofail::Banner(textfile::Dialect::kPageGen); }
+std::string Banner() {
+  return testsupport::Banner(textfile::Dialect::kPageGen);
+}
 
 TEST(ExamplePage, WholePageMatchesTheExpectedFileByteForByte) {
   const std::string data = std::string(TESTS_DIR) + "/e2e/data/page/";
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   for (const char* name :
        {"3.dat", "dir3.lst", "quilldex.cfg", "include.cfg"}) {
     fs::copy_file(data + name, dir.File(name));
   }
   const runlog::DateParts before = runlog::TodayDateParts();
-  const e2e::RunResult result =
-      e2e::RunProgram(QUILLDEX_BIN, {"3.dat"}, dir.path());
+  const testsupport::RunResult result =
+      testsupport::RunProgram(QUILLDEX_BIN, {"3.dat"}, dir.path());
   const runlog::DateParts after = runlog::TodayDateParts();
   ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, Banner());
 
-  const std::string page = e2e::ReadFile(dir.File("3.htm"));
+  const std::string page = testsupport::ReadFile(dir.File("3.htm"));
   // A run across midnight carries the day it started.
   if (page != ExpectedPage(data + "3.htm.expected", after)) {
     EXPECT_EQ(page, ExpectedPage(data + "3.htm.expected", before));
   }
-  pagecheck::ExpectValidPage(dir.File("3.htm"));
+  testsupport::ExpectValidPage(dir.File("3.htm"));
 }
 
 TEST_F(PageArea, FrameLinesAndTemplateHeadLines) {
@@ -120,7 +122,7 @@ TEST_F(PageArea, TemplateOfTwoLinesGivesNoHeadLines) {
   EXPECT_EQ(lines[3].rfind("<meta name=\"DC.Date.modified\"", 0), 0u);
   EXPECT_EQ(lines[7], "");
   EXPECT_EQ(lines[8], "<body>");
-  pagecheck::ExpectValidPage(dir_.File("1.htm"));
+  testsupport::ExpectValidPage(dir_.File("1.htm"));
 }
 
 TEST_F(PageArea, TemplateLinesKeepTheirFirst255Characters) {
@@ -137,7 +139,7 @@ TEST_F(PageArea, TemplateLinesKeepTheirFirst255Characters) {
 TEST_F(PageArea, TemplateWithoutNumberInLineOneEndsTheRun) {
   // The number is looked for on the next line, which holds the body line.
   WriteTemplate("\r\n<body>\r\n");
-  const e2e::RunResult result = Run();
+  const testsupport::RunResult result = Run();
   EXPECT_EQ(result.exit_code, 217);
   EXPECT_NE(result.out.find("EInOutError : Invalid input\n"), std::string::npos)
       << result.out;
@@ -176,7 +178,7 @@ TEST_F(PageArea, BackgroundInTheBodyLine) {
     EXPECT_EQ(lines[9], "<h1>Area One</h1>");
     // The body line "<b" with text in front is no tag any more.
     if (std::string_view(c.body_line) != "<b") {
-      pagecheck::ExpectValidPage(dir_.File("1.htm"));
+      testsupport::ExpectValidPage(dir_.File("1.htm"));
     }
   }
 }
@@ -189,7 +191,7 @@ TEST_F(PageArea, EmptyFooterIncludePutsTheCreatedByLineAfterTheBackLink) {
   EXPECT_EQ(lines[lines.size() - 4],
             "<br><p>Go back to <a href=\"index.htm\">Back</a></p>");
   EXPECT_EQ(lines[lines.size() - 3].rfind("<p>HTML page created by", 0), 0u);
-  pagecheck::ExpectValidPage(dir_.File("1.htm"));
+  testsupport::ExpectValidPage(dir_.File("1.htm"));
 }
 
 TEST_F(PageArea, FooterIncludeEndsAtTheEndOfFileMark) {
@@ -201,7 +203,7 @@ TEST_F(PageArea, FooterIncludeEndsAtTheEndOfFileMark) {
       std::string::npos)
       << page;
   EXPECT_EQ(page.find("after the mark"), std::string::npos);
-  pagecheck::ExpectValidPage(dir_.File("1.htm"));
+  testsupport::ExpectValidPage(dir_.File("1.htm"));
 }
 
 TEST_F(PageArea, MissingFooterIncludeLeavesThePageAsWritten) {
@@ -209,13 +211,13 @@ TEST_F(PageArea, MissingFooterIncludeLeavesThePageAsWritten) {
   WriteListing({Entry("A.ZIP", "1", "01-01-99", "Alpha")});
   SetMtime(dir_.File("1.dat"), 1000000000);
   const std::string stamp = runlog::TodayDateParts().stamp;
-  const e2e::RunResult result = Run();
+  const testsupport::RunResult result = Run();
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
             Banner() + "include.cfg doesnt exist, get it from QUILLDEX.ZIP\n");
   EXPECT_EQ(
-      e2e::ReadFile(dir_.File("error.txt")),
+      testsupport::ReadFile(dir_.File("error.txt")),
       stamp + " - include.cfg doesnt exist, get it from QUILLDEX.ZIP\r\n");
   const std::string page = Page();
   const std::string tail =
@@ -230,59 +232,59 @@ TEST_F(PageArea, MissingTemplateEndsTheRunBeforeThePage) {
   fs::remove(dir_.File("quilldex.cfg"));
   SetMtime(dir_.File("1.dat"), 1000000000);
   const std::string stamp = runlog::TodayDateParts().stamp;
-  const e2e::RunResult result = Run({"1.dat", "sql"});
+  const testsupport::RunResult result = Run({"1.dat", "sql"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err,
             Banner() + "quilldex.cfg doesnt exist, get it from QUILLDEX.ZIP\n");
   EXPECT_EQ(
-      e2e::ReadFile(dir_.File("error.txt")),
+      testsupport::ReadFile(dir_.File("error.txt")),
       stamp + " - quilldex.cfg doesnt exist, get it from QUILLDEX.ZIP\r\n");
-  EXPECT_FALSE(e2e::FileExists(dir_.File("1.htm")));
-  EXPECT_FALSE(e2e::FileExists(dir_.File("pcboard.sql")));
+  EXPECT_FALSE(testsupport::FileExists(dir_.File("1.htm")));
+  EXPECT_FALSE(testsupport::FileExists(dir_.File("pcboard.sql")));
   EXPECT_EQ(Mtime(dir_.File("1.dat")), 1000000000);
 }
 
 TEST_F(PageArea, LegacyTemplateIsRenamedAndUsed) {
   fs::remove(dir_.File("quilldex.cfg"));
   const std::string legacy = "0\r\n<body class=\"legacy\">\r\n";
-  e2e::WriteFile(dir_.File("header.dat"), legacy);
-  const e2e::RunResult result = Run();
+  testsupport::WriteFile(dir_.File("header.dat"), legacy);
+  const testsupport::RunResult result = Run();
   ASSERT_EQ(result.exit_code, 0) << result.out;
   EXPECT_EQ(
       result.err,
       Banner() +
           "HEADER.DAT has been renamed to QUILLDEX.CFG, see HISTORY.TXT\n");
-  EXPECT_FALSE(e2e::FileExists(dir_.File("header.dat")));
-  EXPECT_EQ(e2e::ReadFile(dir_.File("quilldex.cfg")), legacy);
+  EXPECT_FALSE(testsupport::FileExists(dir_.File("header.dat")));
+  EXPECT_EQ(testsupport::ReadFile(dir_.File("quilldex.cfg")), legacy);
   EXPECT_NE(Page().find("\r\n<body class=\"legacy\">\r\n"), std::string::npos);
-  pagecheck::ExpectValidPage(dir_.File("1.htm"));
+  testsupport::ExpectValidPage(dir_.File("1.htm"));
 }
 
 TEST_F(PageArea, LegacyTemplateNeverReplacesTheCurrentOne) {
   const std::string current = "0\r\n<body class=\"current\">\r\n";
   const std::string legacy = "1\r\n<body class=\"legacy\">\r\n";
   WriteTemplate(current);
-  e2e::WriteFile(dir_.File("header.dat"), legacy);
-  const e2e::RunResult result = Run();
+  testsupport::WriteFile(dir_.File("header.dat"), legacy);
+  const testsupport::RunResult result = Run();
   EXPECT_EQ(result.exit_code, 217);
   EXPECT_NE(result.out.find("EInOutError : Access denied\n"), std::string::npos)
       << result.out;
-  EXPECT_TRUE(iofail::IsConsoleThenFailureLine(result.err, Banner(),
-                                               textfile::Dialect::kPageGen));
-  EXPECT_EQ(e2e::ReadFile(dir_.File("quilldex.cfg")), current);
-  EXPECT_EQ(e2e::ReadFile(dir_.File("header.dat")), legacy);
-  EXPECT_FALSE(e2e::FileExists(dir_.File("1.htm")));
+  EXPECT_TRUE(testsupport::IsConsoleThenFailureLine(
+      result.err, Banner(), textfile::Dialect::kPageGen));
+  EXPECT_EQ(testsupport::ReadFile(dir_.File("quilldex.cfg")), current);
+  EXPECT_EQ(testsupport::ReadFile(dir_.File("header.dat")), legacy);
+  EXPECT_FALSE(testsupport::FileExists(dir_.File("1.htm")));
 }
 
 TEST_F(PageArea, CompleteRunStampsTheAreaDescriptionFile) {
   SetMtime(dir_.File("1.dat"), 1000000000);
-  const e2e::RunResult result = Run();
+  const testsupport::RunResult result = Run();
   ASSERT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, Banner());
   EXPECT_GT(Mtime(dir_.File("1.dat")), 1000000000);
-  pagecheck::ExpectValidPage(dir_.File("1.htm"));
+  testsupport::ExpectValidPage(dir_.File("1.htm"));
 }
 
 }  // namespace
-}  // namespace pagetest
+}  // namespace testsupport

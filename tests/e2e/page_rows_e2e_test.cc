@@ -10,7 +10,7 @@
 #include "tests/support/page_check.h"
 #include "tests/support/program_run.h"
 
-namespace pagetest {
+namespace testsupport {
 namespace {
 
 using PageRows = PageArea;
@@ -117,10 +117,10 @@ TEST_F(PageRows, RowStructure) {
     SCOPED_TRACE(c.name);
     WriteAreaFile(c.header_lines);
     WriteListing(c.listing);
-    const e2e::RunResult result = Run();
+    const testsupport::RunResult result = Run();
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_EQ(TableRows(), CrLfLines(c.rows));
-    pagecheck::ExpectValidPage(dir_.File("1.htm"));
+    testsupport::ExpectValidPage(dir_.File("1.htm"));
   }
 }
 
@@ -135,7 +135,7 @@ TEST_F(PageRows, LineEndsOfEveryKindAndTheEndOfFileMark) {
                       "GHOST.ZIP after the mark" + end);
     ASSERT_EQ(Run().exit_code, 0);
     EXPECT_EQ(TableRows(), CrLfLines(rows));
-    pagecheck::ExpectValidPage(dir_.File("1.htm"));
+    testsupport::ExpectValidPage(dir_.File("1.htm"));
   }
 }
 
@@ -159,7 +159,7 @@ TEST_F(PageRows, EveryConversionCodeAndNothingElse) {
                  kept, "</pre></td></tr>"}));
   // The kept bytes 0x80-0x9F and 0x01 are copied on purpose and are no SGML
   // characters: the page is checked for its structure instead.
-  pagecheck::ExpectValidApartFromCopiedBytes(dir_.File("1.htm"));
+  testsupport::ExpectValidApartFromCopiedBytes(dir_.File("1.htm"));
 }
 
 TEST_F(PageRows, LinksInDescriptions) {
@@ -189,7 +189,7 @@ TEST_F(PageRows, LinksInDescriptions) {
           "http://g.org/?a=1&amp;b=2</a> ok",
           "</pre></td></tr>",
       }));
-  pagecheck::ExpectValidPage(dir_.File("1.htm"));
+  testsupport::ExpectValidPage(dir_.File("1.htm"));
 }
 
 TEST_F(PageRows, LongDescriptionsAreNeverCut) {
@@ -207,7 +207,7 @@ TEST_F(PageRows, LongDescriptionsAreNeverCut) {
             CrLfLines({"<tr><td><a href=\"/f/e.zip\">e.zip</a></td><td>1"
                        "</td><td>01-01-99</td><td>",
                        "<pre>" + eacutes, link_line, "</pre></td></tr>"}));
-  pagecheck::ExpectValidPage(dir_.File("1.htm"));
+  testsupport::ExpectValidPage(dir_.File("1.htm"));
 }
 
 struct LinkCaseFlag {
@@ -239,9 +239,9 @@ TEST_F(PageRows, LinkCaseFlagChoosesTheLinkNameOnly) {
                              "\">r&amp;d&amp;x.zip</a></td><td>20</td><td>"
                              "01-01-99</td><td>",
                          "<pre>", "</pre></td></tr>"}));
-    pagecheck::ExpectValidPage(dir_.File("1.htm"));
+    testsupport::ExpectValidPage(dir_.File("1.htm"));
   }
 }
 
 }  // namespace
-}  // namespace pagetest
+}  // namespace testsupport

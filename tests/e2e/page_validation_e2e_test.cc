@@ -32,16 +32,16 @@ std::string WithRow(std::string_view row_text) {
   return page;
 }
 
-TEST(Validator, IsInstalled) { EXPECT_EQ(pagecheck::ValidatorMissing(), ""); }
+TEST(Validator, IsInstalled) { EXPECT_EQ(testsupport::ValidatorMissing(), ""); }
 
 TEST(Validator, MissingValidatorFailsWithTheInstallHint) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string path = dir.File("page.htm");
-  e2e::WriteFile(path, WithRow("x"));
+  testsupport::WriteFile(path, WithRow("x"));
   const char* path_now = getenv("PATH");
   const std::string path_variable = path_now != nullptr ? path_now : "";
   setenv("PATH", dir.path().c_str(), 1);
-  const std::string errors = pagecheck::ValidationErrors(path);
+  const std::string errors = testsupport::ValidationErrors(path);
   setenv("PATH", path_variable.c_str(), 1);
   EXPECT_EQ(errors,
             "onsgmls not found in PATH; install the HTML validator and the "
@@ -49,10 +49,10 @@ TEST(Validator, MissingValidatorFailsWithTheInstallHint) {
 }
 
 TEST(Validator, AcceptsAValidPageAndRejectsBrokenOnes) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string path = dir.File("page.htm");
-  e2e::WriteFile(path, WithRow("&eacute; &amp; &lt;x&gt; &brvbar;"));
-  EXPECT_EQ(pagecheck::ValidationErrors(path), "");
+  testsupport::WriteFile(path, WithRow("&eacute; &amp; &lt;x&gt; &brvbar;"));
+  EXPECT_EQ(testsupport::ValidationErrors(path), "");
 
   const struct {
     const char* what;
@@ -81,19 +81,19 @@ TEST(Validator, AcceptsAValidPageAndRejectsBrokenOnes) {
   };
   for (const auto& c : kBroken) {
     SCOPED_TRACE(c.what);
-    e2e::WriteFile(path, c.page);
-    EXPECT_NE(pagecheck::ValidationErrors(path).find(c.complaint),
+    testsupport::WriteFile(path, c.page);
+    EXPECT_NE(testsupport::ValidationErrors(path).find(c.complaint),
               std::string::npos)
-        << pagecheck::ValidationErrors(path);
+        << testsupport::ValidationErrors(path);
   }
 }
 
 TEST(Validator, StructuralCheckForgivesOnlyTheCopiedBytes) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string path = dir.File("page.htm");
-  e2e::WriteFile(path, WithRow("\x01\x1a\x7f\x80\x9f\t kept"));
-  EXPECT_NE(pagecheck::ValidationErrors(path), "");
-  pagecheck::ExpectValidApartFromCopiedBytes(path);
+  testsupport::WriteFile(path, WithRow("\x01\x1a\x7f\x80\x9f\t kept"));
+  EXPECT_NE(testsupport::ValidationErrors(path), "");
+  testsupport::ExpectValidApartFromCopiedBytes(path);
   // The copy it checked is gone again.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()),
                           fs::directory_iterator()),
@@ -106,10 +106,10 @@ TEST(Validator, ForgivenBytesAreTheOnesTheValidatorRefuses) {
   for (int byte = 0; byte < 256; ++byte) {
     if (byte != '<' && byte != '&') bytes += static_cast<char>(byte);
   }
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string path = dir.File("page.htm");
-  e2e::WriteFile(path, WithRow(bytes));
-  const std::string errors = pagecheck::ValidationErrors(path);
+  testsupport::WriteFile(path, WithRow(bytes));
+  const std::string errors = testsupport::ValidationErrors(path);
   std::string refused, forgiven;
   for (int byte = 0; byte < 256; ++byte) {
     const std::string complaint =
@@ -117,7 +117,7 @@ TEST(Validator, ForgivenBytesAreTheOnesTheValidatorRefuses) {
     if (errors.find(complaint) != std::string::npos) {
       refused += std::to_string(byte) + " ";
     }
-    if (pagecheck::IsNonSgmlByte(static_cast<unsigned char>(byte))) {
+    if (testsupport::IsNonSgmlByte(static_cast<unsigned char>(byte))) {
       forgiven += std::to_string(byte) + " ";
     }
   }
@@ -125,15 +125,16 @@ TEST(Validator, ForgivenBytesAreTheOnesTheValidatorRefuses) {
 }
 
 TEST(ExampleBoardPages, EveryPublishedPageIsValid) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string site = dir.File("site");
-  exampleboard::Publish(site);
-  const std::vector<exampleboard::Area> areas = exampleboard::Areas(site);
-  ASSERT_EQ(areas.size(), exampleboard::AreaCountInDirectoryList());
+  testsupport::PublishExampleBoard(site);
+  const std::vector<testsupport::BoardArea> areas =
+      testsupport::BoardAreas(site);
+  ASSERT_EQ(areas.size(), testsupport::AreaCountInDirectoryList());
   ASSERT_GE(areas.size(), 4u);
 
   std::vector<std::string> pages;
-  for (const exampleboard::Area& area : areas) {
+  for (const testsupport::BoardArea& area : areas) {
     pages.push_back(area.page_file);
   }
   pages.push_back("index.htm");
@@ -148,8 +149,8 @@ TEST(ExampleBoardPages, EveryPublishedPageIsValid) {
 
   for (const std::string& page : pages) {
     SCOPED_TRACE(page);
-    ASSERT_TRUE(e2e::FileExists(site + "/" + page));
-    pagecheck::ExpectValidPage(site + "/" + page);
+    ASSERT_TRUE(testsupport::FileExists(site + "/" + page));
+    testsupport::ExpectValidPage(site + "/" + page);
   }
 }
 

@@ -11,19 +11,19 @@
 #include "tests/support/file_times.h"
 #include "tests/support/files.h"
 
-namespace e2e {
+namespace testsupport {
 
 namespace fs = std::filesystem;
 
 RunResult PublishBoard(const std::vector<std::string>& args,
                        const std::string& cwd) {
-  std::vector<std::string> all = {"-b", exampleboard::BuildDir()};
+  std::vector<std::string> all = {"-b", testsupport::BuildDir()};
   all.insert(all.end(), args.begin(), args.end());
   return RunProgram(PUBLISHER_BIN, all, cwd);
 }
 
 void CopyExampleBoard(const std::string& folder) {
-  const std::string examples = exampleboard::ExamplesDir();
+  const std::string examples = testsupport::ExamplesDir();
   fs::create_directories(folder + "/dirs");
   for (const char* name :
        {"DIR.LST", "board.cfg", "quilldex.cfg", "include.cfg", "paper.gif"}) {
@@ -33,10 +33,10 @@ void CopyExampleBoard(const std::string& folder) {
     const std::string copy =
         folder + "/dirs/" + entry.path().filename().string();
     fs::copy_file(entry.path(), copy);
-    pagetest::SetMtime(copy, std::time(nullptr) - 100);
+    testsupport::SetMtime(copy, std::time(nullptr) - 100);
   }
   for (const char* name : {"DIR.LST", "board.cfg"}) {
-    pagetest::SetMtime(folder + "/" + name, std::time(nullptr) - 100);
+    testsupport::SetMtime(folder + "/" + name, std::time(nullptr) - 100);
   }
 }
 
@@ -46,10 +46,10 @@ void MakeBigBoard(const std::string& folder, int areas) {
   for (int i = 0; i < areas; ++i) {
     const std::string listing = "dirs\\DIR" + std::to_string(i % 5 + 1);
     dir_list +=
-        areatest::DirListRecord(listing, "Area " + std::to_string(i + 1));
+        testsupport::DirListRecord(listing, "Area " + std::to_string(i + 1));
   }
   WriteFile(folder + "/DIR.LST", dir_list);
-  pagetest::SetMtime(folder + "/DIR.LST", std::time(nullptr) - 100);
+  testsupport::SetMtime(folder + "/DIR.LST", std::time(nullptr) - 100);
 }
 
 std::vector<std::string> NamesIn(const std::string& folder) {
@@ -74,4 +74,4 @@ void ExpectNoTemporaryFiles(const std::string& folder) {
   }
 }
 
-}  // namespace e2e
+}  // namespace testsupport

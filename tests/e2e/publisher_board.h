@@ -9,7 +9,7 @@
 
 #include "tests/support/program_run.h"
 
-namespace e2e {
+namespace testsupport {
 
 /// Runs the publisher of this build with "-b BUILD" and `args` in `cwd`.
 RunResult PublishBoard(const std::vector<std::string>& args,
@@ -31,4 +31,4 @@ std::vector<std::string> NamesIn(const std::string& folder);
 /// the board's state, which holds the lock and each area's statements.
 void ExpectNoTemporaryFiles(const std::string& folder);
 
-}  // namespace e2e
+}  // namespace testsupport

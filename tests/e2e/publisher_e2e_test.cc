@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,19 +31,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kBuild = exampleboard::BuildDir();
+const std::string kBuild = testsupport::BuildDir();
 
-e2e::RunResult Publish(const std::vector<std::string>& args,
-                       const std::string& cwd) {
-  return e2e::PublishBoard(args, cwd);
+testsupport::RunResult Publish(const std::vector<std::string>& args,
+                               const std::string& cwd) {
+  return testsupport::PublishBoard(args, cwd);
 }
 
-using e2e::CopyExampleBoard;
-using e2e::ExpectNoTemporaryFiles;
-using e2e::MakeBigBoard;
+using testsupport::CopyExampleBoard;
+using testsupport::ExpectNoTemporaryFiles;
+using testsupport::MakeBigBoard;
 
 std::vector<std::string> Names(const std::string& folder) {
-  return e2e::NamesIn(folder);
+  return testsupport::NamesIn(folder);
 }
 
 std::string ExampleRunLines(std::string_view first) {
@@ -59,10 +58,10 @@ std::string ExampleRunLines(std::string_view first) {
 }
 
 TEST(PublisherRun, MakesEveryAreaInNumberOrderAsTheProgramsDoByHand) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string board = dir.File("board");
   CopyExampleBoard(board);
-  const e2e::RunResult run = Publish({"board.cfg"}, board);
+  const testsupport::RunResult run = Publish({"board.cfg"}, board);
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(run.out, ExampleRunLines("corvine: 5 area files from DIR.LST\n"));
   EXPECT_EQ(run.err, "");
@@ -71,18 +70,21 @@ TEST(PublisherRun, MakesEveryAreaInNumberOrderAsTheProgramsDoByHand) {
   // The same board by hand: corvine, then quilldex per area.
   const std::string by_hand = dir.File("by-hand");
   CopyExampleBoard(by_hand);
-  ASSERT_EQ(e2e::RunProgram(CORVINE_BIN, {"board.cfg"}, by_hand).exit_code, 0);
+  ASSERT_EQ(
+      testsupport::RunProgram(CORVINE_BIN, {"board.cfg"}, by_hand).exit_code,
+      0);
   for (int n = 1; n <= 5; ++n) {
     const std::string dat = std::to_string(n) + ".dat";
-    ASSERT_EQ(e2e::RunProgram(QUILLDEX_BIN, {dat}, by_hand).exit_code, 0);
+    ASSERT_EQ(testsupport::RunProgram(QUILLDEX_BIN, {dat}, by_hand).exit_code,
+              0);
     const std::string page = std::to_string(n) + ".htm";
-    EXPECT_EQ(e2e::ReadFile(board + "/" + page),
-              e2e::ReadFile(by_hand + "/" + page))
+    EXPECT_EQ(testsupport::ReadFile(board + "/" + page),
+              testsupport::ReadFile(by_hand + "/" + page))
         << page;
   }
 
   // Again with noforce: corvine is not due, no listing changed.
-  const e2e::RunResult again = Publish({"board.cfg", "NOFORCE"}, board);
+  const testsupport::RunResult again = Publish({"board.cfg", "NOFORCE"}, board);
   EXPECT_EQ(again.exit_code, 0) << again.err;
   std::string skipped;
   for (int n = 1; n <= 5; ++n) {
@@ -94,8 +96,8 @@ TEST(PublisherRun, MakesEveryAreaInNumberOrderAsTheProgramsDoByHand) {
                            "5 areas: 0 made, 5 without update, 0 failed\n");
 
   // A newer configuration brings corvine back, and noforce is left out.
-  pagetest::SetMtime(board + "/board.cfg", std::time(nullptr) + 10);
-  const e2e::RunResult after_change =
+  testsupport::SetMtime(board + "/board.cfg", std::time(nullptr) + 10);
+  const testsupport::RunResult after_change =
       Publish({"-o", board, board + "/board.cfg", "noforce"}, "/");
   EXPECT_EQ(after_change.exit_code, 0) << after_change.err;
   EXPECT_EQ(after_change.out,
@@ -108,29 +110,31 @@ TEST(PublisherRun, NamesWithBlanksReachTheProgramsWhole) {
   // The programs get each name as one argument, however it is passed on
   // (a command line to split on Windows): the configuration's name as
   // given, then as an absolute name with -o, in folders with blanks.
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string board = dir.File("a board");
   CopyExampleBoard(board);
   fs::rename(board + "/board.cfg", board + "/my board.cfg");
-  const e2e::RunResult run = Publish({"-j", "4", "my board.cfg", "sql"}, board);
+  const testsupport::RunResult run =
+      Publish({"-j", "4", "my board.cfg", "sql"}, board);
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(run.out, ExampleRunLines("corvine: 5 area files from DIR.LST\n"));
-  EXPECT_TRUE(e2e::ReadFile(board + "/pcboard.sql")
+  EXPECT_TRUE(testsupport::ReadFile(board + "/pcboard.sql")
                   .starts_with("INSERT INTO `pcboard` VALUES ('1',"));
   ExpectNoTemporaryFiles(board);
 
-  const e2e::RunResult again =
+  const testsupport::RunResult again =
       Publish({"-c", "-o", board, board + "/my board.cfg"}, dir.path());
   ASSERT_EQ(again.exit_code, 0) << again.out << again.err;
   EXPECT_EQ(again.out, ExampleRunLines("corvine: 5 area files from DIR.LST\n"));
 }
 
 TEST(PublisherRun, NamesFailedAreasAndWhatTheProgramSaid) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   fs::remove(dir.File("dirs/DIR2"));
   fs::remove(dir.File("dirs/DIR4"));
-  const e2e::RunResult run = Publish({"-j", "3", "board.cfg"}, dir.path());
+  const testsupport::RunResult run =
+      Publish({"-j", "3", "board.cfg"}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out,
             "corvine: 5 area files from DIR.LST\n"
@@ -145,32 +149,33 @@ TEST(PublisherRun, NamesFailedAreasAndWhatTheProgramSaid) {
             "index.htm made\nnew.htm made: 0 new files\n"
             "5 areas: 3 made, 0 without update, 2 failed\n");
   EXPECT_EQ(run.err, "quilldex-publish: failed areas: 2 4 (see " +
-                         e2e::PathAsProgramsNameIt(dir.path()) +
+                         testsupport::PathAsProgramsNameIt(dir.path()) +
                          "/error.txt)\n");
   // Runs side by side log in the order they fail.
-  const std::string log = e2e::ReadFile(dir.File("error.txt"));
-  EXPECT_EQ(e2e::CountOf(log, "\r\n"), 2u) << log;
+  const std::string log = testsupport::ReadFile(dir.File("error.txt"));
+  EXPECT_EQ(testsupport::CountOf(log, "\r\n"), 2u) << log;
   for (const char* line : {" - dirs\\DIR2 stated in 2.dat doesnt exist\r\n",
                            " - dirs\\DIR4 stated in 4.dat doesnt exist\r\n"}) {
-    EXPECT_EQ(e2e::CountOf(log, e2e::Today() + line), 1u) << log;
+    EXPECT_EQ(testsupport::CountOf(log, testsupport::Today() + line), 1u)
+        << log;
   }
 }
 
 TEST(PublisherRun, CorvineFailureStopsBeforeAnyArea) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   fs::remove(dir.File("DIR.LST"));
-  const e2e::RunResult run = Publish({"board.cfg"}, dir.path());
+  const testsupport::RunResult run = Publish({"board.cfg"}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "quilldex-publish: corvine failed (exit 1) on board.cfg:\n"
             "  DIR.LST doesnt exist, check board.cfg\n");
-  EXPECT_FALSE(e2e::FileExists(dir.File("1.dat")));
+  EXPECT_FALSE(testsupport::FileExists(dir.File("1.dat")));
 }
 
 TEST(PublisherRun, WrongCommandLinesEndWithTwo) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   fs::create_directory(dir.File("empty"));
   const struct {
@@ -187,35 +192,36 @@ TEST(PublisherRun, WrongCommandLinesEndWithTwo) {
        "quilldex-publish: -j wants a whole number from 1 to 256, not \"0\""},
       {{"-w", dir.path(), "board.cfg"},
        ("quilldex-publish: the web root " +
-        e2e::PathAsProgramsNameIt(dir.path()) +
+        testsupport::PathAsProgramsNameIt(dir.path()) +
         " must not hold the work folder " +
-        e2e::PathAsProgramsNameIt(dir.path()) +
+        testsupport::PathAsProgramsNameIt(dir.path()) +
         ": the work files would be served")},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.first_error_line);
-    const e2e::RunResult run = Publish(c.args, dir.path());
+    const testsupport::RunResult run = Publish(c.args, dir.path());
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.first_error_line);
     EXPECT_EQ(run.out, "");
   }
-  EXPECT_FALSE(e2e::FileExists(dir.File("1.dat")));
-  const e2e::RunResult help = Publish({"-h"}, dir.path());
+  EXPECT_FALSE(testsupport::FileExists(dir.File("1.dat")));
+  const testsupport::RunResult help = Publish({"-h"}, dir.path());
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: quilldex-publish [OPTIONS] CONFIG"))
       << help.out;
 }
 
 TEST(PublisherRun, AreasInNumberOrderAndLeftOverAreaFilesNoted) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   MakeBigBoard(dir.path(), 12);
-  e2e::WriteFile(dir.File("014.dat"), "not an area file");
+  testsupport::WriteFile(dir.File("014.dat"), "not an area file");
   // 14.dat: a left-over of a board with more areas. DIR.LST is the board:
   // it is noted and not published.
-  e2e::WriteFile(dir.File("14.dat"),
-                 e2e::CrLfLines({"dirs\\DIR1", "Old area", "NOBACK", "0",
-                                 "14.htm", "/f/", "Back", "index.htm", "4"}));
-  const e2e::RunResult run =
+  testsupport::WriteFile(
+      dir.File("14.dat"),
+      testsupport::CrLfLines({"dirs\\DIR1", "Old area", "NOBACK", "0", "14.htm",
+                              "/f/", "Back", "index.htm", "4"}));
+  const testsupport::RunResult run =
       Publish({"-c", "-j", "4", "board.cfg"}, dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.err;
   std::string want =
@@ -229,50 +235,51 @@ TEST(PublisherRun, AreasInNumberOrderAndLeftOverAreaFilesNoted) {
       "search.htm made: 78 files\nindex.htm made\nnew.htm made: 0 new files\n"
       "12 areas: 12 made, 0 without update, 0 failed\n";
   EXPECT_EQ(run.out, want);
-  EXPECT_FALSE(e2e::FileExists(dir.File("14.htm")));
+  EXPECT_FALSE(testsupport::FileExists(dir.File("14.htm")));
 }
 
 TEST(PublisherSql, EightAtATimeGiveTheSameStatementsAsOne) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   MakeBigBoard(dir.path(), 40);
-  const e2e::RunResult one =
+  const testsupport::RunResult one =
       Publish({"-c", "-j", "1", "board.cfg", "sql"}, dir.path());
   ASSERT_EQ(one.exit_code, 0) << one.err;
-  const std::string statements = e2e::ReadFile(dir.File("pcboard.sql"));
+  const std::string statements = testsupport::ReadFile(dir.File("pcboard.sql"));
   fs::remove(dir.File("pcboard.sql"));
-  const e2e::RunResult eight =
+  const testsupport::RunResult eight =
       Publish({"-c", "-j", "8", "board.cfg", "sql"}, dir.path());
   ASSERT_EQ(eight.exit_code, 0) << eight.err;
   EXPECT_EQ(eight.out, one.out);
-  EXPECT_EQ(e2e::ReadFile(dir.File("pcboard.sql")), statements);
+  EXPECT_EQ(testsupport::ReadFile(dir.File("pcboard.sql")), statements);
   ExpectNoTemporaryFiles(dir.path());
 
   // The statements are quilldex's own, area by area in number order.
   std::string by_hand;
   for (int n = 1; n <= 40; ++n) {
     fs::remove(dir.File("pcboard.sql"));
-    ASSERT_EQ(e2e::RunProgram(QUILLDEX_BIN, {std::to_string(n) + ".dat", "sql"},
-                              dir.path())
+    ASSERT_EQ(testsupport::RunProgram(
+                  QUILLDEX_BIN, {std::to_string(n) + ".dat", "sql"}, dir.path())
                   .exit_code,
               0);
-    by_hand += e2e::ReadFile(dir.File("pcboard.sql"));
+    by_hand += testsupport::ReadFile(dir.File("pcboard.sql"));
   }
   EXPECT_EQ(statements, by_hand);
   EXPECT_GT(statements.size(), 1000u);
 }
 
 TEST(PublisherSql, AFailedAreaAddsNoStatements) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   MakeBigBoard(dir.path(), 6);
   ASSERT_EQ(Publish({"-c", "board.cfg"}, dir.path()).exit_code, 0);
   // Area 3's listing is gone: its run fails.
-  e2e::WriteFile(dir.File("3.dat"),
-                 e2e::CrLfLines({"dirs\\NONE", "Gone", "NOBACK", "0", "3.htm",
-                                 "/f/", "Back", "index.htm", "4"}));
-  const e2e::RunResult run =
+  testsupport::WriteFile(
+      dir.File("3.dat"),
+      testsupport::CrLfLines({"dirs\\NONE", "Gone", "NOBACK", "0", "3.htm",
+                              "/f/", "Back", "index.htm", "4"}));
+  const testsupport::RunResult run =
       Publish({"-k", "-j", "8", "board.cfg", "sql"}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
-  const std::string statements = e2e::ReadFile(dir.File("pcboard.sql"));
+  const std::string statements = testsupport::ReadFile(dir.File("pcboard.sql"));
   EXPECT_EQ(statements.find("INSERT INTO `pcboard` VALUES ('3',"),
             std::string::npos);
   EXPECT_NE(statements.find("INSERT INTO `pcboard` VALUES ('2',"),
@@ -280,66 +287,42 @@ TEST(PublisherSql, AFailedAreaAddsNoStatements) {
   EXPECT_NE(statements.find("INSERT INTO `pcboard` VALUES ('6',"),
             std::string::npos);
   // Its run logged into the work folder's run log.
-  EXPECT_EQ(e2e::ReadFile(dir.File("error.txt")),
-            e2e::Today() + " - dirs\\NONE stated in 3.dat doesnt exist\r\n");
+  EXPECT_EQ(
+      testsupport::ReadFile(dir.File("error.txt")),
+      testsupport::Today() + " - dirs\\NONE stated in 3.dat doesnt exist\r\n");
   ExpectNoTemporaryFiles(dir.path());
 }
 
 // Runs the publisher with standard output into a pipe whose reader reads
 // one line and goes away, as "| head -1" does; or, with `signal_number`,
 // sends it that signal after the first line and reads on to the end.
-e2e::RunResult PublishIntoClosedPipe(const std::vector<std::string>& args,
-                                     const std::string& cwd,
-                                     int signal_number = 0) {
-  e2e::RunResult result{-1, {}, {}};
-  int out[2];
-  if (pipe(out) != 0) return result;
-  const std::string err_path = cwd + "/../stderr.txt";
-  const std::vector<std::string> command = e2e::ProgramCommand(PUBLISHER_BIN);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(err, 2);
-    close(out[0]);
-    close(out[1]);
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    for (const std::string& word : command) {
-      argv.push_back(const_cast<char*>(word.c_str()));
-    }
-    argv.push_back(const_cast<char*>("-b"));
-    argv.push_back(const_cast<char*>(kBuild.c_str()));
-    for (const std::string& arg : args)
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
+testsupport::RunResult PublishIntoClosedPipe(
+    const std::vector<std::string>& args, const std::string& cwd,
+    int signal_number = 0) {
+  std::vector<std::string> all = {"-b", kBuild};
+  all.insert(all.end(), args.begin(), args.end());
+  testsupport::StartedProgram publisher(PUBLISHER_BIN, all, cwd);
+  std::string first_line;
   char c;
-  while (read(out[0], &c, 1) == 1) {
-    result.out += c;
+  while (read(publisher.out_fd(), &c, 1) == 1) {
+    first_line += c;
     if (c == '\n') break;
   }
   if (signal_number != 0) {
-    kill(pid, signal_number);
-    while (read(out[0], &c, 1) == 1) result.out += c;
+    kill(publisher.pid(), signal_number);
+  } else {
+    publisher.CloseOut();
   }
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.exit_code =
-      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.err = e2e::ReadFile(err_path);
+  testsupport::RunResult result = publisher.Finish();
+  result.out = first_line + result.out;
   return result;
 }
 
 TEST(PublisherRun, AClosedPipeLeavesNoAreaHalfMadeAndNoTemporaryFile) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string board = dir.File("board");
   MakeBigBoard(board, 60);
-  const e2e::RunResult run =
+  const testsupport::RunResult run =
       PublishIntoClosedPipe({"-c", "-j", "4", "board.cfg", "sql"}, board);
   EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_EQ(run.out, "corvine: 60 area files from DIR.LST\n");
@@ -353,13 +336,14 @@ TEST(PublisherRun, AClosedPipeLeavesNoAreaHalfMadeAndNoTemporaryFile) {
   std::string statements_by_hand;
   for (int n = 1; n <= 60; ++n) {
     const std::string page = board + "/" + std::to_string(n) + ".htm";
-    if (!e2e::FileExists(page)) continue;
+    if (!testsupport::FileExists(page)) continue;
     ++pages;
-    EXPECT_TRUE(e2e::ReadFile(page).ends_with("</html>\r\n")) << page;
+    EXPECT_TRUE(testsupport::ReadFile(page).ends_with("</html>\r\n")) << page;
   }
   EXPECT_LT(pages, 60);
-  if (e2e::FileExists(board + "/pcboard.sql")) {
-    const std::string statements = e2e::ReadFile(board + "/pcboard.sql");
+  if (testsupport::FileExists(board + "/pcboard.sql")) {
+    const std::string statements =
+        testsupport::ReadFile(board + "/pcboard.sql");
     EXPECT_TRUE(statements.ends_with(");\r\n") || statements.ends_with(");\n"))
         << statements.substr(statements.size() > 80 ? statements.size() - 80
                                                     : 0);
@@ -367,17 +351,17 @@ TEST(PublisherRun, AClosedPipeLeavesNoAreaHalfMadeAndNoTemporaryFile) {
 }
 
 TEST(PublisherRun, AStopSignalFinishesTheAreasUnderWayAndStartsNoOther) {
-  if (e2e::ProgramsAreWindows()) {
+  if (testsupport::ProgramsAreWindows()) {
     GTEST_SKIP() << "POSIX signals: Windows has no SIGTERM, and its Ctrl-C "
                     "and Ctrl-Break are console events that a test cannot "
                     "send to a program under Wine that has no console";
   }
   for (const int signal_number : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal_number);
-    e2e::TempDir dir;
+    testsupport::TempDir dir;
     const std::string board = dir.File("board");
     MakeBigBoard(board, 60);
-    const e2e::RunResult run = PublishIntoClosedPipe(
+    const testsupport::RunResult run = PublishIntoClosedPipe(
         {"-c", "-j", "4", "board.cfg", "sql"}, board, signal_number);
     EXPECT_EQ(run.exit_code, 128 + signal_number) << run.out << run.err;
     EXPECT_EQ(run.err, "quilldex-publish: stopped by signal " +
@@ -392,10 +376,10 @@ TEST(PublisherRun, AStopSignalFinishesTheAreasUnderWayAndStartsNoOther) {
       const bool reported =
           run.out.find(std::to_string(n) + ".dat: " + std::to_string(n) +
                        ".htm made\n") != std::string::npos;
-      EXPECT_EQ(e2e::FileExists(page), reported) << page;
+      EXPECT_EQ(testsupport::FileExists(page), reported) << page;
       if (!reported) continue;
       ++made;
-      EXPECT_TRUE(e2e::ReadFile(page).ends_with("</html>\r\n")) << page;
+      EXPECT_TRUE(testsupport::ReadFile(page).ends_with("</html>\r\n")) << page;
     }
     EXPECT_LT(made, 60);
     EXPECT_NE(run.out.find("60 areas: " + std::to_string(made) +
@@ -408,30 +392,18 @@ TEST(PublisherRun, AStopSignalFinishesTheAreasUnderWayAndStartsNoOther) {
 
 // Runs the publisher with its standard output on a terminal and gives what
 // the terminal got.
-e2e::RunResult PublishOnTerminal(const std::vector<std::string>& args,
-                                 const std::string& cwd) {
-  e2e::RunResult result{-1, {}, {}};
+testsupport::RunResult PublishOnTerminal(const std::vector<std::string>& args,
+                                         const std::string& cwd) {
+  testsupport::RunResult result;
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
     return result;
-  const std::string slave_name = ptsname(master);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-    dup2(slave, 1);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, 2);
-    close(master);
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<char*> argv = {const_cast<char*>(PUBLISHER_BIN),
-                               const_cast<char*>("-b"),
-                               const_cast<char*>(kBuild.c_str())};
-    for (const std::string& arg : args)
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  std::vector<std::string> all = {"-b", kBuild};
+  all.insert(all.end(), args.begin(), args.end());
+  testsupport::RunOptions options;
+  options.out = {testsupport::Sink::kFile, ptsname(master)};
+  options.err = testsupport::Sink::kNullDevice;
+  testsupport::StartedProgram publisher(PUBLISHER_BIN, all, cwd, options);
   char chunk[4096];
   while (true) {
     const ssize_t n = read(master, chunk, sizeof chunk);
@@ -439,21 +411,20 @@ e2e::RunResult PublishOnTerminal(const std::vector<std::string>& args,
     result.out.append(chunk, static_cast<std::size_t>(n));
   }
   close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.exit_code = publisher.Finish().exit_code;
   return result;
 }
 
 TEST(PublisherRun, OnATerminalOneProgressLineStandsInForTheAreaLines) {
-  if (e2e::ProgramsAreWindows()) {
+  if (testsupport::ProgramsAreWindows()) {
     GTEST_SKIP() << "a pseudo-terminal: a Windows program under Wine takes "
                     "it for no console";
   }
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   fs::remove(dir.File("dirs/DIR3"));
-  const e2e::RunResult run = PublishOnTerminal({"board.cfg"}, dir.path());
+  const testsupport::RunResult run =
+      PublishOnTerminal({"board.cfg"}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
   // The terminal turns "\n" into "\r\n".
   EXPECT_EQ(run.out.find("1.dat: 1.htm made"), std::string::npos) << run.out;
@@ -472,11 +443,11 @@ TEST(PublisherRun, OnATerminalOneProgressLineStandsInForTheAreaLines) {
 }
 
 TEST(PublisherRun, DrivesAndCodePageReachTheProgramsEnvironment) {
-  if (e2e::ProgramsAreWindows()) {
+  if (testsupport::ProgramsAreWindows()) {
     GTEST_SKIP() << "its stand-ins for the programs are shell scripts, which "
                     "Windows cannot start as programs";
   }
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   // Stub programs that write down their environment.
   const std::string stubs = dir.File("stubs");
   fs::create_directory(stubs);
@@ -486,33 +457,35 @@ TEST(PublisherRun, DrivesAndCodePageReachTheProgramsEnvironment) {
   const std::string board = dir.File("board");
   // quilldex runs in a folder of the area's own: it writes down its
   // environment in the board's folder, named in full.
-  e2e::WriteFile(stubs + "/corvine",
-                 "#!/bin/sh\n" + record +
-                     " > corvine-env.txt\n"
-                     "printf "
-                     "'x\\r\\nT\\r\\nNOBACK\\r\\n0\\r\\n1."
-                     "htm\\r\\n\\r\\n\\r\\n\\r\\n0\\r\\n' > 1.dat\n");
-  e2e::WriteFile(stubs + "/quilldex", "#!/bin/sh\n" + record + " > '" + board +
-                                          "/quilldex-env.txt'\n"
-                                          "printf page > 1.htm\n");
+  testsupport::WriteFile(stubs + "/corvine",
+                         "#!/bin/sh\n" + record +
+                             " > corvine-env.txt\n"
+                             "printf "
+                             "'x\\r\\nT\\r\\nNOBACK\\r\\n0\\r\\n1."
+                             "htm\\r\\n\\r\\n\\r\\n\\r\\n0\\r\\n' > 1.dat\n");
+  testsupport::WriteFile(stubs + "/quilldex", "#!/bin/sh\n" + record + " > '" +
+                                                  board +
+                                                  "/quilldex-env.txt'\n"
+                                                  "printf page > 1.htm\n");
   chmod((stubs + "/corvine").c_str(), 0755);
   chmod((stubs + "/quilldex").c_str(), 0755);
   fs::create_directory(board);
   fs::create_directory(board + "/drive-d");
   fs::create_directory(dir.File("cdrive"));
-  e2e::WriteFile(board + "/board.cfg", "DIR.LST\r\n");
-  e2e::WriteFile(board + "/DIR.LST", areatest::DirListRecord("x", "T"));
-  const e2e::RunResult run =
-      e2e::RunProgram(PUBLISHER_BIN,
-                      {"-b", stubs, "-c", "-d", "c=" + dir.File("cdrive"), "-d",
-                       "D=drive-d", "-u", "850", "board.cfg"},
-                      board);
+  testsupport::WriteFile(board + "/board.cfg", "DIR.LST\r\n");
+  testsupport::WriteFile(board + "/DIR.LST",
+                         testsupport::DirListRecord("x", "T"));
+  const testsupport::RunResult run = testsupport::RunProgram(
+      PUBLISHER_BIN,
+      {"-b", stubs, "-c", "-d", "c=" + dir.File("cdrive"), "-d", "D=drive-d",
+       "-u", "850", "board.cfg"},
+      board);
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   // Both folders made absolute: the programs run in the work folder.
   const std::string d = board + "/drive-d";
-  EXPECT_EQ(e2e::ReadFile(board + "/corvine-env.txt"),
+  EXPECT_EQ(testsupport::ReadFile(board + "/corvine-env.txt"),
             dir.File("cdrive") + "|" + d + "|unset\n");
-  EXPECT_EQ(e2e::ReadFile(board + "/quilldex-env.txt"),
+  EXPECT_EQ(testsupport::ReadFile(board + "/quilldex-env.txt"),
             dir.File("cdrive") + "|" + d + "|850\n");
 }
 
@@ -521,12 +494,12 @@ TEST(PublisherRun, DrivesAndCodePageReachTheProgramsEnvironment) {
 namespace {
 
 TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string board = dir.File("board");
   CopyExampleBoard(board);
-  e2e::WriteFile(dir.File("site.css"), "body { color: black }\n");
+  testsupport::WriteFile(dir.File("site.css"), "body { color: black }\n");
   const std::string web = dir.File("web");
-  const e2e::RunResult run =
+  const testsupport::RunResult run =
       Publish({"-o", "board", "-w", "web", "--asset", "site.css", "-j", "4",
                "board/board.cfg", "sql"},
               dir.path());
@@ -543,14 +516,15 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
             (std::vector<std::string>{"1.htm", "2.htm", "3.htm", "4.htm",
                                       "5.htm", "index.htm", "new.htm",
                                       "paper.gif", "search.htm", "site.css"}));
-  EXPECT_EQ(e2e::ReadFile(web + "/paper.gif"),
-            e2e::ReadFile(board + "/paper.gif"));
-  EXPECT_EQ(e2e::ReadFile(web + "/site.css"), "body { color: black }\n");
+  EXPECT_EQ(testsupport::ReadFile(web + "/paper.gif"),
+            testsupport::ReadFile(board + "/paper.gif"));
+  EXPECT_EQ(testsupport::ReadFile(web + "/site.css"),
+            "body { color: black }\n");
   // No page stays in the work folder; the work files stay there.
   for (const std::string& name : Names(board)) {
     EXPECT_FALSE(name.ends_with(".htm")) << name;
   }
-  EXPECT_TRUE(e2e::FileExists(board + "/pcboard.sql"));
+  EXPECT_TRUE(testsupport::FileExists(board + "/pcboard.sql"));
   ExpectNoTemporaryFiles(board);
 
   // A work file is never served, not even when named as an asset.
@@ -558,7 +532,7 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
        {"board/board.cfg", "board/DIR.LST", "board/1.dat", "board/dirs/DIR3",
         "board/quilldex.cfg", "board/pcboard.sql"}) {
     SCOPED_TRACE(work_file);
-    const e2e::RunResult refused = Publish(
+    const testsupport::RunResult refused = Publish(
         {"-o", "board", "-w", "web", "--asset", work_file, "board/board.cfg"},
         dir.path());
     EXPECT_EQ(refused.exit_code, 2);
@@ -573,54 +547,58 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
   CopyExampleBoard(in_place);
   ASSERT_EQ(Publish({"board.cfg"}, in_place).exit_code, 0);
   for (const char* page : {"1.htm", "3.htm", "5.htm"}) {
-    EXPECT_EQ(e2e::ReadFile(web + "/" + page),
-              e2e::ReadFile(in_place + "/" + page))
+    EXPECT_EQ(testsupport::ReadFile(web + "/" + page),
+              testsupport::ReadFile(in_place + "/" + page))
         << page;
   }
 }
 
 TEST(PublisherWebRoot, AFailedAreaKeepsItsLivePage) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   const std::string web =
       dir.File("../" + fs::path(dir.path()).filename().string() + "-web");
   ASSERT_EQ(Publish({"-w", web, "board.cfg"}, dir.path()).exit_code, 0);
-  const std::string live_2 = e2e::ReadFile(web + "/2.htm");
-  const std::string live_1 = e2e::ReadFile(web + "/1.htm");
+  const std::string live_2 = testsupport::ReadFile(web + "/2.htm");
+  const std::string live_1 = testsupport::ReadFile(web + "/1.htm");
   ASSERT_NE(live_2.find("cut&amp;pst.zip"), std::string::npos);
 
   // Area 1 gets a new file; area 2 loses its listing.
-  e2e::WriteFile(dir.File("dirs/DIR1"),
-                 e2e::ReadFile(dir.File("dirs/DIR1")) +
-                     pagetest::Entry("ADDED.ZIP", "1234", "12-01-95", "Added") +
-                     "\r\n");
+  testsupport::WriteFile(
+      dir.File("dirs/DIR1"),
+      testsupport::ReadFile(dir.File("dirs/DIR1")) +
+          testsupport::Entry("ADDED.ZIP", "1234", "12-01-95", "Added") +
+          "\r\n");
   fs::remove(dir.File("dirs/DIR2"));
-  const e2e::RunResult run = Publish({"-w", web, "board.cfg"}, dir.path());
+  const testsupport::RunResult run =
+      Publish({"-w", web, "board.cfg"}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.out.find("2.dat: FAILED (exit 1)\n"), std::string::npos);
-  EXPECT_EQ(e2e::ReadFile(web + "/2.htm"), live_2);
-  EXPECT_NE(e2e::ReadFile(web + "/1.htm"), live_1);
-  EXPECT_NE(e2e::ReadFile(web + "/1.htm").find("added.zip"), std::string::npos);
+  EXPECT_EQ(testsupport::ReadFile(web + "/2.htm"), live_2);
+  EXPECT_NE(testsupport::ReadFile(web + "/1.htm"), live_1);
+  EXPECT_NE(testsupport::ReadFile(web + "/1.htm").find("added.zip"),
+            std::string::npos);
   ExpectNoTemporaryFiles(web);
   ExpectNoTemporaryFiles(dir.path());
 
   // Without include.cfg every run fails half way through its page: none of
   // the half pages goes live.
-  const std::string live_now = e2e::ReadFile(web + "/1.htm");
+  const std::string live_now = testsupport::ReadFile(web + "/1.htm");
   fs::remove(dir.File("include.cfg"));
-  const e2e::RunResult half = Publish({"-w", web, "board.cfg"}, dir.path());
+  const testsupport::RunResult half =
+      Publish({"-w", web, "board.cfg"}, dir.path());
   EXPECT_EQ(half.exit_code, 1);
   EXPECT_NE(half.out.find("5 areas: 0 made, 0 without update, 5 failed\n"),
             std::string::npos)
       << half.out;
   // Pages are made in folders of the areas' own, never in the work folder.
-  EXPECT_FALSE(e2e::FileExists(dir.File("1.htm")));
-  EXPECT_EQ(e2e::ReadFile(web + "/1.htm"), live_now);
+  EXPECT_FALSE(testsupport::FileExists(dir.File("1.htm")));
+  EXPECT_EQ(testsupport::ReadFile(web + "/1.htm"), live_now);
   fs::remove_all(web);
 }
 
 TEST(PublisherWebRoot, APageNamedWithAFolderIsNeverWritten) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   fs::create_directory(dir.File("work"));
   for (const char* name :
@@ -632,12 +610,13 @@ TEST(PublisherWebRoot, APageNamedWithAFolderIsNeverWritten) {
   const std::string work = dir.File("work");
   ASSERT_EQ(Publish({"-w", web, "board.cfg"}, work).exit_code, 0);
   // Line 5 of 3.dat edited to put the page one folder up.
-  std::string dat = e2e::ReadFile(work + "/3.dat");
+  std::string dat = testsupport::ReadFile(work + "/3.dat");
   const std::size_t at = dat.find("3.htm");
   ASSERT_NE(at, std::string::npos);
   dat.replace(at, 5, "../outside.htm");
-  e2e::WriteFile(work + "/3.dat", dat);
-  const e2e::RunResult run = Publish({"-k", "-w", web, "board.cfg"}, work);
+  testsupport::WriteFile(work + "/3.dat", dat);
+  const testsupport::RunResult run =
+      Publish({"-k", "-w", web, "board.cfg"}, work);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.out.find("3.dat: FAILED (page name \"../outside.htm\" lies "
                          "outside the work folder)\n"),
@@ -646,8 +625,9 @@ TEST(PublisherWebRoot, APageNamedWithAFolderIsNeverWritten) {
   EXPECT_FALSE(fs::exists(dir.File("outside.htm")));
   // A page in a folder of the web root: no plain name, never written.
   dat.replace(at, 14, "pages/3.htm");
-  e2e::WriteFile(work + "/3.dat", dat);
-  const e2e::RunResult folder = Publish({"-k", "-w", web, "board.cfg"}, work);
+  testsupport::WriteFile(work + "/3.dat", dat);
+  const testsupport::RunResult folder =
+      Publish({"-k", "-w", web, "board.cfg"}, work);
   EXPECT_NE(folder.out.find("3.dat: FAILED (page name \"pages/3.htm\" is no "
                             "plain file name: not put into the web root)\n"),
             std::string::npos)
@@ -687,36 +667,38 @@ std::string IsoDateDaysAgo(int days_ago) {
 // in the last 30 days.
 void MakeDatedBoard(const std::string& folder) {
   fs::create_directories(folder + "/dirs");
-  e2e::WriteFile(folder + "/board.cfg",
-                 e2e::CrLfLines({"DIR.LST", "NOBACK", "0", "/files/",
-                                 "Back to the board", "index.htm", "2"}));
-  e2e::WriteFile(folder + "/DIR.LST",
-                 areatest::DirListRecord("dirs\\DIR1", "Fresh Uploads") +
-                     areatest::DirListRecord("dirs\\DIR2", "Older Stuff"));
+  testsupport::WriteFile(
+      folder + "/board.cfg",
+      testsupport::CrLfLines({"DIR.LST", "NOBACK", "0", "/files/",
+                              "Back to the board", "index.htm", "2"}));
+  testsupport::WriteFile(
+      folder + "/DIR.LST",
+      testsupport::DirListRecord("dirs\\DIR1", "Fresh Uploads") +
+          testsupport::DirListRecord("dirs\\DIR2", "Older Stuff"));
   // Upper-case download links: the new-files page must have them too.
-  e2e::WriteFile(
+  testsupport::WriteFile(
       folder + "/quilldex.cfg",
-      e2e::CrLfLines({"1", "<body>",
-                      "<meta http-equiv=\"Content-Type\" "
-                      "content=\"text/html; charset=ISO-8859-1\">"}));
-  e2e::WriteFile(folder + "/include.cfg", "");
-  const std::string header = e2e::CrLfLines({"=====[ Area ]=====", ""});
-  e2e::WriteFile(
+      testsupport::CrLfLines({"1", "<body>",
+                              "<meta http-equiv=\"Content-Type\" "
+                              "content=\"text/html; charset=ISO-8859-1\">"}));
+  testsupport::WriteFile(folder + "/include.cfg", "");
+  const std::string header = testsupport::CrLfLines({"=====[ Area ]=====", ""});
+  testsupport::WriteFile(
       folder + "/dirs/DIR1",
-      header +
-          e2e::CrLfLines({
-              pagetest::Entry("A1.ZIP", "1000", DateDaysAgo(1), "Fresh & new"),
-              pagetest::Continuation("see http://a1.example.org/"),
-              pagetest::Entry("OLD1.ZIP", "2000", DateDaysAgo(40),
-                              "Forty days old"),
-              pagetest::Entry("R&D.ZIP", "300", DateDaysAgo(10),
-                              "Tools <beta>"),
-          }));
-  e2e::WriteFile(
+      header + testsupport::CrLfLines({
+                   testsupport::Entry("A1.ZIP", "1000", DateDaysAgo(1),
+                                      "Fresh & new"),
+                   testsupport::Continuation("see http://a1.example.org/"),
+                   testsupport::Entry("OLD1.ZIP", "2000", DateDaysAgo(40),
+                                      "Forty days old"),
+                   testsupport::Entry("R&D.ZIP", "300", DateDaysAgo(10),
+                                      "Tools <beta>"),
+               }));
+  testsupport::WriteFile(
       folder + "/dirs/DIR2",
-      header + e2e::CrLfLines({
-                   pagetest::Entry("B2.ZIP", "40", DateDaysAgo(0), "Today"),
-                   pagetest::Entry("OLD2.ZIP", "5", DateDaysAgo(100), "Old"),
+      header + testsupport::CrLfLines({
+                   testsupport::Entry("B2.ZIP", "40", DateDaysAgo(0), "Today"),
+                   testsupport::Entry("OLD2.ZIP", "5", DateDaysAgo(100), "Old"),
                    std::string(78, '='),
                }));
 }
@@ -730,11 +712,11 @@ std::vector<std::vector<DomCell>> TableRows(const std::string& dom) {
   std::vector<std::vector<DomCell>> rows;
   std::vector<DomCell> row;
   bool in_cell = false, header = false;
-  for (const domscan::Node& node : domscan::Scan(dom)) {
-    if (node.kind == domscan::Node::kStart && node.name == "tr") {
+  for (const testsupport::DomNode& node : testsupport::ScanDom(dom)) {
+    if (node.kind == testsupport::DomNode::kStart && node.name == "tr") {
       row.clear();
       header = false;
-    } else if (node.kind == domscan::Node::kStart &&
+    } else if (node.kind == testsupport::DomNode::kStart &&
                (node.name == "td" || node.name == "th")) {
       row.emplace_back();
       if (const std::string* title = node.Attribute("title")) {
@@ -742,16 +724,16 @@ std::vector<std::vector<DomCell>> TableRows(const std::string& dom) {
       }
       in_cell = true;
       header |= node.name == "th";
-    } else if (node.kind == domscan::Node::kEnd &&
+    } else if (node.kind == testsupport::DomNode::kEnd &&
                (node.name == "td" || node.name == "th")) {
       in_cell = false;
-    } else if (node.kind == domscan::Node::kStart && node.name == "a" &&
+    } else if (node.kind == testsupport::DomNode::kStart && node.name == "a" &&
                in_cell && row.back().href.empty()) {
       if (const std::string* href = node.Attribute("href"))
         row.back().href = *href;
-    } else if (node.kind == domscan::Node::kText && in_cell) {
+    } else if (node.kind == testsupport::DomNode::kText && in_cell) {
       row.back().text += node.text;
-    } else if (node.kind == domscan::Node::kEnd && node.name == "tr" &&
+    } else if (node.kind == testsupport::DomNode::kEnd && node.name == "tr" &&
                !header) {
       rows.push_back(row);
     }
@@ -761,25 +743,25 @@ std::vector<std::vector<DomCell>> TableRows(const std::string& dom) {
 
 std::vector<std::vector<DomCell>> RowsInBrowser(const std::string& page,
                                                 const std::string& scratch) {
-  const chromium::Outcome dump =
-      chromium::Run({"--dump-dom"}, "file://" + page, scratch, true);
+  const testsupport::BrowserOutcome dump =
+      testsupport::RunBrowser({"--dump-dom"}, "file://" + page, scratch, true);
   EXPECT_TRUE(dump.ok);
   return TableRows(dump.out);
 }
 
 TEST(PublisherBoardPages, IndexAndNewFilesAreValidAndAgreeWithTheAreaPages) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string board = dir.File("board");
   MakeDatedBoard(board);
-  const e2e::RunResult run =
+  const testsupport::RunResult run =
       Publish({"-w", "web", "--title", "R&D Board", "board.cfg"}, board);
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("index.htm made\nnew.htm made: 3 new files\n"),
             std::string::npos)
       << run.out;
   const std::string web = board + "/web";
-  pagecheck::ExpectValidPage(web + "/index.htm");
-  pagecheck::ExpectValidPage(web + "/new.htm");
+  testsupport::ExpectValidPage(web + "/index.htm");
+  testsupport::ExpectValidPage(web + "/new.htm");
 
   const auto index = RowsInBrowser(web + "/index.htm", dir.path());
   // The board's totals, in the table's foot: first in the page, shown last;
@@ -848,18 +830,18 @@ TEST(PublisherBoardPages, IndexAndNewFilesAreValidAndAgreeWithTheAreaPages) {
 }
 
 TEST(PublisherBoardPages, NewDaysAndTheBoardsOwnIndex) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   MakeDatedBoard(dir.path());
-  const e2e::RunResult all =
+  const testsupport::RunResult all =
       Publish({"--new-days", "365", "board.cfg"}, dir.path());
   ASSERT_EQ(all.exit_code, 0) << all.err;
   EXPECT_NE(all.out.find("new.htm made: 5 new files\n"), std::string::npos);
-  const std::string made_index = e2e::ReadFile(dir.File("index.htm"));
+  const std::string made_index = testsupport::ReadFile(dir.File("index.htm"));
   EXPECT_NE(made_index.find("<title>File areas</title>"), std::string::npos);
 
   // An index.htm the publisher did not make is the board's own.
-  e2e::WriteFile(dir.File("index.htm"), "<p>our own index</p>\n");
-  const e2e::RunResult own =
+  testsupport::WriteFile(dir.File("index.htm"), "<p>our own index</p>\n");
+  const testsupport::RunResult own =
       Publish({"--new-days", "5", "board.cfg"}, dir.path());
   ASSERT_EQ(own.exit_code, 0) << own.err;
   EXPECT_NE(
@@ -867,18 +849,22 @@ TEST(PublisherBoardPages, NewDaysAndTheBoardsOwnIndex) {
                    "files\n"),
       std::string::npos)
       << own.out;
-  EXPECT_EQ(e2e::ReadFile(dir.File("index.htm")), "<p>our own index</p>\n");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("index.htm")),
+            "<p>our own index</p>\n");
   // ... and is served as it is.
   ASSERT_EQ(Publish({"-w", "web", "board.cfg"}, dir.path()).exit_code, 0);
-  EXPECT_EQ(e2e::ReadFile(dir.File("web/index.htm")), "<p>our own index</p>\n");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("web/index.htm")),
+            "<p>our own index</p>\n");
 
   fs::remove(dir.File("index.htm"));
-  const e2e::RunResult none = Publish({"--no-index", "board.cfg"}, dir.path());
+  const testsupport::RunResult none =
+      Publish({"--no-index", "board.cfg"}, dir.path());
   ASSERT_EQ(none.exit_code, 0) << none.err;
-  EXPECT_FALSE(e2e::FileExists(dir.File("index.htm")));
-  EXPECT_EQ(e2e::ReadFile(dir.File("new.htm")).find("index.htm\">all areas"),
-            std::string::npos);
-  pagecheck::ExpectValidPage(dir.File("new.htm"));
+  EXPECT_FALSE(testsupport::FileExists(dir.File("index.htm")));
+  EXPECT_EQ(
+      testsupport::ReadFile(dir.File("new.htm")).find("index.htm\">all areas"),
+      std::string::npos);
+  testsupport::ExpectValidPage(dir.File("new.htm"));
 }
 
 }  // namespace
@@ -894,9 +880,10 @@ struct timespec MtimeExact(const std::string& path) {
 // Listings with 0, 2, 3 and 5 header lines, on a board configured for 4.
 void MakeHeaderBoard(const std::string& folder) {
   fs::create_directories(folder + "/dirs");
-  e2e::WriteFile(folder + "/board.cfg",
-                 e2e::CrLfLines({"DIR.LST", "NOBACK", "0", "/files/", "Back",
-                                 "index.htm", "4"}));
+  testsupport::WriteFile(
+      folder + "/board.cfg",
+      testsupport::CrLfLines(
+          {"DIR.LST", "NOBACK", "0", "/files/", "Back", "index.htm", "4"}));
   const std::vector<std::vector<std::string>> headers = {
       {},
       {"=====[ Dir 2 Telecommunications ]=====", ""},
@@ -909,20 +896,22 @@ void MakeHeaderBoard(const std::string& folder) {
   for (std::size_t i = 0; i < headers.size(); ++i) {
     const std::string n = std::to_string(i + 1);
     std::vector<std::string> lines = headers[i];
-    lines.push_back(pagetest::Entry("FIRST" + n + ".ZIP", "1000", " 5-10-91",
-                                    "The first file"));
-    lines.push_back(pagetest::Continuation("with a second line"));
-    lines.push_back(pagetest::Entry("SECOND" + n + ".ZIP", "2000", "12-01-91",
-                                    "The second file"));
-    lines.push_back(pagetest::Entry("THIRD" + n + ".ZIP", "3000", " 1-31-92",
-                                    "The third file"));
-    e2e::WriteFile(folder + "/dirs/DIR" + n, e2e::CrLfLines(lines));
-    pagetest::SetMtime(folder + "/dirs/DIR" + n, std::time(nullptr) - 100);
-    dir_list += areatest::DirListRecord("dirs\\DIR" + n, "Area " + n);
+    lines.push_back(testsupport::Entry("FIRST" + n + ".ZIP", "1000", " 5-10-91",
+                                       "The first file"));
+    lines.push_back(testsupport::Continuation("with a second line"));
+    lines.push_back(testsupport::Entry("SECOND" + n + ".ZIP", "2000",
+                                       "12-01-91", "The second file"));
+    lines.push_back(testsupport::Entry("THIRD" + n + ".ZIP", "3000", " 1-31-92",
+                                       "The third file"));
+    testsupport::WriteFile(folder + "/dirs/DIR" + n,
+                           testsupport::CrLfLines(lines));
+    testsupport::SetMtime(folder + "/dirs/DIR" + n, std::time(nullptr) - 100);
+    dir_list += testsupport::DirListRecord("dirs\\DIR" + n, "Area " + n);
   }
-  e2e::WriteFile(folder + "/DIR.LST", dir_list);
-  e2e::WriteFile(folder + "/quilldex.cfg", e2e::CrLfLines({"0", "<body>"}));
-  e2e::WriteFile(folder + "/include.cfg", "");
+  testsupport::WriteFile(folder + "/DIR.LST", dir_list);
+  testsupport::WriteFile(folder + "/quilldex.cfg",
+                         testsupport::CrLfLines({"0", "<body>"}));
+  testsupport::WriteFile(folder + "/include.cfg", "");
 }
 
 std::size_t Count(const std::string& text, std::string_view what) {
@@ -935,15 +924,16 @@ std::size_t Count(const std::string& text, std::string_view what) {
 }
 
 TEST(PublisherHeaders, AutoFindsEachListingsHeaderLines) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   MakeHeaderBoard(dir.path());
   // With the configured count, the first files of areas 1-3 vanish.
   ASSERT_EQ(Publish({"board.cfg"}, dir.path()).exit_code, 0);
-  EXPECT_EQ(Count(e2e::ReadFile(dir.File("1.htm")), "<tr><td><a href="), 0u);
-  EXPECT_EQ(e2e::ReadFile(dir.File("1.htm")).find("first1.zip"),
+  EXPECT_EQ(Count(testsupport::ReadFile(dir.File("1.htm")), "<tr><td><a href="),
+            0u);
+  EXPECT_EQ(testsupport::ReadFile(dir.File("1.htm")).find("first1.zip"),
             std::string::npos);
 
-  const e2e::RunResult run =
+  const testsupport::RunResult run =
       Publish({"-c", "--headers", "auto", "board.cfg"}, dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out,
@@ -958,12 +948,12 @@ TEST(PublisherHeaders, AutoFindsEachListingsHeaderLines) {
   const int counts[] = {0, 2, 3, 5};
   for (int n = 1; n <= 4; ++n) {
     SCOPED_TRACE(n);
-    const std::vector<std::string> dat = exampleboard::TextLines(
-        e2e::ReadFile(dir.File(std::to_string(n) + ".dat")));
+    const std::vector<std::string> dat = testsupport::TextLines(
+        testsupport::ReadFile(dir.File(std::to_string(n) + ".dat")));
     ASSERT_EQ(dat.size(), 9u);
     EXPECT_EQ(dat[8], std::to_string(counts[n - 1]));
     const std::string page =
-        e2e::ReadFile(dir.File(std::to_string(n) + ".htm"));
+        testsupport::ReadFile(dir.File(std::to_string(n) + ".htm"));
     // Exactly the three files, the first one included, and no header line.
     EXPECT_EQ(Count(page, "<tr><td><a href="), 3u);
     EXPECT_NE(page.find(">first" + std::to_string(n) + ".zip</a>"),
@@ -976,15 +966,15 @@ TEST(PublisherHeaders, AutoFindsEachListingsHeaderLines) {
   std::vector<struct timespec> times;
   for (int n = 1; n <= 4; ++n) {
     const std::string dat = dir.File(std::to_string(n) + ".dat");
-    std::string text = e2e::ReadFile(dat);
+    std::string text = testsupport::ReadFile(dat);
     const struct timespec before = MtimeExact(dat);
     text.replace(text.rfind(std::to_string(counts[n - 1]) + "\r\n"), 1, "4");
-    e2e::WriteFile(dat, text);
+    testsupport::WriteFile(dat, text);
     const struct timespec both[2] = {before, before};
     ASSERT_EQ(utimensat(AT_FDCWD, dat.c_str(), both, 0), 0);
     times.push_back(before);
   }
-  const e2e::RunResult again =
+  const testsupport::RunResult again =
       Publish({"-k", "--headers", "auto", "board.cfg", "noforce"}, dir.path());
   ASSERT_EQ(again.exit_code, 0) << again.err;
   EXPECT_NE(again.out.find("1.dat: 0 header lines (was 4)\n1.dat: no update, "
@@ -1004,56 +994,62 @@ TEST(PublisherHeaders, AutoFindsEachListingsHeaderLines) {
 }
 
 TEST(PublisherCheck, ReportsEveryKindOfFindingAndWritesNothing) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   fs::create_directories(dir.File("dirs"));
-  e2e::WriteFile(dir.File("board.cfg"),
-                 e2e::CrLfLines({"DIR.LST", "NOBACK", "0", "/files/", "Back",
-                                 "index.htm", "2"}));
-  const std::string header = e2e::CrLfLines({"=====[ Files ]=====", ""});
-  const std::string file_a = pagetest::Entry("A.ZIP", "100", " 5-10-91", "A");
-  const std::string file_b = pagetest::Entry("B.ZIP", "200", " 5-11-91", "B");
+  testsupport::WriteFile(
+      dir.File("board.cfg"),
+      testsupport::CrLfLines(
+          {"DIR.LST", "NOBACK", "0", "/files/", "Back", "index.htm", "2"}));
+  const std::string header =
+      testsupport::CrLfLines({"=====[ Files ]=====", ""});
+  const std::string file_a =
+      testsupport::Entry("A.ZIP", "100", " 5-10-91", "A");
+  const std::string file_b =
+      testsupport::Entry("B.ZIP", "200", " 5-11-91", "B");
   const struct {
     const char* title;
     const char* listing;  // in DIR.LST
     const char* on_disk;  // "" for none
     std::string text;
   } kAreas[] = {
-      {"Clean", "dirs\\DIR1", "dirs/DIR1", header + e2e::CrLfLines({file_a})},
+      {"Clean", "dirs\\DIR1", "dirs/DIR1",
+       header + testsupport::CrLfLines({file_a})},
       {"Missing", "dirs\\DIR2", "", ""},
       {"One header line", "dirs\\DIR3", "dirs/DIR3",
-       e2e::CrLfLines({"=====[ Files ]====="}) +
-           e2e::CrLfLines({file_a, file_b})},
+       testsupport::CrLfLines({"=====[ Files ]====="}) +
+           testsupport::CrLfLines({file_a, file_b})},
       {"Footer and heading", "dirs\\DIR4", "dirs/DIR4",
-       header + e2e::CrLfLines({file_a, "AUGUST 1991", file_b,
-                                "                      SEPTEMBER 1991",
-                                std::string(78, '=')})},
+       header + testsupport::CrLfLines({file_a, "AUGUST 1991", file_b,
+                                        "                      SEPTEMBER 1991",
+                                        std::string(78, '=')})},
       {"Code page", "dirs\\DIR5", "dirs/DIR5",
-       header + e2e::CrLfLines({pagetest::Entry("E.ZIP", "1", " 5-10-91",
-                                                "Caf\x82 cr\x8Ame")})},
+       header + testsupport::CrLfLines({testsupport::Entry(
+                    "E.ZIP", "1", " 5-10-91", "Caf\x82 cr\x8Ame")})},
       {"R&D <beta>", "dirs\\DIR6", "dirs/DIR6",
-       header + e2e::CrLfLines({file_a})},
+       header + testsupport::CrLfLines({file_a})},
       {"Twice", "dirs\\DIR7", "dirs/DIR7",
-       header +
-           e2e::CrLfLines({file_a, file_b,
-                           pagetest::Entry("a.zip", "100", " 5-10-91", "A")})},
+       header + testsupport::CrLfLines(
+                    {file_a, file_b,
+                     testsupport::Entry("a.zip", "100", " 5-10-91", "A")})},
       {"Other case", "DIRS\\dir8", "dirs/DIR8",
-       header + e2e::CrLfLines({file_a})},
+       header + testsupport::CrLfLines({file_a})},
   };
   std::string dir_list;
   for (const auto& area : kAreas) {
-    dir_list += areatest::DirListRecord(area.listing, area.title);
+    dir_list += testsupport::DirListRecord(area.listing, area.title);
     if (*area.on_disk != '\0')
-      e2e::WriteFile(dir.File(area.on_disk), area.text);
+      testsupport::WriteFile(dir.File(area.on_disk), area.text);
   }
-  e2e::WriteFile(dir.File("DIR.LST"), dir_list);
+  testsupport::WriteFile(dir.File("DIR.LST"), dir_list);
   const std::vector<std::string> before = Names(dir.path());
 
-  const e2e::RunResult run = Publish({"--check", "board.cfg"}, dir.path());
+  const testsupport::RunResult run =
+      Publish({"--check", "board.cfg"}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
   // Windows finds the name in any letter case itself, and the check names
   // the file as written; elsewhere as the lookup ignoring case found it.
   const std::string other_case =
-      e2e::ProgramsAreWindows() ? "DIRS/dir8" : "dirs/DIR8";
+      testsupport::ProgramsAreWindows() ? "DIRS/dir8" : "dirs/DIR8";
   EXPECT_EQ(
       run.out,
       "area 1: listing dirs\\DIR1 is dirs/DIR1\n"
@@ -1080,7 +1076,7 @@ TEST(PublisherCheck, ReportsEveryKindOfFindingAndWritesNothing) {
 
   // With the code page given, bytes above 127 are no finding; with the
   // header lines found per listing, area 3 hides nothing.
-  const e2e::RunResult known = Publish(
+  const testsupport::RunResult known = Publish(
       {"--check", "board.cfg", "-u", "437", "--headers", "auto"}, dir.path());
   EXPECT_EQ(known.exit_code, 1);
   EXPECT_EQ(known.out.find("area 5: bytes"), std::string::npos) << known.out;
@@ -1091,9 +1087,9 @@ TEST(PublisherCheck, ReportsEveryKindOfFindingAndWritesNothing) {
 }
 
 TEST(PublisherCheck, TheExampleBoardIsClean) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
-  const e2e::RunResult run =
+  const testsupport::RunResult run =
       Publish({"--check", "board.cfg", "-u", "437"}, dir.path());
   EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_TRUE(
@@ -1109,21 +1105,21 @@ namespace {
 TEST(PublisherRun, ALegacyTemplateIsRenamedByOneRunAlone) {
   for (const char* sql : {"", "sql"}) {
     SCOPED_TRACE(sql);
-    e2e::TempDir dir;
+    testsupport::TempDir dir;
     CopyExampleBoard(dir.path());
     fs::rename(dir.File("quilldex.cfg"), dir.File("header.dat"));
     std::vector<std::string> args = {"-j", "4", "board.cfg"};
     if (*sql != '\0') args.push_back(sql);
-    const e2e::RunResult run = Publish(args, dir.path());
+    const testsupport::RunResult run = Publish(args, dir.path());
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
     const std::string renamed =
         "1.dat: 1.htm made\n"
         "  HEADER.DAT has been renamed to QUILLDEX.CFG, see HISTORY.TXT\n"
         "2.dat: 2.htm made\n";
     EXPECT_NE(run.out.find(renamed), std::string::npos) << run.out;
-    EXPECT_EQ(e2e::CountOf(run.out, "HEADER.DAT"), 1u);
-    EXPECT_TRUE(e2e::FileExists(dir.File("quilldex.cfg")));
-    EXPECT_FALSE(e2e::FileExists(dir.File("header.dat")));
+    EXPECT_EQ(testsupport::CountOf(run.out, "HEADER.DAT"), 1u);
+    EXPECT_TRUE(testsupport::FileExists(dir.File("quilldex.cfg")));
+    EXPECT_FALSE(testsupport::FileExists(dir.File("header.dat")));
     ExpectNoTemporaryFiles(dir.path());
   }
 }
@@ -1133,30 +1129,31 @@ TEST(PublisherRun, ALegacyTemplateIsRenamedByOneRunAlone) {
 namespace {
 
 TEST(PublisherSql, ListingsOutsideTheWorkFolderRunInFoldersOfTheirOwnToo) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string board = dir.File("board");
   MakeBigBoard(board, 3);
   fs::create_directories(dir.File("shared/Lists"));
   fs::copy_file(board + "/dirs/DIR1", dir.File("shared/Lists/dir1"));
-  e2e::WriteFile(board + "/DIR.LST",
-                 areatest::DirListRecord("..\\shared\\LISTS\\DIR1", "Shared") +
-                     areatest::DirListRecord("dirs\\DIR2", "Two") +
-                     areatest::DirListRecord("..\\board\\dirs\\DIR3", "Three"));
-  const e2e::RunResult run =
+  testsupport::WriteFile(
+      board + "/DIR.LST",
+      testsupport::DirListRecord("..\\shared\\LISTS\\DIR1", "Shared") +
+          testsupport::DirListRecord("dirs\\DIR2", "Two") +
+          testsupport::DirListRecord("..\\board\\dirs\\DIR3", "Three"));
+  const testsupport::RunResult run =
       Publish({"-c", "-j", "4", "board.cfg", "sql"}, board);
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(run.out.find("one at a time"), std::string::npos) << run.out;
   // The same statements as quilldex makes by hand in the work folder.
-  const std::string published = e2e::ReadFile(board + "/pcboard.sql");
+  const std::string published = testsupport::ReadFile(board + "/pcboard.sql");
   EXPECT_NE(published.find("VALUES ('1','HARBTERM.ZIP'"), std::string::npos);
   EXPECT_NE(published.find("VALUES ('3',"), std::string::npos);
   fs::remove(board + "/pcboard.sql");
   for (int n = 1; n <= 3; ++n) {
-    const e2e::RunResult made = e2e::RunProgram(
+    const testsupport::RunResult made = testsupport::RunProgram(
         QUILLDEX_BIN, {std::to_string(n) + ".dat", "sql"}, board);
     ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
   }
-  EXPECT_EQ(published, e2e::ReadFile(board + "/pcboard.sql"));
+  EXPECT_EQ(published, testsupport::ReadFile(board + "/pcboard.sql"));
 }
 
 }  // namespace
@@ -1164,41 +1161,31 @@ TEST(PublisherSql, ListingsOutsideTheWorkFolderRunInFoldersOfTheirOwnToo) {
 namespace {
 
 TEST(PublisherRun, ClosedStandardStreamsAtStartLendNoFileTheirNumbers) {
-  if (e2e::ProgramsAreWindows()) {
+  if (testsupport::ProgramsAreWindows()) {
     GTEST_SKIP() << "Wine itself gives a closed descriptor's number to its "
                     "own server connection, and a program under it can then "
                     "start no other (\"wine client error: recvmsg\")";
   }
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
-  std::vector<std::string> command = e2e::ProgramCommand(PUBLISHER_BIN);
-  for (const char* arg : {"-b", kBuild.c_str(), "-j", "2", "board.cfg", "sql"})
-    command.emplace_back(arg);
-  std::vector<char*> argv;
-  for (std::string& word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(1);
-    close(2);
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  testsupport::RunOptions options;
+  options.out = testsupport::Sink::kClosed;
+  options.err = testsupport::Sink::kClosed;
+  const testsupport::RunResult run = testsupport::RunProgram(
+      PUBLISHER_BIN, {"-b", kBuild, "-j", "2", "board.cfg", "sql"}, dir.path(),
+      options);
+  ASSERT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_code, 0);
   // The run went on as with open streams: no line landed in a file.
   for (int n = 1; n <= 5; ++n) {
-    EXPECT_TRUE(e2e::ReadFile(dir.File(std::to_string(n) + ".htm"))
+    EXPECT_TRUE(testsupport::ReadFile(dir.File(std::to_string(n) + ".htm"))
                     .ends_with("</html>\r\n"));
   }
-  const std::string statements = e2e::ReadFile(dir.File("pcboard.sql"));
+  const std::string statements = testsupport::ReadFile(dir.File("pcboard.sql"));
   EXPECT_EQ(statements.find("corvine:"), std::string::npos);
   EXPECT_EQ(statements.find(".dat: "), std::string::npos);
   EXPECT_TRUE(statements.starts_with("INSERT INTO `pcboard` VALUES ('1',"));
-  EXPECT_NE(e2e::ReadFile(dir.File("index.htm")).find("</html>\r\n"),
+  EXPECT_NE(testsupport::ReadFile(dir.File("index.htm")).find("</html>\r\n"),
             std::string::npos);
   ExpectNoTemporaryFiles(dir.path());
 }

@@ -43,26 +43,29 @@ FolderListings ListingsOf(const std::string& trace, const std::string& folder) {
 }
 
 TEST(BoardScale, NoAreaRunListsTheWorkFolder) {
-  if (e2e::ProgramsAreWindows()) GTEST_SKIP() << "strace traces Linux calls";
-  const std::string strace = e2e::FindInPath("strace");
+  if (testsupport::ProgramsAreWindows())
+    GTEST_SKIP() << "strace traces Linux calls";
+  const std::string strace = testsupport::FindInPath("strace");
   ASSERT_FALSE(strace.empty()) << "strace is missing: apt-get install strace";
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string work = std::filesystem::canonical(dir.path()).string();
-  e2e::MakeBigBoard(work, 40);
+  testsupport::MakeBigBoard(work, 40);
   const std::string trace = dir.File("calls.txt");
   // sql too: its runs used to have folders of their own alone.
   for (const char* sql : {"", "sql"}) {
     SCOPED_TRACE(sql);
     std::vector<std::string> args = {
-        "-f",  "-y",          "-e", "trace=openat",           "-o",
-        trace, PUBLISHER_BIN, "-b", exampleboard::BuildDir(), "-j",
+        "-f",  "-y",          "-e", "trace=openat",          "-o",
+        trace, PUBLISHER_BIN, "-b", testsupport::BuildDir(), "-j",
         "4",   "board.cfg"};
     if (*sql != '\0') args.emplace_back(sql);
-    const e2e::RunResult run = e2e::RunProgram(strace, args, work);
+    const testsupport::RunResult run =
+        testsupport::RunProgram(strace, args, work);
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
     ASSERT_TRUE(run.out.find("40 areas: 40 made") != std::string::npos)
         << run.out;
-    const FolderListings listings = ListingsOf(e2e::ReadFile(trace), work);
+    const FolderListings listings =
+        ListingsOf(testsupport::ReadFile(trace), work);
     int publisher = 0;
     for (const auto& [pid, count] : listings.by_process) {
       if (pid == listings.publisher) {

@@ -26,18 +26,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using e2e::CopyExampleBoard;
-using e2e::ExpectNoTemporaryFiles;
-using e2e::PublishBoard;
-using e2e::RunResult;
+using testsupport::CopyExampleBoard;
+using testsupport::ExpectNoTemporaryFiles;
+using testsupport::PublishBoard;
+using testsupport::RunResult;
 
 // Line `number` (from 1) of a CR LF text file replaced by `text`.
 void SetLine(const std::string& path, int number, const std::string& text) {
-  std::vector<std::string> lines = exampleboard::TextLines(e2e::ReadFile(path));
+  std::vector<std::string> lines =
+      testsupport::TextLines(testsupport::ReadFile(path));
   ASSERT_GE(lines.size(), static_cast<std::size_t>(number)) << path;
   lines[static_cast<std::size_t>(number - 1)] = text;
   std::vector<std::string_view> views(lines.begin(), lines.end());
-  e2e::WriteFile(path, e2e::CrLfLines(views));
+  testsupport::WriteFile(path, testsupport::CrLfLines(views));
 }
 
 bool Has(const std::string& text, const std::string& part) {
@@ -76,19 +77,20 @@ class PublishedBoard : public ::testing::Test {
     args.insert(args.begin(), {"-w", web_, "board.cfg"});
     return PublishBoard(args, work_);
   }
-  e2e::TempDir dir_;
+  testsupport::TempDir dir_;
   const std::string work_ = dir_.File("board");
   const std::string web_ = dir_.File("web");
 };
 
 TEST_F(PublishedBoard, ABadAreaFileFailsAloneAndEveryOtherAreaIsPublished) {
-  const std::string live_3 = e2e::ReadFile(web_ + "/3.htm");
+  const std::string live_3 = testsupport::ReadFile(web_ + "/3.htm");
   SetLine(work_ + "/3.dat", 9, "three");
-  const std::string bad = e2e::ReadFile(work_ + "/3.dat");
-  const std::string listing = e2e::ReadFile(work_ + "/dirs/DIR1");
-  e2e::WriteFile(
+  const std::string bad = testsupport::ReadFile(work_ + "/3.dat");
+  const std::string listing = testsupport::ReadFile(work_ + "/dirs/DIR1");
+  testsupport::WriteFile(
       work_ + "/dirs/DIR1",
-      listing + pagetest::Entry("NEW.ZIP", "10", "01-02-95", "New") + "\r\n");
+      listing + testsupport::Entry("NEW.ZIP", "10", "01-02-95", "New") +
+          "\r\n");
   const RunResult run = Publish({"-k", "--headers", "auto", "-j", "3"});
   EXPECT_EQ(run.exit_code, 1) << Shown(run);
   EXPECT_TRUE(Has(run.out,
@@ -104,10 +106,11 @@ TEST_F(PublishedBoard, ABadAreaFileFailsAloneAndEveryOtherAreaIsPublished) {
   EXPECT_FALSE(Has(run.out + run.err, "unhandled exception")) << Shown(run);
   EXPECT_EQ(run.err, "quilldex-publish: failed areas: 3\n");
   // Its live page stays, the index still lists it, its file is untouched.
-  EXPECT_EQ(e2e::ReadFile(web_ + "/3.htm"), live_3);
-  EXPECT_TRUE(Has(e2e::ReadFile(web_ + "/index.htm"), "<a href=\"3.htm\">"));
-  EXPECT_TRUE(Has(e2e::ReadFile(web_ + "/1.htm"), "new.zip"));
-  EXPECT_EQ(e2e::ReadFile(work_ + "/3.dat"), bad);
+  EXPECT_EQ(testsupport::ReadFile(web_ + "/3.htm"), live_3);
+  EXPECT_TRUE(
+      Has(testsupport::ReadFile(web_ + "/index.htm"), "<a href=\"3.htm\">"));
+  EXPECT_TRUE(Has(testsupport::ReadFile(web_ + "/1.htm"), "new.zip"));
+  EXPECT_EQ(testsupport::ReadFile(work_ + "/3.dat"), bad);
 
   const RunResult check = PublishBoard({"--check", "board.cfg"}, work_);
   EXPECT_EQ(check.exit_code, 1);
@@ -120,13 +123,13 @@ TEST_F(PublishedBoard, ABadAreaFileFailsAloneAndEveryOtherAreaIsPublished) {
 TEST_F(PublishedBoard, CorvineRunsAgainWhenTheAreaFilesDoNotMatchDirLst) {
   const std::string corvine_ran = "corvine: 5 area files from DIR.LST\n";
   // A write cut off by a full disk: 4.dat short.
-  const std::string four = e2e::ReadFile(work_ + "/4.dat");
-  e2e::WriteFile(work_ + "/4.dat", four.substr(0, four.size() / 2));
+  const std::string four = testsupport::ReadFile(work_ + "/4.dat");
+  testsupport::WriteFile(work_ + "/4.dat", four.substr(0, four.size() / 2));
   RunResult run = Publish({});
   EXPECT_EQ(run.exit_code, 0) << Shown(run);
   EXPECT_TRUE(run.out.starts_with(corvine_ran)) << run.out;
   EXPECT_TRUE(Has(run.out, "5 areas: 5 made")) << run.out;
-  EXPECT_EQ(e2e::ReadFile(work_ + "/4.dat"), four);
+  EXPECT_EQ(testsupport::ReadFile(work_ + "/4.dat"), four);
 
   // An area file deleted: corvine again; with -k, the area fails alone.
   fs::remove(work_ + "/3.dat");
@@ -140,14 +143,14 @@ TEST_F(PublishedBoard, CorvineRunsAgainWhenTheAreaFilesDoNotMatchDirLst) {
   EXPECT_TRUE(run.out.starts_with(corvine_ran)) << run.out;
 
   // corvine failing: no area runs, the live site stays, exit 1.
-  const std::string live_1 = e2e::ReadFile(web_ + "/1.htm");
+  const std::string live_1 = testsupport::ReadFile(web_ + "/1.htm");
   fs::remove(work_ + "/DIR.LST");
   fs::remove(work_ + "/2.dat");
   run = Publish({});
   EXPECT_EQ(run.exit_code, 1) << Shown(run);
   EXPECT_TRUE(Has(run.err, "corvine failed (exit 1)")) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(e2e::ReadFile(web_ + "/1.htm"), live_1);
+  EXPECT_EQ(testsupport::ReadFile(web_ + "/1.htm"), live_1);
   run = Publish({"-k"});
   EXPECT_EQ(run.exit_code, 1) << Shown(run);
   EXPECT_EQ(run.err,
@@ -158,7 +161,7 @@ TEST_F(PublishedBoard, AnAreaIsStampedOnlyOnceItsPageIsLive) {
   // A folder in the way of area 2's live page: the page cannot go live.
   fs::remove(web_ + "/2.htm");
   fs::create_directory(web_ + "/2.htm");
-  pagetest::SetMtime(work_ + "/dirs/DIR2", std::time(nullptr) + 60);
+  testsupport::SetMtime(work_ + "/dirs/DIR2", std::time(nullptr) + 60);
   const struct timespec before = MtimeOf(work_ + "/2.dat");
   for (int night = 0; night < 2; ++night) {
     const RunResult run = Publish({"noforce"});
@@ -180,7 +183,7 @@ TEST_F(PublishedBoard, AnAreaIsStampedOnlyOnceItsPageIsLive) {
   EXPECT_EQ(run.exit_code, 0) << Shown(run);
   EXPECT_TRUE(Has(run.out, "5.dat: 5.htm made\n")) << run.out;
   EXPECT_TRUE(Has(run.out, "4.dat: no update, page kept\n")) << run.out;
-  EXPECT_TRUE(e2e::ReadFile(web_ + "/5.htm").ends_with("</html>\r\n"));
+  EXPECT_TRUE(testsupport::ReadFile(web_ + "/5.htm").ends_with("</html>\r\n"));
   ExpectNoTemporaryFiles(web_);
   ExpectNoTemporaryFiles(work_);
 }
@@ -205,20 +208,20 @@ TEST(PageNames, ThatCollideFailAloneBeforeQuilldexRuns) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.page);
-    e2e::TempDir top;
+    testsupport::TempDir top;
     const std::string board = top.File("board");
     const auto File = [&](const std::string& name) {
       return board + "/" + name;
     };
     CopyExampleBoard(board);
     ASSERT_EQ(PublishBoard({"board.cfg", "sql"}, board).exit_code, 0);
-    e2e::WriteFile(File("error.txt"), "20261201 - an old line\r\n");
+    testsupport::WriteFile(File("error.txt"), "20261201 - an old line\r\n");
     SetLine(File("3.dat"), 5, c.page);
     std::vector<std::pair<std::string, std::string>> work_files;
     for (const char* name :
          {"index.htm", "2.htm", "error.txt", "pcboard.sql", "board.cfg",
           "DIR.LST", "quilldex.cfg", "include.cfg", "4.dat", "dirs/DIR3"}) {
-      work_files.emplace_back(name, e2e::ReadFile(File(name)));
+      work_files.emplace_back(name, testsupport::ReadFile(File(name)));
     }
     const RunResult run = PublishBoard({"-k", "board.cfg", "sql"}, board);
     EXPECT_EQ(run.exit_code, 1) << Shown(run);
@@ -231,19 +234,20 @@ TEST(PageNames, ThatCollideFailAloneBeforeQuilldexRuns) {
       if (name == "index.htm" || name == "2.htm" || name == "pcboard.sql") {
         continue;  // made again by this run
       }
-      EXPECT_EQ(e2e::ReadFile(File(name)), bytes) << name;
+      EXPECT_EQ(testsupport::ReadFile(File(name)), bytes) << name;
     }
-    EXPECT_TRUE(Has(e2e::ReadFile(File("index.htm")), "quilldex-publish"));
-    EXPECT_TRUE(Has(e2e::ReadFile(File("2.htm")), "cut&amp;pst.zip"));
-    EXPECT_FALSE(e2e::FileExists(File("../3.htm")));
+    EXPECT_TRUE(
+        Has(testsupport::ReadFile(File("index.htm")), "quilldex-publish"));
+    EXPECT_TRUE(Has(testsupport::ReadFile(File("2.htm")), "cut&amp;pst.zip"));
+    EXPECT_FALSE(testsupport::FileExists(File("../3.htm")));
   }
 }
 
 TEST(WebRoot, WorkFilesNeverReachItWhateverTheirSpellingOrLinks) {
-  if (e2e::ProgramsAreWindows()) {
+  if (testsupport::ProgramsAreWindows()) {
     GTEST_SKIP() << "symbolic links need a privilege on Windows";
   }
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string work = dir.File("board");
   const std::string web = dir.File("web");
   CopyExampleBoard(work);
@@ -252,7 +256,7 @@ TEST(WebRoot, WorkFilesNeverReachItWhateverTheirSpellingOrLinks) {
   SetLine(work + "/2.dat", 3, "dirs/./DIR1");
   SetLine(work + "/3.dat", 3, "images/tile.gif");
   fs::create_directories(work + "/images");
-  e2e::WriteFile(work + "/images/tile.gif", "GIF");
+  testsupport::WriteFile(work + "/images/tile.gif", "GIF");
   // A folder link planted in the web root, leading elsewhere.
   fs::create_directories(web);
   fs::create_directories(dir.File("elsewhere"));
@@ -265,7 +269,7 @@ TEST(WebRoot, WorkFilesNeverReachItWhateverTheirSpellingOrLinks) {
       << run.err;
   EXPECT_TRUE(fs::is_empty(dir.File("elsewhere")));
   for (const char* work_file : {"DIR.LST", "dirs", "board.cfg", "1.dat"}) {
-    EXPECT_FALSE(e2e::FileExists(web + "/" + work_file)) << work_file;
+    EXPECT_FALSE(testsupport::FileExists(web + "/" + work_file)) << work_file;
   }
   EXPECT_TRUE(Has(run.out, "5 areas: 5 made")) << run.out;
 
@@ -283,10 +287,10 @@ TEST(WebRoot, WorkFilesNeverReachItWhateverTheirSpellingOrLinks) {
 }
 
 TEST(WebRoot, EverythingLiveHasTheModeOfANewFileOrOfTheFileItReplaces) {
-  if (e2e::ProgramsAreWindows()) GTEST_SKIP() << "POSIX modes";
+  if (testsupport::ProgramsAreWindows()) GTEST_SKIP() << "POSIX modes";
   for (const bool other_file_system : {false, true}) {
     SCOPED_TRACE(other_file_system);
-    e2e::TempDir dir;
+    testsupport::TempDir dir;
     std::string web = dir.File("web");
     struct stat here {
     }, shm{};
@@ -296,10 +300,10 @@ TEST(WebRoot, EverythingLiveHasTheModeOfANewFileOrOfTheFileItReplaces) {
         std::cout << "no second file system at /dev/shm\n";
         continue;
       }
-      web = e2e::MakeTempDirectory("/dev/shm/quilldex-web-");
+      web = testsupport::MakeTempDirectory("/dev/shm/quilldex-web-");
     }
     CopyExampleBoard(dir.File("board"));
-    e2e::WriteFile(dir.File("site.css"), "body {}\n");
+    testsupport::WriteFile(dir.File("site.css"), "body {}\n");
     chmod(dir.File("site.css").c_str(), 0600);
     const mode_t old_mask = umask(027);
     const RunResult run =
@@ -326,91 +330,93 @@ TEST(WebRoot, EverythingLiveHasTheModeOfANewFileOrOfTheFileItReplaces) {
 // hand, each appended to an empty pcboard.sql.
 std::string StatementsByHand(const std::string& work, int areas) {
   const std::string sql = work + "/pcboard.sql";
-  const std::string kept = e2e::ReadFile(sql);
+  const std::string kept = testsupport::ReadFile(sql);
   fs::remove(sql);
   for (int n = 1; n <= areas; ++n) {
-    e2e::RunProgram(QUILLDEX_BIN, {std::to_string(n) + ".dat", "sql"}, work);
+    testsupport::RunProgram(QUILLDEX_BIN, {std::to_string(n) + ".dat", "sql"},
+                            work);
   }
-  std::string statements = e2e::ReadFile(sql);
-  e2e::WriteFile(sql, kept);
+  std::string statements = testsupport::ReadFile(sql);
+  testsupport::WriteFile(sql, kept);
   return statements;
 }
 
 TEST(PcboardSql, HoldsTheBoardOnce) {
-  e2e::TempDir dir;
-  e2e::MakeBigBoard(dir.path(), 6);
+  testsupport::TempDir dir;
+  testsupport::MakeBigBoard(dir.path(), 6);
   ASSERT_EQ(PublishBoard({"board.cfg", "sql"}, dir.path()).exit_code, 0);
-  const std::string whole = e2e::ReadFile(dir.File("pcboard.sql"));
+  const std::string whole = testsupport::ReadFile(dir.File("pcboard.sql"));
   EXPECT_EQ(whole, StatementsByHand(dir.path(), 6));
   // A remade area replaces its rows, night after night.
   for (int night = 0; night < 3; ++night) {
-    pagetest::SetMtime(dir.File("dirs/DIR2"), std::time(nullptr) + 60 + night);
+    testsupport::SetMtime(dir.File("dirs/DIR2"),
+                          std::time(nullptr) + 60 + night);
     const RunResult run =
         PublishBoard({"board.cfg", "noforce", "sql"}, dir.path());
     ASSERT_EQ(run.exit_code, 0) << Shown(run);
     EXPECT_TRUE(Has(run.out, "2.dat: 2.htm made\n")) << run.out;
-    EXPECT_EQ(e2e::ReadFile(dir.File("pcboard.sql")), whole);
+    EXPECT_EQ(testsupport::ReadFile(dir.File("pcboard.sql")), whole);
   }
   // A failed area keeps its rows.
   fs::rename(dir.File("dirs/DIR3"), dir.File("dirs/DIR3.away"));
   const RunResult failed = PublishBoard({"-c", "board.cfg", "sql"}, dir.path());
   EXPECT_EQ(failed.exit_code, 1) << Shown(failed);
-  EXPECT_EQ(e2e::ReadFile(dir.File("pcboard.sql")), whole);
+  EXPECT_EQ(testsupport::ReadFile(dir.File("pcboard.sql")), whole);
   fs::rename(dir.File("dirs/DIR3.away"), dir.File("dirs/DIR3"));
   // Areas gone from DIR.LST lose theirs.
-  const std::string records = e2e::ReadFile(dir.File("DIR.LST"));
-  e2e::WriteFile(dir.File("DIR.LST"), records.substr(0, 4 * 96));
+  const std::string records = testsupport::ReadFile(dir.File("DIR.LST"));
+  testsupport::WriteFile(dir.File("DIR.LST"), records.substr(0, 4 * 96));
   ASSERT_EQ(PublishBoard({"-c", "board.cfg", "sql"}, dir.path()).exit_code, 0);
-  EXPECT_EQ(e2e::ReadFile(dir.File("pcboard.sql")),
+  EXPECT_EQ(testsupport::ReadFile(dir.File("pcboard.sql")),
             StatementsByHand(dir.path(), 4));
-  EXPECT_EQ(e2e::NamesIn(dir.File(".quilldex-publish/sql")),
+  EXPECT_EQ(testsupport::NamesIn(dir.File(".quilldex-publish/sql")),
             (std::vector<std::string>{"1.sql", "2.sql", "3.sql", "4.sql"}));
 }
 
 TEST(PcboardSql, AppendedEachRunWithSqlAppendAndCutBackToWholeStatements) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   // A publish killed half way through a statement left this.
   const std::string earlier = "INSERT INTO `pcboard` VALUES ('9','A');\r\n";
-  e2e::WriteFile(dir.File("pcboard.sql"),
-                 earlier + "INSERT INTO `pcboard` VALUES ('9','PAR");
+  testsupport::WriteFile(dir.File("pcboard.sql"),
+                         earlier + "INSERT INTO `pcboard` VALUES ('9','PAR");
   const RunResult run =
       PublishBoard({"--sql-append", "board.cfg", "sql"}, dir.path());
   ASSERT_EQ(run.exit_code, 0) << Shown(run);
   EXPECT_TRUE(Has(run.err, "pcboard.sql: the part statement")) << run.err;
-  const std::string appended = e2e::ReadFile(dir.File("pcboard.sql"));
+  const std::string appended = testsupport::ReadFile(dir.File("pcboard.sql"));
   EXPECT_EQ(appended, earlier + StatementsByHand(dir.path(), 5).substr(0));
 }
 
 TEST(PcboardSql, AFailingAppendLeavesWholeStatementsOnly) {
-  if (e2e::ProgramsAreWindows()) GTEST_SKIP() << "ulimit is POSIX";
-  e2e::TempDir dir;
+  if (testsupport::ProgramsAreWindows()) GTEST_SKIP() << "ulimit is POSIX";
+  testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   // More than the file-size limit below: appending to it fails.
   std::string earlier;
   while (earlier.size() < 64 * 1024) {
     earlier += "INSERT INTO `pcboard` VALUES ('9','OLD.ZIP');\r\n";
   }
-  e2e::WriteFile(dir.File("pcboard.sql"), earlier);
+  testsupport::WriteFile(dir.File("pcboard.sql"), earlier);
   const std::string shell =
       "ulimit -f 80 && exec \"$0\" -b \"$1\" --sql-append board.cfg sql";
-  const RunResult run = e2e::RunProgram(
-      "/bin/sh", {"-c", shell, PUBLISHER_BIN, exampleboard::BuildDir()},
+  const RunResult run = testsupport::RunProgram(
+      "/bin/sh", {"-c", shell, PUBLISHER_BIN, testsupport::BuildDir()},
       dir.path());
   EXPECT_EQ(run.exit_code, 1) << Shown(run);
   EXPECT_TRUE(Has(run.out,
                   "1.dat: FAILED (cannot append to pcboard.sql: File "
                   "too large)\n"))
       << run.out;
-  EXPECT_EQ(e2e::ReadFile(dir.File("pcboard.sql")), earlier);
+  EXPECT_EQ(testsupport::ReadFile(dir.File("pcboard.sql")), earlier);
 }
 
 TEST(OnePublish, AtATimePerBoard) {
-  if (e2e::ProgramsAreWindows()) {
+  if (testsupport::ProgramsAreWindows()) {
     GTEST_SKIP() << "the lock's process id is the Windows one";
   }
-  e2e::TempDir dir;
-  e2e::MakeBigBoard(dir.path(), 200);
+  testsupport::TempDir dir;
+  testsupport::MakeBigBoard(dir.path(), 200);
   RunResult first;
   std::thread running([&] {
     first = PublishBoard({"-c", "board.cfg", "sql"}, dir.path());
@@ -419,7 +425,7 @@ TEST(OnePublish, AtATimePerBoard) {
   std::string holder;
   const std::string lock = dir.File(".quilldex-publish/lock");
   for (int i = 0; i < 20000 && holder.empty(); ++i) {
-    if (e2e::FileExists(lock)) holder = e2e::ReadFile(lock);
+    if (testsupport::FileExists(lock)) holder = testsupport::ReadFile(lock);
     if (!holder.ends_with("\n")) holder.clear();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
@@ -433,28 +439,28 @@ TEST(OnePublish, AtATimePerBoard) {
   EXPECT_EQ(second.err,
             "quilldex-publish: another quilldex-publish is running "
             "on " +
-                e2e::PathAsProgramsNameIt(dir.path()) + " (process " + holder +
-                ")\n");
+                testsupport::PathAsProgramsNameIt(dir.path()) + " (process " +
+                holder + ")\n");
   const RunResult waiting = PublishBoard(
       {"--wait", "120", "board.cfg", "noforce", "sql"}, dir.path());
   running.join();
   EXPECT_EQ(first.exit_code, 0) << Shown(first);
   EXPECT_EQ(waiting.exit_code, 0) << Shown(waiting);
-  EXPECT_EQ(e2e::ReadFile(dir.File("pcboard.sql")),
+  EXPECT_EQ(testsupport::ReadFile(dir.File("pcboard.sql")),
             StatementsByHand(dir.path(), 200));
 }
 
 TEST(Children, AreWaitedForWhenTheSchedulerIgnoresSigchld) {
-  if (e2e::ProgramsAreWindows()) GTEST_SKIP() << "POSIX signals";
-  e2e::TempDir dir;
+  if (testsupport::ProgramsAreWindows()) GTEST_SKIP() << "POSIX signals";
+  testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   // A scheduler that starts its jobs with SIGCHLD ignored: bash's trap ""
   // ignores it, and the publisher inherits that.
   const auto publish_ignoring = [&] {
-    return e2e::RunProgram(
+    return testsupport::RunProgram(
         "/bin/bash",
         {"-c", "trap '' CHLD; exec \"$0\" -b \"$1\" board.cfg", PUBLISHER_BIN,
-         exampleboard::BuildDir()},
+         testsupport::BuildDir()},
         dir.path());
   };
   RunResult run = publish_ignoring();
@@ -468,36 +474,37 @@ TEST(Children, AreWaitedForWhenTheSchedulerIgnoresSigchld) {
 }
 
 TEST(Leftovers, OfKilledPublishesAreRemoved) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string work = dir.File("board");
   const std::string web = dir.File("web");
   CopyExampleBoard(work);
   fs::create_directories(work + "/.quilldex-publish/run-abc123/1");
-  e2e::WriteFile(work + "/.quilldex-publish/run-abc123/1/1.htm", "half");
+  testsupport::WriteFile(work + "/.quilldex-publish/run-abc123/1/1.htm",
+                         "half");
   fs::create_directories(work + "/.quilldex-publish-x1y2z3");
   fs::create_directories(web);
-  e2e::WriteFile(web + "/.1.htm.new-a1b2c3", "half a copy");
-  e2e::WriteFile(work + "/.3.dat.new-a1b2c3", "half an area file");
-  e2e::WriteFile(web + "/.keep-me", "the sysop's own");
+  testsupport::WriteFile(web + "/.1.htm.new-a1b2c3", "half a copy");
+  testsupport::WriteFile(work + "/.3.dat.new-a1b2c3", "half an area file");
+  testsupport::WriteFile(web + "/.keep-me", "the sysop's own");
   const RunResult run = PublishBoard({"-w", web, "board.cfg"}, work);
   ASSERT_EQ(run.exit_code, 0) << Shown(run);
-  EXPECT_FALSE(e2e::FileExists(web + "/.1.htm.new-a1b2c3"));
-  EXPECT_TRUE(e2e::FileExists(web + "/.keep-me"));
+  EXPECT_FALSE(testsupport::FileExists(web + "/.1.htm.new-a1b2c3"));
+  EXPECT_TRUE(testsupport::FileExists(web + "/.keep-me"));
   fs::remove(web + "/.keep-me");
   ExpectNoTemporaryFiles(work);
   ExpectNoTemporaryFiles(web);
 }
 
 TEST(Messages, SayWhyAndStartUpFailuresAreNoWrongCommandLine) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   RunResult run =
       PublishBoard({"-o", dir.File("mistyped"), "board.cfg"}, dir.path());
   EXPECT_EQ(run.exit_code, 2) << Shown(run);
   EXPECT_TRUE(Has(run.err, "no work folder")) << run.err;
-  EXPECT_FALSE(e2e::FileExists(dir.File("mistyped")));
+  EXPECT_FALSE(testsupport::FileExists(dir.File("mistyped")));
 
-  e2e::WriteFile(dir.File("file"), "in the way");
+  testsupport::WriteFile(dir.File("file"), "in the way");
   run = PublishBoard({"-w", dir.File("file/web"), "board.cfg"}, dir.path());
   EXPECT_EQ(run.exit_code, 1) << Shown(run);
   EXPECT_TRUE(run.err.starts_with("quilldex-publish: cannot make the folder "))
@@ -517,14 +524,15 @@ TEST(Messages, SayWhyAndStartUpFailuresAreNoWrongCommandLine) {
   run = PublishBoard({"-k", "board.cfg"}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, "quilldex-publish: failed areas: 2\n");
-  EXPECT_FALSE(e2e::FileExists(dir.File("error.txt")));
+  EXPECT_FALSE(testsupport::FileExists(dir.File("error.txt")));
 }
 
 TEST(Check, ReadsAreaFilesAndShowsWhatWouldHide) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   ASSERT_EQ(PublishBoard({"board.cfg"}, dir.path()).exit_code, 0);
-  e2e::WriteFile(dir.File("dirs/DIR4"), std::string("PK\x03\x04\0\0\x14", 7));
+  testsupport::WriteFile(dir.File("dirs/DIR4"),
+                         std::string("PK\x03\x04\0\0\x14", 7));
   RunResult run =
       PublishBoard({"--check", "board.cfg", "-u", "437"}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
@@ -533,8 +541,9 @@ TEST(Check, ReadsAreaFilesAndShowsWhatWouldHide) {
                   "file, not a listing\n"))
       << run.out;
   // A byte-order mark in front of line 1 of the configuration file.
-  e2e::WriteFile(dir.File("board.cfg"),
-                 "\xEF\xBB\xBF" + e2e::ReadFile(dir.File("board.cfg")));
+  testsupport::WriteFile(
+      dir.File("board.cfg"),
+      "\xEF\xBB\xBF" + testsupport::ReadFile(dir.File("board.cfg")));
   run = PublishBoard({"--check", "board.cfg"}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out,

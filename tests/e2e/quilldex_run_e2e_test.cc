@@ -45,23 +45,26 @@ struct timespec Mtime(const std::string& path) {
 class QuilldexRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    e2e::WriteFile(dir_.File("3.dat"),
-                   areatest::AreaFile{.listing = "list.txt",
-                                      .title = "Utilities",
-                                      .page = "3.htm",
-                                      .download_prefix = "/files/"}
-                       .Bytes());
-    e2e::WriteFile(dir_.File("list.txt"),
-                   "PKZ204G.EXE  202574  02-01-93  Archiver\r\n");
-    e2e::WriteFile(dir_.File("quilldex.cfg"), "0\r\n<body>\r\n");
-    e2e::WriteFile(dir_.File("include.cfg"), "");
-    e2e::WriteFile(dir_.File("error.txt"), "20010101 - earlier line\r\n");
+    testsupport::WriteFile(dir_.File("3.dat"),
+                           testsupport::AreaFile{.listing = "list.txt",
+                                                 .title = "Utilities",
+                                                 .page = "3.htm",
+                                                 .download_prefix = "/files/"}
+                               .Bytes());
+    testsupport::WriteFile(dir_.File("list.txt"),
+                           "PKZ204G.EXE  202574  02-01-93  Archiver\r\n");
+    testsupport::WriteFile(dir_.File("quilldex.cfg"), "0\r\n<body>\r\n");
+    testsupport::WriteFile(dir_.File("include.cfg"), "");
+    testsupport::WriteFile(dir_.File("error.txt"),
+                           "20010101 - earlier line\r\n");
   }
-  e2e::RunResult Run(const std::vector<std::string>& args) {
-    return e2e::RunProgram(QUILLDEX_BIN, args, dir_.path());
+  testsupport::RunResult Run(const std::vector<std::string>& args) {
+    return testsupport::RunProgram(QUILLDEX_BIN, args, dir_.path());
   }
-  std::string LogLines() { return e2e::ReadFile(dir_.File("error.txt")); }
-  e2e::TempDir dir_;
+  std::string LogLines() {
+    return testsupport::ReadFile(dir_.File("error.txt"));
+  }
+  testsupport::TempDir dir_;
 };
 
 TEST_F(QuilldexRun, FailureReportsPrintOneLineAndLogOne) {
@@ -97,19 +100,19 @@ TEST_F(QuilldexRun, FailureReportsPrintOneLineAndLogOne) {
     SCOPED_TRACE(c.what);
     SetUp();
     if (c.remove) fs::remove(dir_.File(c.remove));
-    const e2e::RunResult result = Run(c.args);
+    const testsupport::RunResult result = Run(c.args);
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.substr(0, sizeof kBanner - 1), kBanner);
     EXPECT_TRUE(EndsWith(result.err, "\n\n" + c.console + "\n")) << result.err;
-    EXPECT_EQ(LogLines(),
-              "20010101 - earlier line\r\n" + e2e::Today() + c.log + "\r\n");
-    EXPECT_FALSE(e2e::FileExists(dir_.File("3.htm")));
+    EXPECT_EQ(LogLines(), "20010101 - earlier line\r\n" + testsupport::Today() +
+                              c.log + "\r\n");
+    EXPECT_FALSE(testsupport::FileExists(dir_.File("3.htm")));
   }
 }
 
 TEST_F(QuilldexRun, BannerHasEightLines) {
-  const e2e::RunResult result = Run({});
+  const testsupport::RunResult result = Run({});
   std::vector<std::string> lines;
   std::string line;
   for (char c : result.err) {
@@ -131,17 +134,17 @@ TEST_F(QuilldexRun, BannerHasEightLines) {
 
 TEST_F(QuilldexRun, MissingRunLogIsCreated) {
   fs::remove(dir_.File("error.txt"));
-  const e2e::RunResult result = Run({"7.dat"});
+  const testsupport::RunResult result = Run({"7.dat"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(
-      LogLines(),
-      e2e::Today() + " - 7.dat doesnt exist, check your command line\r\n");
+  EXPECT_EQ(LogLines(),
+            testsupport::Today() +
+                " - 7.dat doesnt exist, check your command line\r\n");
 }
 
 TEST_F(QuilldexRun, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
   fs::remove(dir_.File("error.txt"));
   fs::create_directory(dir_.File("error.txt"));
-  const e2e::RunResult result = Run({"7.dat"});
+  const testsupport::RunResult result = Run({"7.dat"});
   EXPECT_EQ(result.exit_code, 217);
   EXPECT_NE(result.out.find("\nEInOutError : Access denied\n"),
             std::string::npos)
@@ -151,9 +154,10 @@ TEST_F(QuilldexRun, RunLogThatCannotBeWrittenEndsWithTheIoReport) {
 }
 
 TEST_F(QuilldexRun, IoFailureReportGoesToStandardOutput) {
-  e2e::WriteFile(dir_.File("3.dat"),
-                 e2e::CrLfLines({"list.txt", "T", "NOBACK", "many", "3.htm"}));
-  const e2e::RunResult result = Run({"3.dat"});
+  testsupport::WriteFile(
+      dir_.File("3.dat"),
+      testsupport::CrLfLines({"list.txt", "T", "NOBACK", "many", "3.htm"}));
+  const testsupport::RunResult result = Run({"3.dat"});
   EXPECT_EQ(result.exit_code, 217);
   ASSERT_GE(result.out.size(), 40u);
   EXPECT_EQ(result.out.substr(0, 36), "An unhandled exception occurred at $");
@@ -167,13 +171,13 @@ TEST_F(QuilldexRun, IoFailureReportGoesToStandardOutput) {
 TEST_F(QuilldexRun, NoforceSkipsUnchangedFileList) {
   SetMtime(dir_.File("list.txt"), 1500000000);
   SetMtime(dir_.File("3.dat"), 1600000000);
-  const e2e::RunResult result = Run({"3.dat", "NoForce"});
+  const testsupport::RunResult result = Run({"3.dat", "NoForce"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_TRUE(EndsWith(
       result.err, "\n\nNo update on list.txt, I dont create a HTML page\n"))
       << result.err;
   EXPECT_EQ(Mtime(dir_.File("3.dat")).tv_sec, 1600000000);
-  EXPECT_FALSE(e2e::FileExists(dir_.File("3.htm")));
+  EXPECT_FALSE(testsupport::FileExists(dir_.File("3.htm")));
   EXPECT_EQ(LogLines(), "20010101 - earlier line\r\n");
 }
 
@@ -182,18 +186,18 @@ TEST_F(QuilldexRun, NoforceWithEqualTimesSkips) {
   SetMtime(dir_.File("3.dat"), 1600000000);
   EXPECT_NE(Run({"3.dat", "sql", "noforce"}).err.find("No update on list.txt"),
             std::string::npos);
-  EXPECT_FALSE(e2e::FileExists(dir_.File("pcboard.sql")));
+  EXPECT_FALSE(testsupport::FileExists(dir_.File("pcboard.sql")));
 }
 
 TEST_F(QuilldexRun, CompleteRunStampsWithEvenSecondsAndNoforceThenSkips) {
   SetMtime(dir_.File("list.txt"), 1600000000);
   SetMtime(dir_.File("3.dat"), 1500000000);
   const std::time_t before = std::time(nullptr);
-  const e2e::RunResult first = Run({"3.dat", "noforce"});
+  const testsupport::RunResult first = Run({"3.dat", "noforce"});
   const std::time_t after = std::time(nullptr);
   EXPECT_EQ(first.exit_code, 0) << first.out;
   EXPECT_EQ(first.err.find("No update"), std::string::npos);
-  pagecheck::ExpectValidPage(dir_.File("3.htm"));
+  testsupport::ExpectValidPage(dir_.File("3.htm"));
   const struct timespec stamp = Mtime(dir_.File("3.dat"));
   EXPECT_GE(stamp.tv_sec, before - 1);
   EXPECT_LE(stamp.tv_sec, after);
@@ -224,10 +228,10 @@ TEST_F(QuilldexRun, OptionWordsCountWholeInParametersTwoAndThree) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     SetMtime(dir_.File("3.dat"), 1600000000);
-    const e2e::RunResult result = Run(c.args);
+    const testsupport::RunResult result = Run(c.args);
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.err.find("No update on") != std::string::npos, c.skips);
-    if (!c.skips) pagecheck::ExpectValidPage(dir_.File("3.htm"));
+    if (!c.skips) testsupport::ExpectValidPage(dir_.File("3.htm"));
   }
 }
 
@@ -236,7 +240,7 @@ TEST_F(QuilldexRun, ParameterOneKeepsItsDirectoryAndCase) {
   fs::rename(dir_.File("3.dat"), dir_.File("Areas/Three.DAT"));
   SetMtime(dir_.File("Areas/Three.DAT"), 1500000000);
   EXPECT_EQ(Run({"Areas\\Three.DAT"}).exit_code, 0);
-  pagecheck::ExpectValidPage(dir_.File("3.htm"));
+  testsupport::ExpectValidPage(dir_.File("3.htm"));
   EXPECT_NE(Mtime(dir_.File("Areas/Three.DAT")).tv_sec, 1500000000);
   // Another letter case finds the same file, as on DOS, and stamps it.
   SetMtime(dir_.File("Areas/Three.DAT"), 1500000000);

@@ -26,16 +26,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-e2e::RunResult Publish(const std::vector<std::string>& args,
-                       const std::string& cwd) {
-  std::vector<std::string> all = {"-b", exampleboard::BuildDir()};
+testsupport::RunResult Publish(const std::vector<std::string>& args,
+                               const std::string& cwd) {
+  std::vector<std::string> all = {"-b", testsupport::BuildDir()};
   all.insert(all.end(), args.begin(), args.end());
-  return e2e::RunProgram(PUBLISHER_BIN, all, cwd);
+  return testsupport::RunProgram(PUBLISHER_BIN, all, cwd);
 }
 
 // The example board's files copied into `folder`.
 void CopyExampleBoard(const std::string& folder) {
-  const std::string examples = exampleboard::ExamplesDir();
+  const std::string examples = testsupport::ExamplesDir();
   fs::create_directories(folder + "/dirs");
   for (const char* name :
        {"DIR.LST", "board.cfg", "quilldex.cfg", "include.cfg", "paper.gif"}) {
@@ -61,9 +61,9 @@ std::vector<Row> DataRows(const std::string& dom, const std::string& id = "") {
   Row row;
   bool in_cell = false, inside = id.empty(), header = false;
   int depth = 0;
-  for (const domscan::Node& node : domscan::Scan(dom)) {
-    const bool start = node.kind == domscan::Node::kStart;
-    const bool end = node.kind == domscan::Node::kEnd;
+  for (const testsupport::DomNode& node : testsupport::ScanDom(dom)) {
+    const bool start = node.kind == testsupport::DomNode::kStart;
+    const bool end = node.kind == testsupport::DomNode::kEnd;
     if (!inside) {
       const std::string* node_id = start ? node.Attribute("id") : nullptr;
       if (node_id != nullptr && *node_id == id) {
@@ -91,7 +91,7 @@ std::vector<Row> DataRows(const std::string& dom, const std::string& id = "") {
       if (const std::string* href = node.Attribute("href")) {
         row.back().href = *href;
       }
-    } else if (node.kind == domscan::Node::kText && in_cell) {
+    } else if (node.kind == testsupport::DomNode::kText && in_cell) {
       row.back().text += node.text;
     } else if (end && node.name == "tr" && !header) {
       rows.push_back(row);
@@ -104,14 +104,15 @@ std::vector<Row> DataRows(const std::string& dom, const std::string& id = "") {
 std::string TextOf(const std::string& dom, const std::string& id) {
   std::string text;
   bool inside = false;
-  for (const domscan::Node& node : domscan::Scan(dom)) {
+  for (const testsupport::DomNode& node : testsupport::ScanDom(dom)) {
     if (!inside) {
-      const std::string* node_id =
-          node.kind == domscan::Node::kStart ? node.Attribute("id") : nullptr;
+      const std::string* node_id = node.kind == testsupport::DomNode::kStart
+                                       ? node.Attribute("id")
+                                       : nullptr;
       inside = node_id != nullptr && *node_id == id;
       continue;
     }
-    if (node.kind != domscan::Node::kText) break;
+    if (node.kind != testsupport::DomNode::kText) break;
     text += node.text;
   }
   return text;
@@ -120,13 +121,13 @@ std::string TextOf(const std::string& dom, const std::string& id) {
 class ExampleSite : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new e2e::TempDir;
+    dir_ = new testsupport::TempDir;
     site_ = dir_->File("site");
-    exampleboard::Publish(site_);
+    testsupport::PublishExampleBoard(site_);
     // Each name's link as the area pages have it.
-    for (const exampleboard::Area& area : exampleboard::Areas(site_)) {
-      for (const Row& row : DataRows(chromium::DomAfterLoad(
-               chromium::FileUrl(site_ + "/" + area.page_file),
+    for (const testsupport::BoardArea& area : testsupport::BoardAreas(site_)) {
+      for (const Row& row : DataRows(testsupport::DomAfterLoad(
+               testsupport::FileUrl(site_ + "/" + area.page_file),
                dir_->path()))) {
         if (!row.empty() && !row[0].href.empty()) {
           area_links_[row[0].text] = row[0].href;
@@ -140,15 +141,15 @@ class ExampleSite : public ::testing::Test {
     return DataRows(Dom(words), "archives");
   }
   static std::string Dom(const std::string& words) {
-    return chromium::DomAfterLoad(
-        chromium::FileUrl(site_ + "/search.htm", words), dir_->path());
+    return testsupport::DomAfterLoad(
+        testsupport::FileUrl(site_ + "/search.htm", words), dir_->path());
   }
 
-  static e2e::TempDir* dir_;
+  static testsupport::TempDir* dir_;
   static std::string site_;
   static std::map<std::string, std::string> area_links_;
 };
-e2e::TempDir* ExampleSite::dir_ = nullptr;
+testsupport::TempDir* ExampleSite::dir_ = nullptr;
 std::string ExampleSite::site_;
 std::map<std::string, std::string> ExampleSite::area_links_;
 
@@ -216,9 +217,9 @@ TEST_F(ExampleSite, SearchFromItsAddressFindsFilesHoldingEveryWord) {
 TEST_F(ExampleSite, ThePagesAreValidAndWorkWithoutAScript) {
   for (const char* page : {"search.htm", "index.htm", "new.htm"}) {
     SCOPED_TRACE(page);
-    pagecheck::ExpectValidPage(site_ + "/" + page);
+    testsupport::ExpectValidPage(site_ + "/" + page);
   }
-  const std::string page = e2e::ReadFile(site_ + "/search.htm");
+  const std::string page = testsupport::ReadFile(site_ + "/search.htm");
   EXPECT_NE(page.find("<noscript><p class=\"center\">The search runs in the "
                       "browser and needs JavaScript, which is off here: find "
                       "the files through <a href=\"index.htm\">the index of "
@@ -226,7 +227,7 @@ TEST_F(ExampleSite, ThePagesAreValidAndWorkWithoutAScript) {
             std::string::npos);
   // The index and the new-files page send their box to search.htm.
   for (const char* from : {"index.htm", "new.htm"}) {
-    EXPECT_NE(e2e::ReadFile(site_ + "/" + from)
+    EXPECT_NE(testsupport::ReadFile(site_ + "/" + from)
                   .find("<form action=\"search.htm\" method=\"get\">"),
               std::string::npos)
         << from;
@@ -237,7 +238,7 @@ TEST_F(ExampleSite, IndexSortsByAClickAndKeepsItsTotalsLast) {
   // A page that opens the index and an area page in a frame, clicks column
   // headings and writes down the order of the rows.
   const std::string harness = site_ + "/sort-harness.htm";
-  e2e::WriteFile(harness, R"(<html><body><pre id="out"></pre><script>
+  testsupport::WriteFile(harness, R"(<html><body><pre id="out"></pre><script>
 var out = [], pages = ['index.htm', '1.htm'], at = 0;
 function order(doc, table) {
   var rows = table.tBodies[0].rows, names = [];
@@ -271,8 +272,8 @@ function next() {
 next();
 </script></body></html>
 )");
-  const std::string dom =
-      chromium::DomAfterLoad(chromium::FileUrl(harness), dir_->path(), true);
+  const std::string dom = testsupport::DomAfterLoad(
+      testsupport::FileUrl(harness), dir_->path(), true);
   fs::remove(harness);
   const std::string out = TextOf(dom, "out");
   // The index by its files (8, 8, 10, 0, 5): up, then down, ties in area
@@ -300,17 +301,17 @@ void MakeBigBoard(const std::string& folder, int areas) {
     title.resize(36, ' ');
     dir_list += record + path + title;
   }
-  e2e::WriteFile(folder + "/DIR.LST", dir_list);
+  testsupport::WriteFile(folder + "/DIR.LST", dir_list);
 }
 
 TEST(SiteSearch, ShortWordsOnABigBoardAreCapped) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   MakeBigBoard(dir.path(), 60);
   ASSERT_EQ(Publish({"-c", "-j", "4", "board.cfg"}, dir.path()).exit_code, 0);
   // "zip" is in the name of 28 of the example's 31 files (three are .txt),
   // in some descriptions too; 12 copies of each listing.
-  const std::string dom = chromium::DomAfterLoad(
-      chromium::FileUrl(dir.File("search.htm"), "zip"), dir.path());
+  const std::string dom = testsupport::DomAfterLoad(
+      testsupport::FileUrl(dir.File("search.htm"), "zip"), dir.path());
   const std::vector<Row> rows = DataRows(dom, "archives");
   EXPECT_EQ(rows.size(), 200u);
   const std::string status = TextOf(dom, "status");
@@ -325,34 +326,14 @@ TEST(SiteSearch, ShortWordsOnABigBoardAreCapped) {
 // Runs a publisher that is sent SIGTERM once it has said its first line.
 int PublishStoppedAfterFirstLine(const std::vector<std::string>& args,
                                  const std::string& cwd) {
-  int out[2];
-  if (pipe(out) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<std::string> words = {PUBLISHER_BIN, "-b",
-                                      exampleboard::BuildDir()};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
+  std::vector<std::string> all = {"-b", testsupport::BuildDir()};
+  all.insert(all.end(), args.begin(), args.end());
+  testsupport::StartedProgram publisher(PUBLISHER_BIN, all, cwd);
   char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') {
+  while (read(publisher.out_fd(), &c, 1) == 1 && c != '\n') {
   }
-  kill(pid, SIGTERM);
-  while (read(out[0], &c, 1) == 1) {
-  }
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  kill(publisher.pid(), SIGTERM);
+  return publisher.Finish().exit_code;
 }
 
 std::vector<std::string> SearchDataFiles(const std::string& folder) {
@@ -368,7 +349,7 @@ std::vector<std::string> SearchDataFiles(const std::string& folder) {
 }
 
 std::string DataNamedBy(const std::string& page) {
-  const std::string text = e2e::ReadFile(page);
+  const std::string text = testsupport::ReadFile(page);
   const std::string source = "<script type=\"text/javascript\" src=\"";
   const std::size_t at = text.find(source);
   if (at == std::string::npos) return {};
@@ -377,27 +358,28 @@ std::string DataNamedBy(const std::string& page) {
 }
 
 TEST(SiteSearch, DataOfAPublishStoppedHalfWayIsNeverLive) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string board = dir.File("board");
   MakeBigBoard(board, 60);
   ASSERT_EQ(Publish({"-c", "-w", "web", "board.cfg"}, board).exit_code, 0);
   const std::string web = board + "/web";
   const std::string first = DataNamedBy(web + "/search.htm");
   ASSERT_EQ(SearchDataFiles(web), std::vector<std::string>{first});
-  const std::string first_page = e2e::ReadFile(web + "/search.htm");
+  const std::string first_page = testsupport::ReadFile(web + "/search.htm");
 
   // A listing changes, and the next publish is stopped while its areas
   // run: its board pages are never made, the live search is the one before.
-  e2e::WriteFile(board + "/dirs/DIR4",
-                 e2e::ReadFile(board + "/dirs/DIR4") +
-                     "NEWFILE.ZIP     1234  06-30-96  Uploaded last\r\n");
+  testsupport::WriteFile(
+      board + "/dirs/DIR4",
+      testsupport::ReadFile(board + "/dirs/DIR4") +
+          "NEWFILE.ZIP     1234  06-30-96  Uploaded last\r\n");
   EXPECT_EQ(PublishStoppedAfterFirstLine(
                 {"-c", "-j", "2", "-w", "web", "board.cfg"}, board),
             128 + SIGTERM);
-  EXPECT_EQ(e2e::ReadFile(web + "/search.htm"), first_page);
+  EXPECT_EQ(testsupport::ReadFile(web + "/search.htm"), first_page);
   EXPECT_EQ(SearchDataFiles(web), std::vector<std::string>{first});
-  EXPECT_TRUE(DataRows(chromium::DomAfterLoad(
-                           chromium::FileUrl(web + "/search.htm", "newfile"),
+  EXPECT_TRUE(DataRows(testsupport::DomAfterLoad(
+                           testsupport::FileUrl(web + "/search.htm", "newfile"),
                            dir.path()),
                        "archives")
                   .empty());
@@ -405,15 +387,16 @@ TEST(SiteSearch, DataOfAPublishStoppedHalfWayIsNeverLive) {
   // Data left by a publish that ended between its data and its page is
   // named by no page; the next whole publish removes it, and keeps the
   // data of the page before it, which a visitor may still be loading.
-  e2e::WriteFile(web + "/search-00000000deadbeef.js", "var boardSearch;\n");
+  testsupport::WriteFile(web + "/search-00000000deadbeef.js",
+                         "var boardSearch;\n");
   ASSERT_EQ(Publish({"-c", "-w", "web", "board.cfg"}, board).exit_code, 0);
   const std::string second = DataNamedBy(web + "/search.htm");
   EXPECT_NE(second, first);
   std::vector<std::string> both = {first, second};
   std::sort(both.begin(), both.end());
   EXPECT_EQ(SearchDataFiles(web), both);
-  EXPECT_EQ(DataRows(chromium::DomAfterLoad(
-                         chromium::FileUrl(web + "/search.htm", "newfile"),
+  EXPECT_EQ(DataRows(testsupport::DomAfterLoad(
+                         testsupport::FileUrl(web + "/search.htm", "newfile"),
                          dir.path()),
                      "archives")
                 .size(),
@@ -436,10 +419,10 @@ std::string ExampleDate(std::string text) {
 // newest first, then in board order.
 std::vector<std::pair<std::string, std::string>> ExampleFilesNewestFirst() {
   std::vector<std::pair<std::string, std::string>> files;
-  const std::string site_dirs = exampleboard::ExamplesDir() + "/dirs/DIR";
+  const std::string site_dirs = testsupport::ExamplesDir() + "/dirs/DIR";
   for (int n = 1; n <= 5; ++n) {
-    for (const std::string& line : exampleboard::TextLines(
-             e2e::ReadFile(site_dirs + std::to_string(n)))) {
+    for (const std::string& line : testsupport::TextLines(
+             testsupport::ReadFile(site_dirs + std::to_string(n)))) {
       if (line.size() < 31 || line[0] == ' ' || line[25] != '-' ||
           line[28] != '-') {
         continue;
@@ -458,7 +441,7 @@ std::vector<std::pair<std::string, std::string>> ExampleFilesNewestFirst() {
 }
 
 TEST(SiteNewFiles, CountFromTodayTheNewestDateOrAGivenDate) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   const auto all = ExampleFilesNewestFirst();
   ASSERT_GE(all.size(), 24u);
@@ -482,15 +465,15 @@ TEST(SiteNewFiles, CountFromTodayTheNewestDateOrAGivenDate) {
     SCOPED_TRACE(c.text);
     std::vector<std::string> args = c.args;
     args.push_back("board.cfg");
-    const e2e::RunResult run = Publish(args, dir.path());
+    const testsupport::RunResult run = Publish(args, dir.path());
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::vector<std::string> want;
     for (const auto& [name, date] : all) {
       if (date >= c.first_day) want.push_back(name + " " + date);
     }
     std::vector<std::string> got;
-    for (const Row& row : DataRows(chromium::DomAfterLoad(
-             chromium::FileUrl(dir.File("new.htm")), dir.path()))) {
+    for (const Row& row : DataRows(testsupport::DomAfterLoad(
+             testsupport::FileUrl(dir.File("new.htm")), dir.path()))) {
       got.push_back(row[0].text + " " + ExampleDate(row[2].text));
     }
     EXPECT_EQ(got, want);
@@ -500,14 +483,14 @@ TEST(SiteNewFiles, CountFromTodayTheNewestDateOrAGivenDate) {
         << run.out;
     const std::string count =
         std::to_string(want.size()) + (want.size() == 1 ? " file" : " files");
-    const std::string page = e2e::ReadFile(dir.File("new.htm"));
+    const std::string page = testsupport::ReadFile(dir.File("new.htm"));
     EXPECT_NE(page.find("<p class=\"center\">" + count + c.text),
               std::string::npos)
         << page.substr(page.find("<h1>"), 400);
-    EXPECT_NE(e2e::ReadFile(dir.File("index.htm")).find(count + c.text),
+    EXPECT_NE(testsupport::ReadFile(dir.File("index.htm")).find(count + c.text),
               std::string::npos);
   }
-  const e2e::RunResult wrong =
+  const testsupport::RunResult wrong =
       Publish({"--new-since", "1995-02-30", "board.cfg"}, dir.path());
   EXPECT_EQ(wrong.exit_code, 2);
   EXPECT_EQ(wrong.err.substr(0, wrong.err.find('\n')),
@@ -520,7 +503,7 @@ TEST(SiteNewFiles, CountFromTodayTheNewestDateOrAGivenDate) {
 // id, updated time and whether the parser found the feed malformed.
 std::string ParsedFeed(const std::string& feed, const std::string& scratch) {
   const std::string script = scratch + "/read-feed.py";
-  e2e::WriteFile(script, R"(import sys
+  testsupport::WriteFile(script, R"(import sys
 import feedparser
 feed = feedparser.parse(sys.argv[1])
 print("\t".join([feed.feed.get("id", ""), feed.feed.get("updated", ""),
@@ -528,8 +511,8 @@ print("\t".join([feed.feed.get("id", ""), feed.feed.get("updated", ""),
 for entry in feed.entries:
     print("\t".join([entry.id, entry.link, entry.updated, entry.title]))
 )");
-  const e2e::RunResult run =
-      e2e::RunProgram("/usr/bin/python3", {script, feed}, "/");
+  const testsupport::RunResult run =
+      testsupport::RunProgram("/usr/bin/python3", {script, feed}, "/");
   EXPECT_EQ(run.exit_code, 0)
       << run.err
       << "\n(the feed test needs: apt-get install python3-feedparser)";
@@ -537,7 +520,7 @@ for entry in feed.entries:
 }
 
 TEST(SiteFeed, AFeedParserReadsTheNewFilesWithStableIds) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   const std::vector<std::string> args = {
       "--site-url",  "http://bbs.example.org/board",
@@ -545,7 +528,7 @@ TEST(SiteFeed, AFeedParserReadsTheNewFilesWithStableIds) {
       "--new-days",  "60",
       "-w",          "web",
       "board.cfg"};
-  const e2e::RunResult run = Publish(args, dir.path());
+  const testsupport::RunResult run = Publish(args, dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("new.xml made\nsitemap.xml made\n"), std::string::npos)
       << run.out;
@@ -564,8 +547,9 @@ TEST(SiteFeed, AFeedParserReadsTheNewFilesWithStableIds) {
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
     const std::string page =
-        e2e::ReadFile(web + "/3.htm").find(name) != std::string::npos ? "3.htm"
-                                                                      : "5.htm";
+        testsupport::ReadFile(web + "/3.htm").find(name) != std::string::npos
+            ? "3.htm"
+            : "5.htm";
     want += "http://bbs.example.org/board/" + page + "#" + upper + "@" + date +
             "\thttp://bbs.example.org/files/" + upper + "\t" + date +
             "T00:00:00Z\t" + name + "\n";
@@ -580,14 +564,14 @@ TEST(SiteFeed, AFeedParserReadsTheNewFilesWithStableIds) {
 
   // The pages name the feed; the sitemap lists every page.
   for (const char* page : {"index.htm", "new.htm"}) {
-    EXPECT_NE(e2e::ReadFile(web + "/" + page)
+    EXPECT_NE(testsupport::ReadFile(web + "/" + page)
                   .find("<link rel=\"alternate\" type=\"application/atom+xml\" "
                         "title=\"New files\" href=\"new.xml\">"),
               std::string::npos)
         << page;
-    pagecheck::ExpectValidPage(web + "/" + page);
+    testsupport::ExpectValidPage(web + "/" + page);
   }
-  const std::string sitemap = e2e::ReadFile(web + "/sitemap.xml");
+  const std::string sitemap = testsupport::ReadFile(web + "/sitemap.xml");
   for (const char* page : {"index.htm", "new.htm", "search.htm", "1.htm",
                            "2.htm", "3.htm", "4.htm", "5.htm"}) {
     EXPECT_NE(
@@ -600,22 +584,23 @@ TEST(SiteFeed, AFeedParserReadsTheNewFilesWithStableIds) {
   const std::string plain = dir.File("plain");
   CopyExampleBoard(plain);
   ASSERT_EQ(Publish({"board.cfg"}, plain).exit_code, 0);
-  EXPECT_FALSE(e2e::FileExists(plain + "/new.xml"));
-  EXPECT_FALSE(e2e::FileExists(plain + "/sitemap.xml"));
-  EXPECT_EQ(e2e::ReadFile(plain + "/index.htm").find("new.xml"),
+  EXPECT_FALSE(testsupport::FileExists(plain + "/new.xml"));
+  EXPECT_FALSE(testsupport::FileExists(plain + "/sitemap.xml"));
+  EXPECT_EQ(testsupport::ReadFile(plain + "/index.htm").find("new.xml"),
             std::string::npos);
 }
 
 TEST(SiteSearch, NoSearchMakesNoneAndLinksNone) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
-  const e2e::RunResult run = Publish({"--no-search", "board.cfg"}, dir.path());
+  const testsupport::RunResult run =
+      Publish({"--no-search", "board.cfg"}, dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out.find("search.htm"), std::string::npos) << run.out;
-  EXPECT_FALSE(e2e::FileExists(dir.File("search.htm")));
+  EXPECT_FALSE(testsupport::FileExists(dir.File("search.htm")));
   EXPECT_TRUE(SearchDataFiles(dir.path()).empty());
   for (const char* page : {"index.htm", "new.htm"}) {
-    EXPECT_EQ(e2e::ReadFile(dir.File(page)).find("search.htm"),
+    EXPECT_EQ(testsupport::ReadFile(dir.File(page)).find("search.htm"),
               std::string::npos)
         << page;
   }

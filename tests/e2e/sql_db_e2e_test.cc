@@ -25,8 +25,8 @@ struct Row {
   std::string area, name, size, date, description;
 };
 
-using pagetest::Continuation;
-using pagetest::Entry;
+using testsupport::Continuation;
+using testsupport::Entry;
 
 // The long description: four continuation lines that take the value far
 // beyond 255 characters, each with a backslash and a quote in it.
@@ -88,26 +88,27 @@ std::vector<Row> ExpectedRows() {
 }
 
 // Runs quilldex with "sql" on the test area in `dir`; gives pcboard.sql.
-std::string MakeSqlFile(const e2e::TempDir& dir) {
-  e2e::WriteFile(
+std::string MakeSqlFile(const testsupport::TempDir& dir) {
+  testsupport::WriteFile(
       dir.File("7.dat"),
-      areatest::AreaFile{.listing = "files.lst",
-                         .title = "Test area",
-                         .page = "7.htm",
-                         .download_prefix = "http://bbs.example/files/",
-                         .header_lines = "2"}
+      testsupport::AreaFile{.listing = "files.lst",
+                            .title = "Test area",
+                            .page = "7.htm",
+                            .download_prefix = "http://bbs.example/files/",
+                            .header_lines = "2"}
           .Bytes());
-  e2e::WriteFile(dir.File("quilldex.cfg"), e2e::CrLfLines({"0", "<body>"}));
-  e2e::WriteFile(dir.File("include.cfg"), "");
-  e2e::WriteFile(dir.File("files.lst"), Listing());
-  const e2e::RunResult run =
-      e2e::RunProgram(QUILLDEX_BIN, {"7.dat", "sql"}, dir.path());
+  testsupport::WriteFile(dir.File("quilldex.cfg"),
+                         testsupport::CrLfLines({"0", "<body>"}));
+  testsupport::WriteFile(dir.File("include.cfg"), "");
+  testsupport::WriteFile(dir.File("files.lst"), Listing());
+  const testsupport::RunResult run =
+      testsupport::RunProgram(QUILLDEX_BIN, {"7.dat", "sql"}, dir.path());
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   // The listing holds control characters and code page bytes that are
   // copied on purpose and are no SGML characters: the page is checked for
   // its structure instead.
-  pagecheck::ExpectValidApartFromCopiedBytes(dir.File("7.htm"));
-  return e2e::ReadFile(dir.File("pcboard.sql"));
+  testsupport::ExpectValidApartFromCopiedBytes(dir.File("7.htm"));
+  return testsupport::ReadFile(dir.File("pcboard.sql"));
 }
 
 std::string FromHex(std::string_view hex) {
@@ -177,7 +178,7 @@ constexpr std::string_view kSelectHex =
 TEST(SqlDatabase, FixtureHoldsWhatTheDatabasesMustCarry) {
   const std::vector<Row> rows = ExpectedRows();
   EXPECT_GT(rows[2].description.size(), 255u);
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string sql = MakeSqlFile(dir);
   EXPECT_EQ(LineCount(sql), rows.size());
   // The file itself holds no raw NUL: the byte travels as "\0".
@@ -186,36 +187,36 @@ TEST(SqlDatabase, FixtureHoldsWhatTheDatabasesMustCarry) {
 }
 
 TEST(SqlDatabase, MariaDbReadsBackEveryValueByteForByte) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string sql = MakeSqlFile(dir);
   ASSERT_FALSE(sql.empty());
 
-  dbtest::MariaDbServer server;
+  testsupport::MariaDbServer server;
   const std::string problem = server.Start(dir.path());
   ASSERT_EQ(problem, "");
 
   // A single-byte character set so that bytes 128 to 255 of the board's code
   // page are stored as they are; binary collation compares bytes.
-  const e2e::RunResult created = server.Client(
+  const testsupport::RunResult created = server.Client(
       {"-e",
        "CREATE DATABASE board; CREATE TABLE board.pcboard ("
        "area TEXT, name TEXT, size TEXT, date TEXT, description MEDIUMTEXT)"
        " CHARACTER SET latin1 COLLATE latin1_bin"});
   ASSERT_EQ(created.exit_code, 0) << created.err;
 
-  const e2e::RunResult loaded = server.Client(
+  const testsupport::RunResult loaded = server.Client(
       {"--default-character-set=latin1", "--binary-mode", "board"},
       dir.File("pcboard.sql"));
   ASSERT_EQ(loaded.exit_code, 0) << loaded.out << loaded.err;
   EXPECT_EQ(loaded.err, "");
 
-  const e2e::RunResult count =
+  const testsupport::RunResult count =
       server.Client({"--batch", "--skip-column-names", "-e",
                      "SELECT COUNT(*) FROM board.pcboard"});
   EXPECT_EQ(count.out, std::to_string(ExpectedRows().size()) + "\n");
 
   // Without a key the table gives its rows in the order they were inserted.
-  const e2e::RunResult selected =
+  const testsupport::RunResult selected =
       server.Client({"--batch", "--skip-column-names", "board", "-e",
                      std::string(kSelectHex)});
   ASSERT_EQ(selected.exit_code, 0) << selected.err;
@@ -241,15 +242,15 @@ std::string AsSqliteReadsIt(std::string_view value) {
 }
 
 TEST(SqlDatabase, SqliteParsesEveryStatement) {
-  const std::string sqlite = dbtest::FindProgram("sqlite3");
+  const std::string sqlite = testsupport::FindInstalledProgram("sqlite3");
   ASSERT_NE(sqlite, "")
       << "sqlite3 is needed (Debian: apt-get install sqlite3)";
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string sql = MakeSqlFile(dir);
   ASSERT_FALSE(sql.empty());
 
   const std::string db = dir.File("board.db");
-  const e2e::RunResult created = e2e::RunProgram(
+  const testsupport::RunResult created = testsupport::RunProgram(
       sqlite,
       {"-bail", db,
        "CREATE TABLE pcboard (area, name, size, date, description)",
@@ -258,11 +259,11 @@ TEST(SqlDatabase, SqliteParsesEveryStatement) {
   ASSERT_EQ(created.exit_code, 0) << created.out << created.err;
   EXPECT_EQ(created.err, "");
 
-  const e2e::RunResult count =
-      e2e::RunProgram(sqlite, {db, "SELECT COUNT(*) FROM pcboard"}, dir.path());
+  const testsupport::RunResult count = testsupport::RunProgram(
+      sqlite, {db, "SELECT COUNT(*) FROM pcboard"}, dir.path());
   EXPECT_EQ(count.out, std::to_string(ExpectedRows().size()) + "\n");
 
-  const e2e::RunResult selected = e2e::RunProgram(
+  const testsupport::RunResult selected = testsupport::RunProgram(
       sqlite,
       {"-separator", ",", db, std::string(kSelectHex) + " ORDER BY rowid"},
       dir.path());

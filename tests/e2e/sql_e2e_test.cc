@@ -16,8 +16,8 @@
 
 namespace {
 
-using pagetest::Continuation;
-using pagetest::Entry;
+using testsupport::Continuation;
+using testsupport::Entry;
 
 // A continuation line with nothing in the description columns.
 const std::string kEmptyContinuation = std::string(31, ' ') + "|";
@@ -33,32 +33,35 @@ class SqlRun : public ::testing::Test {
   void MakeArea(const std::string& listing,
                 std::string_view page_file = "12.htm", int header_lines = 0) {
     page_file_ = page_file;
-    e2e::WriteFile(
+    testsupport::WriteFile(
         dir_.File("1.dat"),
-        areatest::AreaFile{.listing = "files.lst",
-                           .title = "Area",
-                           .page = std::string(page_file),
-                           .download_prefix = "http://bbs.example/",
-                           .header_lines = std::to_string(header_lines)}
+        testsupport::AreaFile{.listing = "files.lst",
+                              .title = "Area",
+                              .page = std::string(page_file),
+                              .download_prefix = "http://bbs.example/",
+                              .header_lines = std::to_string(header_lines)}
             .Bytes());
-    e2e::WriteFile(dir_.File("quilldex.cfg"), e2e::CrLfLines({"0", "<body>"}));
-    e2e::WriteFile(dir_.File("include.cfg"), "");
-    e2e::WriteFile(dir_.File("files.lst"), listing);
+    testsupport::WriteFile(dir_.File("quilldex.cfg"),
+                           testsupport::CrLfLines({"0", "<body>"}));
+    testsupport::WriteFile(dir_.File("include.cfg"), "");
+    testsupport::WriteFile(dir_.File("files.lst"), listing);
   }
   void Run(const std::vector<std::string>& args = {"1.dat", "sql"}) {
-    const e2e::RunResult run = e2e::RunProgram(QUILLDEX_BIN, args, dir_.path());
+    const testsupport::RunResult run =
+        testsupport::RunProgram(QUILLDEX_BIN, args, dir_.path());
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
-    pagecheck::ExpectValidPage(dir_.File(page_file_));
+    testsupport::ExpectValidPage(dir_.File(page_file_));
   }
-  std::string Sql() { return e2e::ReadFile(dir_.File("pcboard.sql")); }
+  std::string Sql() { return testsupport::ReadFile(dir_.File("pcboard.sql")); }
 
-  e2e::TempDir dir_;
+  testsupport::TempDir dir_;
   std::string page_file_;
 };
 
 TEST_F(SqlRun, EntryWithContinuationLinesIsOneStatement) {
-  MakeArea(e2e::CrLfLines({Entry("ALPHA.ZIP", "12345", "01-02-03", "Alpha"),
-                           Continuation("Beta"), kEmptyContinuation}));
+  MakeArea(
+      testsupport::CrLfLines({Entry("ALPHA.ZIP", "12345", "01-02-03", "Alpha"),
+                              Continuation("Beta"), kEmptyContinuation}));
   Run();
   EXPECT_EQ(Sql(), Statement("'12','ALPHA.ZIP','12345','01-02-03',"
                              "'Alpha<br>Beta<br><br><br>'"));
@@ -66,7 +69,7 @@ TEST_F(SqlRun, EntryWithContinuationLinesIsOneStatement) {
 
 TEST_F(SqlRun, StatementsFollowTheListingInOrder) {
   // Names go in as the listing has them: no case change, no "&amp;".
-  MakeArea(e2e::CrLfLines(
+  MakeArea(testsupport::CrLfLines(
       {Entry("R&D'S.ZIP", "1", "01-01-01", "First & <best>"),
        Entry("EMPTY.TXT", "22", "02-02-02", ""),
        Entry("third.arj", "333", "03-03-03", "go http://x.example/ now"),
@@ -89,7 +92,7 @@ TEST_F(SqlRun, AreaNameIsThePageFileNameInFrontOfItsFirstFullStop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page_file);
     std::remove(dir_.File("pcboard.sql").c_str());
-    MakeArea(e2e::CrLfLines({Entry("F.ZIP", "1", "01-01-01", "x")}),
+    MakeArea(testsupport::CrLfLines({Entry("F.ZIP", "1", "01-01-01", "x")}),
              c.page_file);
     Run();
     EXPECT_EQ(Sql(),
@@ -98,8 +101,8 @@ TEST_F(SqlRun, AreaNameIsThePageFileNameInFrontOfItsFirstFullStop) {
 }
 
 TEST_F(SqlRun, SecondRunAppendsToWhatTheFileHolds) {
-  MakeArea(e2e::CrLfLines({Entry("F.ZIP", "1", "01-01-01", "x")}));
-  e2e::WriteFile(dir_.File("pcboard.sql"), "-- earlier statements\r\n");
+  MakeArea(testsupport::CrLfLines({Entry("F.ZIP", "1", "01-01-01", "x")}));
+  testsupport::WriteFile(dir_.File("pcboard.sql"), "-- earlier statements\r\n");
   Run();
   Run();
   const std::string statement =
@@ -109,36 +112,36 @@ TEST_F(SqlRun, SecondRunAppendsToWhatTheFileHolds) {
 
 TEST_F(SqlRun, EmptyListingCreatesAnEmptyFile) {
   for (const std::string& listing :
-       {std::string(), e2e::CrLfLines({"Header one", "Header two"})}) {
+       {std::string(), testsupport::CrLfLines({"Header one", "Header two"})}) {
     SCOPED_TRACE(listing);
     std::remove(dir_.File("pcboard.sql").c_str());
     MakeArea(listing, "12.htm", 2);
     Run();
-    ASSERT_TRUE(e2e::FileExists(dir_.File("pcboard.sql")));
+    ASSERT_TRUE(testsupport::FileExists(dir_.File("pcboard.sql")));
     EXPECT_EQ(Sql(), "");
   }
 }
 
 TEST_F(SqlRun, OnlyTheOptionWordInParameterTwoOrThreeSwitchesItOn) {
-  MakeArea(e2e::CrLfLines({Entry("F.ZIP", "1", "01-01-01", "x")}));
+  MakeArea(testsupport::CrLfLines({Entry("F.ZIP", "1", "01-01-01", "x")}));
   Run({"1.dat"});
   Run({"1.dat", "sqlx", "-sql"});
   Run({"1.dat", "x", "y", "sql"});
-  EXPECT_FALSE(e2e::FileExists(dir_.File("pcboard.sql")));
+  EXPECT_FALSE(testsupport::FileExists(dir_.File("pcboard.sql")));
   Run({"1.dat", "x", "Sql"});
   EXPECT_EQ(Sql(), Statement("'12','F.ZIP','1','01-01-01','x<br>'"));
 }
 
 TEST_F(SqlRun, ContinuationLinesOnlyGiveOneStatementWithEmptyFields) {
-  MakeArea(e2e::CrLfLines({"Header", Continuation("one"), kEmptyContinuation,
-                           Continuation("two")}),
+  MakeArea(testsupport::CrLfLines({"Header", Continuation("one"),
+                                   kEmptyContinuation, Continuation("two")}),
            "12.htm", 1);
   Run();
   EXPECT_EQ(Sql(), Statement("'12','','','','one<br><br><br>two<br>'"));
 }
 
 TEST_F(SqlRun, ContinuationLinesBeforeTheFirstEntryComeFirst) {
-  MakeArea(e2e::CrLfLines(
+  MakeArea(testsupport::CrLfLines(
       {Continuation("Welcome"), "", Entry("A.ZIP", "10", "01-01-01", "a"),
        Continuation("more a"), Entry("B.ZIP", "20", "02-02-02", "b")}));
   Run();
@@ -157,31 +160,31 @@ TEST_F(SqlRun, LongDescriptionOfTheLastEntryIsWrittenWhole) {
     lines.push_back(Continuation(text));
     description += text + "<br>";
   }
-  MakeArea(e2e::CrLfLines(lines));
+  MakeArea(testsupport::CrLfLines(lines));
   Run();
   EXPECT_EQ(Sql(),
             Statement("'12','L.ZIP','1','01-01-01','" + description + "'"));
 }
 
 TEST_F(SqlRun, UnwritableSqlOutputEndsTheRunBeforeThePageIsMade) {
-  MakeArea(e2e::CrLfLines({Entry("F.ZIP", "1", "01-01-01", "x")}));
-  e2e::WriteFile(dir_.File("pcboard.sql"), "kept\r\n");
+  MakeArea(testsupport::CrLfLines({Entry("F.ZIP", "1", "01-01-01", "x")}));
+  testsupport::WriteFile(dir_.File("pcboard.sql"), "kept\r\n");
   ASSERT_EQ(chmod(dir_.File("pcboard.sql").c_str(), 0444), 0);
-  const e2e::RunResult run =
-      e2e::RunProgram(QUILLDEX_BIN, {"1.dat", "sql"}, dir_.path());
+  const testsupport::RunResult run =
+      testsupport::RunProgram(QUILLDEX_BIN, {"1.dat", "sql"}, dir_.path());
   EXPECT_EQ(run.exit_code, 217);
   EXPECT_NE(run.out.find("EInOutError : Access denied"), std::string::npos)
       << run.out;
   EXPECT_EQ(Sql(), "kept\r\n");
-  EXPECT_FALSE(e2e::FileExists(dir_.File("12.htm")));
+  EXPECT_FALSE(testsupport::FileExists(dir_.File("12.htm")));
 }
 
 TEST_F(SqlRun, StatementsStayWhenTheFooterIncludeIsMissing) {
-  MakeArea(e2e::CrLfLines({Entry("A.ZIP", "1", "01-01-01", "a"),
-                           Entry("B.ZIP", "2", "02-02-02", "b")}));
+  MakeArea(testsupport::CrLfLines({Entry("A.ZIP", "1", "01-01-01", "a"),
+                                   Entry("B.ZIP", "2", "02-02-02", "b")}));
   std::remove(dir_.File("include.cfg").c_str());
-  const e2e::RunResult run =
-      e2e::RunProgram(QUILLDEX_BIN, {"1.dat", "sql"}, dir_.path());
+  const testsupport::RunResult run =
+      testsupport::RunProgram(QUILLDEX_BIN, {"1.dat", "sql"}, dir_.path());
   EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
   EXPECT_EQ(Sql(), Statement("'12','A.ZIP','1','01-01-01','a<br>'") +
                        Statement("'12','B.ZIP','2','02-02-02','b<br>'"));

@@ -14,7 +14,7 @@
 
 namespace {
 
-using PageTitle = pagetest::PageArea;
+using PageTitle = testsupport::PageArea;
 
 TEST_F(PageTitle, IsSafeInAllThreePlaces) {
   const struct {
@@ -41,19 +41,20 @@ TEST_F(PageTitle, IsSafeInAllThreePlaces) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.title);
-    e2e::WriteFile(dir_.File("1.dat"),
-                   e2e::CrLfLines({"dir1", c.title, "NOBACK", "0", "1.htm",
-                                   "/f/", "Back", "index.htm", "0"}));
-    const e2e::RunResult result = Run();
+    testsupport::WriteFile(
+        dir_.File("1.dat"),
+        testsupport::CrLfLines({"dir1", c.title, "NOBACK", "0", "1.htm", "/f/",
+                                "Back", "index.htm", "0"}));
+    const testsupport::RunResult result = Run();
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
-    const std::vector<std::string> lines = pagetest::PageLines(Page());
+    const std::vector<std::string> lines = testsupport::PageLines(Page());
     ASSERT_GE(lines.size(), 11u);
     const std::string html = c.html;
     EXPECT_EQ(lines[4], "<meta name=\"description\" content=\"" + html + "\">");
     EXPECT_EQ(lines[5], "<title>" + html + "</title>");
     EXPECT_EQ(lines[9], "<h1>" + html + "</h1>");
     if (html.find('\x82') == std::string::npos) {
-      pagecheck::ExpectValidPage(dir_.File("1.htm"));
+      testsupport::ExpectValidPage(dir_.File("1.htm"));
     }
   }
 }

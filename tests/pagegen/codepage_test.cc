@@ -47,14 +47,14 @@ std::string AllBytes() {
 // it cannot convert from the code page; `why` then says what went wrong.
 std::optional<std::vector<char32_t>> IconvCodePoints(const char* code_page,
                                                      std::string& why) {
-  const std::string iconv = e2e::FindInPath("iconv");
+  const std::string iconv = testsupport::FindInPath("iconv");
   if (iconv.empty()) {
     why = "iconv not found in PATH";
     return std::nullopt;
   }
-  e2e::TempDir dir;
-  e2e::WriteFile(dir.File("bytes"), AllBytes());
-  const e2e::RunResult run = e2e::RunProgram(
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.File("bytes"), AllBytes());
+  const testsupport::RunResult run = testsupport::RunProgram(
       iconv, {"-f", code_page, "-t", "UTF-32LE", dir.File("bytes")}, "/");
   if (run.exit_code != 0 || run.out.size() != 256 * 4) {
     why =

@@ -11,14 +11,14 @@ namespace {
 
 // The expected form of one byte, by the plain model of the conversion table.
 std::string ExpectedOf(int code) {
-  const char* replacement = textmodel::ConversionTable()[code];
+  const char* replacement = testsupport::ConversionTable()[code];
   return replacement != nullptr ? replacement
                                 : std::string(1, static_cast<char>(code));
 }
 
 TEST(ConvertDescription, EveryByteValueGivesItsReplacementOrItself) {
   int replaced = 0;
-  for (const char* replacement : textmodel::ConversionTable()) {
+  for (const char* replacement : testsupport::ConversionTable()) {
     if (replacement != nullptr) ++replaced;
   }
   ASSERT_EQ(replaced, 29);

@@ -1,8 +1,9 @@
 // The forms of the text functions that write straight into a buffer, as the
-// page's rows and the SQL statements use them, against the string forms:
-// for texts followed by bytes that would change the result if they were
-// used (padded, as line views are) and for texts that end where their
-// memory ends (exact).
+// page's rows and the SQL statements use them, against the plain text models
+// (tests/support/text_models.h), never against the string forms, which run
+// the same code: for texts followed by bytes that would change the result if
+// they were used (padded, as line views are) and for texts that end where
+// their memory ends (exact).
 #include <stdlib.h>
 
 #include <filesystem>
@@ -100,7 +101,28 @@ std::string Written(std::size_t room, Write write) {
 constexpr CodePage kCodePages[] = {CodePage::kClassic, CodePage::k437,
                                    CodePage::k850};
 
-TEST(FastForms, ConversionAgreesAndSeesEveryColon) {
+// A text as the text models write it in the page: HTML-escaped, or in a code
+// page every byte as its character there.
+std::string ModelInPage(std::string_view text, CodePage code_page) {
+  switch (code_page) {
+    case CodePage::k437:
+      return testsupport::ModelInCodePage(text, codepage_tables::kCp437);
+    case CodePage::k850:
+      return testsupport::ModelInCodePage(text, codepage_tables::kCp850);
+    case CodePage::kClassic:
+      break;
+  }
+  return testsupport::ModelEscapeHtml(text);
+}
+
+// A description as the text models convert it: the classic table, or in a
+// code page every byte as its character there.
+std::string ModelConverted(std::string_view text, CodePage code_page) {
+  return code_page == CodePage::kClassic ? testsupport::ModelConvert(text)
+                                         : ModelInPage(text, code_page);
+}
+
+TEST(FastForms, ConversionAgreesWithTheModelAndSeesEveryColon) {
   for (const std::string& text : Texts()) {
     SCOPED_TRACE(testing::PrintToString(text));
     for (const CodePage code_page : kCodePages) {
@@ -112,16 +134,18 @@ TEST(FastForms, ConversionAgreesAndSeesEveryColon) {
                             return WriteConverted(out, placed.view(), code_page,
                                                   bounds, holds_colon);
                           }),
-                  ConvertDescription(text, code_page));
+                  ModelConverted(text, code_page));
         EXPECT_EQ(holds_colon, text.find(':') != std::string::npos);
       }
     }
   }
 }
 
-TEST(FastForms, NamesAndEscapesAgree) {
+TEST(FastForms, NamesAndEscapesAgreeWithTheModels) {
   for (const std::string& text : Texts()) {
     SCOPED_TRACE(testing::PrintToString(text));
+    const std::string lower = testsupport::ModelChangeCase(text, false);
+    const std::string upper = testsupport::ModelChangeCase(text, true);
     for (const Bounds bounds : {Bounds::kPadded, Bounds::kExact}) {
       const Placed placed(text, bounds);
       const std::size_t room = HtmlRoom(text.size());
@@ -131,31 +155,31 @@ TEST(FastForms, NamesAndEscapesAgree) {
                             return WriteEscapedHtml(out, placed.view(),
                                                     code_page, bounds);
                           }),
-                  EscapeHtml(text, code_page));
+                  ModelInPage(text, code_page));
         EXPECT_EQ(Written(room,
                           [&](char* out) {
                             return WriteLowerCaseName(out, placed.view(),
                                                       code_page, bounds);
                           }),
-                  LowerCaseName(text, code_page));
+                  ModelInPage(lower, code_page));
         EXPECT_EQ(Written(room,
                           [&](char* out) {
                             return WriteUpperCaseName(out, placed.view(),
                                                       code_page, bounds);
                           }),
-                  UpperCaseName(text, code_page));
+                  ModelInPage(upper, code_page));
       }
       EXPECT_EQ(Written(sqlexport::EscapedSqlRoom(text.size()),
                         [&](char* out) {
                           return sqlexport::WriteEscapedSqlValue(
                               out, placed.view(), bounds);
                         }),
-                sqlexport::EscapeSqlValue(text));
+                testsupport::ModelEscapeSqlValue(text));
     }
   }
 }
 
-TEST(FastForms, LinkInPlaceAgrees) {
+TEST(FastForms, LinkInPlaceAgreesWithTheModel) {
   for (const std::string& text : Texts()) {
     SCOPED_TRACE(testing::PrintToString(text));
     // The text at the front of its room, with bytes behind it that a link
@@ -167,7 +191,8 @@ TEST(FastForms, LinkInPlaceAgrees) {
     }
     char* const end =
         LinkFirstAddressIn(buffer.data(), buffer.data() + text.size());
-    EXPECT_EQ(std::string(buffer.data(), end), InsertFirstLink(text));
+    EXPECT_EQ(std::string(buffer.data(), end),
+              testsupport::ModelInsertLink(text));
   }
 }
 
@@ -177,21 +202,12 @@ TEST(FastForms, LinkInPlaceAgrees) {
 std::string ModelRowStart(std::string_view prefix, bool upper,
                           std::string_view name, std::string_view size,
                           std::string_view date, CodePage code_page) {
-  const auto text = [code_page](std::string_view t) {
-    switch (code_page) {
-      case CodePage::k437:
-        return textmodel::ModelInCodePage(t, codepage_tables::kCp437);
-      case CodePage::k850:
-        return textmodel::ModelInCodePage(t, codepage_tables::kCp850);
-      case CodePage::kClassic:
-        break;
-    }
-    return textmodel::ModelEscapeHtml(t);
-  };
   return "<tr><td><a href=\"" + std::string(prefix) +
-         text(textmodel::ModelChangeCase(name, upper)) + "\">" +
-         text(textmodel::ModelChangeCase(name, false)) + "</a></td><td>" +
-         text(size) + "</td><td>" + text(date) + "</td><td>";
+         ModelInPage(testsupport::ModelChangeCase(name, upper), code_page) +
+         "\">" +
+         ModelInPage(testsupport::ModelChangeCase(name, false), code_page) +
+         "</a></td><td>" + ModelInPage(size, code_page) + "</td><td>" +
+         ModelInPage(date, code_page) + "</td><td>";
 }
 
 TEST(FastForms, RowStartAgreesWithTheTextModels) {
@@ -239,9 +255,9 @@ TEST(FastForms, EmptyFieldsOfShortLinesPointIntoTheLine) {
 class SqlStatementTest : public ::testing::Test {
  protected:
   void SetUp() override { path_ = dir_.File("pcboard.sql"); }
-  std::string Written() const { return e2e::ReadFile(path_); }
+  std::string Written() const { return testsupport::ReadFile(path_); }
 
-  e2e::TempDir dir_;
+  testsupport::TempDir dir_;
   std::string path_;
 };
 

@@ -39,9 +39,9 @@ TEST(NameForms, CaseChangeThenFullEscape) {
 // The name forms by the plain models of the rules: lower case (-1), upper
 // case (1) or the case kept (0), then escaped.
 std::string Expected(std::string_view text, int letter_case) {
-  return textmodel::ModelEscapeHtml(
+  return testsupport::ModelEscapeHtml(
       letter_case == 0 ? std::string(text)
-                       : textmodel::ModelChangeCase(text, letter_case > 0));
+                       : testsupport::ModelChangeCase(text, letter_case > 0));
 }
 
 TEST(NameForms, EveryByteValueAtEveryPlaceOfALongName) {

@@ -133,10 +133,10 @@ class SqlExportTest : public ::testing::Test {
   }
   std::string Written() {
     exp_.Close();
-    return e2e::ReadFile(dir_.File("out.sql"));
+    return testsupport::ReadFile(dir_.File("out.sql"));
   }
 
-  e2e::TempDir dir_;
+  testsupport::TempDir dir_;
   sqlexport::SqlExport exp_;
 };
 

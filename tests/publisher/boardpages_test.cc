@@ -66,7 +66,7 @@ TEST(IndexPage, OneRowPerAreaInsideTheBoardsFrameAndTheTotalsLast) {
       IndexPage(kFrame, "R&D <BBS>", kDate, rows, kWindow, 12, {});
   EXPECT_EQ(
       page,
-      e2e::CrLfLines(Join(
+      testsupport::CrLfLines(Join(
           Head("R&amp;D &lt;BBS&gt;",
                "<a href=\"new.htm\">New files</a>: 12 files dated 2026-11-04 "
                "or later (30 days up to today, 2026-12-04)"),
@@ -149,7 +149,7 @@ TEST(NewFilesPage, TheAreaPagesCellsThenTheArea) {
       NewFilesPage(kFrame, "", kDate, rows, week, true, {});
   EXPECT_EQ(
       page,
-      e2e::CrLfLines(Join(
+      testsupport::CrLfLines(Join(
           Head("File areas: new files",
                "1 file dated 2026-11-27 or later (7 days up to today, "
                "2026-12-04), newest first &middot; <a "

@@ -83,7 +83,7 @@ TEST(SizeValue, DigitsOnly) {
 
 // Columns: name 1-12, size ending in 21, date 24-31, description from 34.
 //                     123456789012345678901234567890123
-const std::string kListing = e2e::CrLfLines({
+const std::string kListing = testsupport::CrLfLines({
     "=====[ Dir 1 Communications ]=====",
     "NAME             SIZE  DATE      DESCRIPTION",
     "OLD.ZIP          1000   5-10-85  Old & small",
@@ -126,9 +126,9 @@ TEST(SummarizeListing, UpperCaseLinksAsThePageHasThem) {
 
 TEST(SummarizeListing, InACodePageAsThePageHasIt) {
   const std::string entry =
-      pagetest::Entry("CAF\x82.ZIP", "12", "12-21-26", "Caf\x82 cr\x8Ame");
+      testsupport::Entry("CAF\x82.ZIP", "12", "12-21-26", "Caf\x82 cr\x8Ame");
   const AreaSummary summary =
-      SummarizeListing(e2e::CrLfLines({entry}), 0, "/f/", false,
+      SummarizeListing(testsupport::CrLfLines({entry}), 0, "/f/", false,
                        DaysFromCivil(2026, 12, 21), pagegen::CodePage::k437);
   ASSERT_EQ(summary.new_files.size(), 1u);
   EXPECT_EQ("<tr>" + summary.new_files[0].cells,
@@ -152,7 +152,7 @@ TEST(CountHeaderLines, AreTheLinesBeforeTheFirstEntryShape) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.lines.size());
-    EXPECT_EQ(CountHeaderLines(e2e::CrLfLines(c.lines)), c.count);
+    EXPECT_EQ(CountHeaderLines(testsupport::CrLfLines(c.lines)), c.count);
   }
 }
 

@@ -26,15 +26,15 @@ unsigned ModeOf(const std::string& path) {
 }
 
 TEST(FindBoardName, DrivesBackslashesAndLetterCase) {
-  if (e2e::kWindowsBuild) {
+  if (testsupport::kWindowsBuild) {
     GTEST_SKIP() << "the tree holds DIR2 and dir2 side by side, which a "
                     "Windows folder cannot";
   }
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   fs::create_directories(dir.File("pcb/Dir"));
-  e2e::WriteFile(dir.File("pcb/Dir/dir1"), "x");
-  e2e::WriteFile(dir.File("pcb/Dir/DIR2"), "x");
-  e2e::WriteFile(dir.File("pcb/Dir/dir2"), "x");
+  testsupport::WriteFile(dir.File("pcb/Dir/dir1"), "x");
+  testsupport::WriteFile(dir.File("pcb/Dir/DIR2"), "x");
+  testsupport::WriteFile(dir.File("pcb/Dir/dir2"), "x");
   const dosname::DriveMap drives = BoardDrives({{'C', dir.path()}});
   const struct {
     std::string name;
@@ -66,9 +66,9 @@ TEST(FindBoardName, AFailedLookIsAFailureNotAMissingFile) {
     GTEST_SKIP() << "a folder that may not be searched: POSIX rights, which "
                     "root passes";
   }
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   fs::create_directories(dir.File("closed"));
-  e2e::WriteFile(dir.File("closed/DIR1"), "x");
+  testsupport::WriteFile(dir.File("closed/DIR1"), "x");
   chmod(dir.File("closed").c_str(), 0);
   const Result<std::string> found =
       FindBoardName(dir.File("closed/DIR1"), dosname::kNoDrives);
@@ -99,93 +99,94 @@ TEST(IsInsideName, NoRootNoDriveNoClimbing) {
 }
 
 TEST(PutLive, ReplacesTheOldFileWholeAndKeepsItsMode) {
-  e2e::TempDir dir;
-  e2e::WriteFile(dir.File("new"), "new page");
-  e2e::WriteFile(dir.File("live"), "old page");
-  if (!e2e::kWindowsBuild) {
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.File("new"), "new page");
+  testsupport::WriteFile(dir.File("live"), "old page");
+  if (!testsupport::kWindowsBuild) {
     chmod(dir.File("new").c_str(), 0600);
     chmod(dir.File("live").c_str(), 0640);
   }
   const Status put = PutLive(dir.File("new"), {dir.path(), "live"}, {0644});
   ASSERT_TRUE(put.ok()) << put.failure();
-  EXPECT_EQ(e2e::ReadFile(dir.File("live")), "new page");
-  EXPECT_FALSE(e2e::FileExists(dir.File("new")));
-  if (!e2e::kWindowsBuild) {
+  EXPECT_EQ(testsupport::ReadFile(dir.File("live")), "new page");
+  EXPECT_FALSE(testsupport::FileExists(dir.File("new")));
+  if (!testsupport::kWindowsBuild) {
     EXPECT_EQ(ModeOf(dir.File("live")), 0640u);
   }
   // A file that replaces none gets the mode given for new files.
-  e2e::WriteFile(dir.File("made"), "page");
-  if (!e2e::kWindowsBuild) chmod(dir.File("made").c_str(), 0600);
+  testsupport::WriteFile(dir.File("made"), "page");
+  if (!testsupport::kWindowsBuild) chmod(dir.File("made").c_str(), 0600);
   ASSERT_TRUE(
       PutLive(dir.File("made"), {dir.path(), "sub/2.htm"}, {0644}).ok());
-  EXPECT_EQ(e2e::ReadFile(dir.File("sub/2.htm")), "page");
-  if (!e2e::kWindowsBuild) {
+  EXPECT_EQ(testsupport::ReadFile(dir.File("sub/2.htm")), "page");
+  if (!testsupport::kWindowsBuild) {
     EXPECT_EQ(ModeOf(dir.File("sub/2.htm")), 0644u);
   }
   EXPECT_FALSE(PutLive(dir.File("new"), {dir.path(), "live"}, {0644}).ok());
 }
 
 TEST(PutLive, NeverWritesThroughALink) {
-  if (e2e::kWindowsBuild) GTEST_SKIP() << "symbolic links need a privilege";
-  e2e::TempDir dir;
+  if (testsupport::kWindowsBuild)
+    GTEST_SKIP() << "symbolic links need a privilege";
+  testsupport::TempDir dir;
   fs::create_directories(dir.File("web"));
   fs::create_directories(dir.File("work"));
-  e2e::WriteFile(dir.File("work/DIR.LST"), "records");
+  testsupport::WriteFile(dir.File("work/DIR.LST"), "records");
   // A file link and a folder link planted in the web root.
   fs::create_symlink(dir.File("work/DIR.LST"), dir.File("web/1.htm"));
   fs::create_symlink(dir.File("work"), dir.File("web/images"));
-  e2e::WriteFile(dir.File("page"), "page");
+  testsupport::WriteFile(dir.File("page"), "page");
   ASSERT_TRUE(
       PutLive(dir.File("page"), {dir.File("web"), "1.htm"}, {0644}).ok());
   EXPECT_FALSE(fs::is_symlink(dir.File("web/1.htm")));
-  EXPECT_EQ(e2e::ReadFile(dir.File("web/1.htm")), "page");
-  EXPECT_EQ(e2e::ReadFile(dir.File("work/DIR.LST")), "records");
-  e2e::WriteFile(dir.File("tile"), "gif");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("web/1.htm")), "page");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("work/DIR.LST")), "records");
+  testsupport::WriteFile(dir.File("tile"), "gif");
   const Status through =
       CopyLive(dir.File("tile"), {dir.File("web"), "images/tile.gif"}, {0644});
   EXPECT_FALSE(through.ok());
   EXPECT_NE(through.failure().find("never followed"), std::string::npos)
       << through.failure();
-  EXPECT_FALSE(e2e::FileExists(dir.File("work/tile.gif")));
+  EXPECT_FALSE(testsupport::FileExists(dir.File("work/tile.gif")));
 }
 
 TEST(PutLive, AcrossFileSystemsThroughACopyBesideTheTarget) {
   // /dev/shm is a file system of its own on Linux machines.
-  if (e2e::kWindowsBuild) GTEST_SKIP() << "no /dev/shm on Windows";
+  if (testsupport::kWindowsBuild) GTEST_SKIP() << "no /dev/shm on Windows";
   struct stat here {
   }, there{};
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   if (stat(dir.path().c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 ||
       here.st_dev == there.st_dev || access("/dev/shm", W_OK) != 0) {
     GTEST_SKIP() << "no second file system at /dev/shm";
   }
   const Result<std::string> web = MakeTempFolder("/dev/shm/web-");
   ASSERT_TRUE(web.ok()) << web.failure();
-  e2e::WriteFile(dir.File("page"), "new page");
-  e2e::WriteFile(dir.File("other"), "other page");
+  testsupport::WriteFile(dir.File("page"), "new page");
+  testsupport::WriteFile(dir.File("other"), "other page");
   chmod(dir.File("page").c_str(), 0600);
   chmod(dir.File("other").c_str(), 0600);
-  e2e::WriteFile(*web + "/1.htm", "old page");
+  testsupport::WriteFile(*web + "/1.htm", "old page");
   chmod((*web + "/1.htm").c_str(), 0664);
   EXPECT_TRUE(PutLive(dir.File("page"), {*web, "1.htm"}, {0644}).ok());
   EXPECT_TRUE(PutLive(dir.File("other"), {*web, "2.htm"}, {0644}).ok());
-  EXPECT_EQ(e2e::ReadFile(*web + "/1.htm"), "new page");
+  EXPECT_EQ(testsupport::ReadFile(*web + "/1.htm"), "new page");
   EXPECT_EQ(ModeOf(*web + "/1.htm"), 0664u);
   EXPECT_EQ(ModeOf(*web + "/2.htm"), 0644u);
-  EXPECT_FALSE(e2e::FileExists(dir.File("page")));
+  EXPECT_FALSE(testsupport::FileExists(dir.File("page")));
   EXPECT_EQ(platform::ListFolder(*web).names.size(), 2u);
   EXPECT_TRUE(RemoveTree(*web).ok());
 }
 
 TEST(AppendWhole, AppendsOrLeavesTheFileAsItWas) {
-  e2e::TempDir dir;
-  e2e::WriteFile(dir.File("all.sql"), "one;\r\n");
-  e2e::WriteFile(dir.File("area.sql"), "two;\r\n");
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.File("all.sql"), "one;\r\n");
+  testsupport::WriteFile(dir.File("area.sql"), "two;\r\n");
   ASSERT_TRUE(AppendWhole(dir.File("area.sql"), dir.File("all.sql"), "x").ok());
-  EXPECT_EQ(e2e::ReadFile(dir.File("all.sql")), "one;\r\ntwo;\r\n");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("all.sql")), "one;\r\ntwo;\r\n");
   EXPECT_FALSE(
       AppendWhole(dir.File("none.sql"), dir.File("all.sql"), "x").ok());
-  EXPECT_EQ(e2e::ReadFile(dir.File("all.sql")), "one;\r\ntwo;\r\n");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("all.sql")), "one;\r\ntwo;\r\n");
 }
 
 TEST(IsTemporaryName, OnlyTheCopiesBesideALiveFile) {
@@ -199,16 +200,17 @@ TEST(IsTemporaryName, OnlyTheCopiesBesideALiveFile) {
 }
 
 TEST(RemoveTree, RemovesLinksWithoutFollowingThem) {
-  if (e2e::kWindowsBuild) GTEST_SKIP() << "symbolic links need a privilege";
-  e2e::TempDir dir;
+  if (testsupport::kWindowsBuild)
+    GTEST_SKIP() << "symbolic links need a privilege";
+  testsupport::TempDir dir;
   fs::create_directories(dir.File("keep"));
-  e2e::WriteFile(dir.File("keep/file"), "x");
+  testsupport::WriteFile(dir.File("keep/file"), "x");
   fs::create_directories(dir.File("tree/sub"));
-  e2e::WriteFile(dir.File("tree/sub/a"), "a");
+  testsupport::WriteFile(dir.File("tree/sub/a"), "a");
   fs::create_symlink(dir.File("keep"), dir.File("tree/link"));
   EXPECT_TRUE(RemoveTree(dir.File("tree")).ok());
-  EXPECT_FALSE(e2e::FileExists(dir.File("tree")));
-  EXPECT_EQ(e2e::ReadFile(dir.File("keep/file")), "x");
+  EXPECT_FALSE(testsupport::FileExists(dir.File("tree")));
+  EXPECT_EQ(testsupport::ReadFile(dir.File("keep/file")), "x");
 }
 
 }  // namespace

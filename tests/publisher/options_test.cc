@@ -8,7 +8,7 @@
 namespace publisher {
 namespace {
 
-ParsedOptions Parse(std::vector<std::string_view> args) {
+ParsedOptions Parse(const std::vector<std::string_view>& args) {
   return ParseOptions(args);
 }
 

@@ -8,22 +8,16 @@
 #include <string_view>
 
 #include "common/areadesc.h"
-#include "tests/support/lines.h"
 
 namespace areadesc {
 
-// Shows an area description as its nine lines when an expectation fails.
-inline void PrintTo(const AreaDesc& desc, std::ostream* os) {
-  *os << "{" << desc.file_list_path << " | " << desc.page_title << " | "
-      << desc.background << " | " << static_cast<unsigned>(desc.reserved)
-      << " | " << desc.page_file_name << " | " << desc.download_prefix << " | "
-      << desc.back_link_text << " | " << desc.back_link_address << " | "
-      << static_cast<unsigned>(desc.header_line_count) << "}";
-}
+/// Shows an area description as its nine lines when an expectation fails.
+/// GoogleTest finds a printer in the namespace of the type alone.
+void PrintTo(const AreaDesc& desc, std::ostream* os);
 
 }  // namespace areadesc
 
-namespace areatest {
+namespace testsupport {
 
 /// An area description file, line by line as the files hold them (numbers
 /// as text, so that a test can write any line). The defaults are area 1 of
@@ -41,22 +35,11 @@ struct AreaFile {
   std::string header_lines = "0";
 
   /// The file's bytes: the nine lines, each ended by CR LF.
-  std::string Bytes() const {
-    return e2e::CrLfLines({listing, title, background, reserved, page,
-                           download_prefix, back_link_text, back_link_address,
-                           header_lines});
-  }
+  std::string Bytes() const;
 };
 
 /// A 96-byte directory list record as PCBoard writes it: the file list path
 /// in bytes 0-29 and the description in 60-94, both padded with blanks.
-inline std::string DirListRecord(std::string_view path,
-                                 std::string_view title) {
-  std::string record(path);
-  record.resize(60, ' ');
-  record += title;
-  record.resize(96, ' ');
-  return record;
-}
+std::string DirListRecord(std::string_view path, std::string_view title);
 
-}  // namespace areatest
+}  // namespace testsupport

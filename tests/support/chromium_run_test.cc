@@ -38,7 +38,7 @@ class PathOnly {
 // Writes an executable shell script `chromium` into `folder`.
 void WriteFakeBrowser(const std::string& folder, const std::string& body) {
   const std::string path = folder + "/chromium";
-  e2e::WriteFile(path, "#!/bin/sh\n" + body);
+  testsupport::WriteFile(path, "#!/bin/sh\n" + body);
   ASSERT_EQ(chmod(path.c_str(), 0755), 0);
 }
 
@@ -63,14 +63,15 @@ bool ProcessGone(pid_t pid) {
 }
 
 TEST(ChromiumRun, MissingBrowserFailsWithTheInstallHint) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   static std::string scratch;
-  static chromium::Outcome outcome;
+  static testsupport::BrowserOutcome outcome;
   scratch = dir.path();
   {
     PathOnly path(dir.path());
     EXPECT_NONFATAL_FAILURE(
-        outcome = chromium::Run({"--dump-dom"}, "about:blank", scratch, true),
+        outcome = testsupport::RunBrowser({"--dump-dom"}, "about:blank",
+                                          scratch, true),
         "chromium not found in PATH; install the browser for the page tests: "
         "apt-get install chromium");
   }
@@ -78,32 +79,33 @@ TEST(ChromiumRun, MissingBrowserFailsWithTheInstallHint) {
 }
 
 TEST(ChromiumRun, HangingRunIsKilledWithTheProcessesItStarted) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   const std::string helper_pid = dir.File("helper.pid");
   const auto start = std::chrono::steady_clock::now();
-  const chromium::Outcome outcome = chromium::RunOnce(
+  const testsupport::BrowserOutcome outcome = testsupport::RunBrowserOnce(
       "/bin/sh", {"-c", "sleep 60 & echo $! > " + helper_pid + "; sleep 60"},
       dir.path(), std::chrono::seconds(1));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.problem, "no end within 1 s");
-  const std::string pid_text = e2e::ReadFile(helper_pid);
+  const std::string pid_text = testsupport::ReadFile(helper_pid);
   ASSERT_FALSE(pid_text.empty());
   EXPECT_TRUE(ProcessGone(std::stoi(pid_text)));
 }
 
 TEST(ChromiumRun, CrashIsTriedOnceMoreWithAFreshProfile) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   // Crashes when no earlier try left its mark; prints its arguments.
   WriteFakeBrowser(dir.path(), "mark=" + dir.File("tried") +
                                    "\n"
                                    "if [ ! -e \"$mark\" ]; then : > \"$mark\"; "
                                    "kill -SEGV $$; fi\n"
                                    "for a in \"$@\"; do echo \"$a\"; done\n");
-  chromium::Outcome outcome;
+  testsupport::BrowserOutcome outcome;
   {
     PathOnly path(dir.path());
-    outcome = chromium::Run({"--dump-dom"}, "file:///x.htm", dir.path(), true);
+    outcome = testsupport::RunBrowser({"--dump-dom"}, "file:///x.htm",
+                                      dir.path(), true);
   }
   ASSERT_TRUE(outcome.ok) << outcome.problem;
   std::string expected =
@@ -119,15 +121,15 @@ TEST(ChromiumRun, CrashIsTriedOnceMoreWithAFreshProfile) {
 }
 
 TEST(ChromiumRun, SecondFailureIsATestFailure) {
-  e2e::TempDir dir;
+  testsupport::TempDir dir;
   WriteFakeBrowser(dir.path(), "exit 3\n");
   static std::string scratch;
-  static chromium::Outcome outcome;
+  static testsupport::BrowserOutcome outcome;
   scratch = dir.path();
   {
     PathOnly path(dir.path());
     EXPECT_NONFATAL_FAILURE(
-        outcome = chromium::Run({}, "file:///x.htm", scratch, false),
+        outcome = testsupport::RunBrowser({}, "file:///x.htm", scratch, false),
         "chromium failed twice on file:///x.htm: exit code 3");
   }
   EXPECT_FALSE(outcome.ok);

@@ -1,7 +1,7 @@
 // The host a test build is for, for the few tests that hold on one host only.
 #pragma once
 
-namespace e2e {
+namespace testsupport {
 
 /// True in the Windows build of the tests.
 #if defined(_WIN32)
@@ -10,4 +10,4 @@ inline constexpr bool kWindowsBuild = true;
 inline constexpr bool kWindowsBuild = false;
 #endif
 
-}  // namespace e2e
+}  // namespace testsupport

@@ -9,7 +9,32 @@
 
 #include "tests/support/program_run.h"
 
-namespace e2e {
+namespace testsupport {
+
+StartedProgram::StartedProgram(const std::string&,
+                               const std::vector<std::string>&,
+                               const std::string&, const RunOptions&) {}
+
+StartedProgram::~StartedProgram() = default;
+
+void StartedProgram::CloseOut() {}
+
+bool StartedProgram::Ended() { return true; }
+
+RunResult StartedProgram::Finish() {
+  RunResult result;
+  result.err = "the Windows build of the tests starts no program";
+  return result;
+}
+
+int StartedProgram::Stop(int, int) { return -1; }
+
+RunResult RunProgram(const std::string& binary, const std::vector<std::string>&,
+                     const std::string&, const RunOptions&) {
+  RunResult result;
+  result.err = "the Windows build of the tests starts no program: " + binary;
+  return result;
+}
 
 bool ProgramsAreWindows() { return true; }
 
@@ -19,14 +44,18 @@ bool SkipCaseOnWindows(std::string_view what, const char* posix_only) {
   return true;
 }
 
-RunResult RunProgram(const std::string& binary, const std::vector<std::string>&,
-                     const std::string&) {
-  return {-1, "",
-          "the Windows build of the tests starts no program: " + binary};
+std::string PathAsProgramsNameIt(const std::string& path) { return path; }
+
+std::vector<std::string> ProgramCommand(const std::string& binary) {
+  return {binary};
 }
+
+std::string FaultInjectorPreload() { return ""; }
 
 std::string FindInFolders(std::string_view, std::string_view) { return ""; }
 
 std::string FindInPath(std::string_view) { return ""; }
 
-}  // namespace e2e
+std::string FindInstalledProgram(std::string_view) { return ""; }
+
+}  // namespace testsupport

@@ -9,7 +9,7 @@
 
 #include "gtest/gtest.h"
 
-namespace e2e {
+namespace testsupport {
 
 std::string MakeTempDirectory(std::string_view prefix) {
   namespace fs = std::filesystem;
@@ -38,4 +38,4 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-}  // namespace e2e
+}  // namespace testsupport

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace e2e {
+namespace testsupport {
 
 /// Makes a new, empty folder named `prefix` and six random letters and
 /// digits in the folder for temporary files (TMPDIR on POSIX systems, TMP
@@ -35,4 +35,4 @@ class TempDir {
   bool keep_ = false;
 };
 
-}  // namespace e2e
+}  // namespace testsupport

@@ -98,11 +98,11 @@ Result<std::pair<std::string, std::string>> PlaceLink(const ListingLink& link,
     target = *found;
   }
   const std::string at = root + "/" + name;
-  if (const Status made = MakeFolders(at.substr(0, at.find_last_of('/')));
+  if (Status made = MakeFolders(at.substr(0, at.find_last_of('/')));
       !made.ok()) {
     return Failure{made.failure()};
   }
-  if (const Status placed = Place(target, at); !placed.ok()) {
+  if (Status placed = Place(target, at); !placed.ok()) {
     return Failure{placed.failure()};
   }
   return std::pair(name, target);
@@ -117,7 +117,7 @@ Status PlaceWorkFiles(const Settings& settings, const Board& board,
       {"header.dat", &board.legacy_template}};
   for (const auto& [name, found] : inputs) {
     if (found->empty()) continue;
-    const Status placed =
+    Status placed =
         Place(settings.work + "/" + *found, folder + "/" + std::string(name));
     if (!placed.ok()) return placed;
   }
@@ -156,8 +156,7 @@ Status AreaFolders::PlaceCopy(const BoardArea& area, const std::string& folder,
                               bool reuse) {
   const std::string page = WithSlashes(area.file.desc.page_file_name);
   if (page.find('/') != std::string::npos) {
-    const Status made =
-        MakeFolders(folder + "/" + page.substr(0, page.rfind('/')));
+    Status made = MakeFolders(folder + "/" + page.substr(0, page.rfind('/')));
     if (!made.ok()) return made;
   }
   const std::string dat = folder + "/" + area.dat;
@@ -194,7 +193,7 @@ Result<AreaFolder> AreaFolders::Own(const BoardArea& area, std::size_t climb) {
   if (!link.ok()) return Failure{link.failure()};
   const auto linked = PlaceLink(*link, made.root);
   if (!linked.ok()) return Failure{linked.failure()};
-  if (const Status copied = PlaceCopy(area, made.folder, false); !copied.ok()) {
+  if (Status copied = PlaceCopy(area, made.folder, false); !copied.ok()) {
     return Failure{copied.failure()};
   }
   return made;
@@ -226,7 +225,7 @@ Result<AreaFolder> AreaFolders::Take(const BoardArea& area) {
     slot.links.emplace(link->name, link->target);
     if (linked->first != link->name) slot.links.insert(*linked);
   }
-  if (const Status copied = PlaceCopy(area, slot.folder, true); !copied.ok()) {
+  if (Status copied = PlaceCopy(area, slot.folder, true); !copied.ok()) {
     RemoveIfThere(slot.folder + "/" + area.dat);
     return Failure{copied.failure()};
   }
@@ -241,7 +240,7 @@ Result<AreaFolder> AreaFolders::Take(const BoardArea& area) {
 
 Status AreaFolders::Give(const AreaFolder& folder, const BoardArea& area) {
   if (folder.slot < 0) {
-    const Status removed = RemoveTree(folder.root);
+    Status removed = RemoveTree(folder.root);
     RemoveIfThere(folder.log);
     return removed;
   }
@@ -259,7 +258,7 @@ Status AreaFolders::Give(const AreaFolder& folder, const BoardArea& area) {
                                   std::string("pcboard.sql")}) {
     if (name == "pcboard.sql" && !settings_.options.sql) continue;
     if (name != "pcboard.sql" && folder.page_gone) continue;
-    const Status removed = RemoveIfThere(folder.folder + "/" + name);
+    Status removed = RemoveIfThere(folder.folder + "/" + name);
     if (status.ok()) status = removed;
   }
   const std::string log = folder.folder + "/error.txt";
@@ -268,7 +267,7 @@ Status AreaFolders::Give(const AreaFolder& folder, const BoardArea& area) {
       board_.run_log.empty() ? std::string("error.txt") : board_.run_log, true);
   if (own.error == 0 && own.kind == platform::Kind::kFile &&
       (work.error != 0 || work.id != own.id)) {
-    const Status removed = RemoveIfThere(log);
+    Status removed = RemoveIfThere(log);
     if (status.ok()) status = removed;
   }
   // A folder that could not be cleaned serves no other area.

@@ -172,7 +172,7 @@ void FinishArea(const Settings& settings, Board& board, AreaRun& run,
     AppendRunLog(run.folder, board);
   } else if (SaysNoUpdate(report.said)) {
     report.outcome = AreaOutcome::kSkipped;
-  } else if (const Status published = PublishArea(settings, board, run);
+  } else if (Status published = PublishArea(settings, board, run);
              published.ok()) {
     report.outcome = AreaOutcome::kMade;
     report.page = run.area->file.desc.page_file_name;
@@ -184,8 +184,7 @@ void FinishArea(const Settings& settings, Board& board, AreaRun& run,
 
 void Clean(AreaFolders& folders, AreaRun& run) {
   if (!run.has_folder) return;
-  if (const Status cleaned = folders.Give(run.folder, *run.area);
-      !cleaned.ok()) {
+  if (Status cleaned = folders.Give(run.folder, *run.area); !cleaned.ok()) {
     run.report.cleanup = cleaned.failure();
   }
 }

@@ -221,7 +221,7 @@ std::string PageNameProblem(std::string_view page, bool web_root,
 
 Result<Board> ReadBoard(const Settings& settings) {
   Board board;
-  if (const Status found = FindDirList(settings, board); !found.ok()) {
+  if (Status found = FindDirList(settings, board); !found.ok()) {
     return Failure{found.failure()};
   }
   const platform::FolderListing listing = platform::ListFolder(settings.work);

@@ -129,8 +129,8 @@ IndexRow IndexRowOf(const Settings& settings, const BoardArea& area,
       settings.live + "/" + WithSlashes(desc.page_file_name), true);
   if (made.error == 0) {
     row.made = platform::LocalTimeText(made.modified);
-    rows.sitemap.push_back(
-        {desc.page_file_name, *ParseIsoDate(row.made.substr(0, 10))});
+    rows.sitemap.push_back({desc.page_file_name,
+                            ParseIsoDate(row.made.substr(0, 10)).value_or(0)});
   }
   // A page name refused for a whole area file is no page of this area.
   if (!desc.page_file_name.empty() &&
@@ -167,7 +167,7 @@ void CollectRows(const Settings& settings, const Board& board,
 Status PutPageLive(const Settings& settings, const std::string& name,
                    const std::string& text) {
   const std::string made = settings.temp + "/" + name;
-  if (const Status written = WriteNewFile(made, text); !written.ok()) {
+  if (Status written = WriteNewFile(made, text); !written.ok()) {
     return written;
   }
   return PutLive(made, {settings.live, name}, settings.mode);
@@ -192,9 +192,9 @@ bool IsOwnIndex(const std::string& path) {
 
 // The board's own index.htm, served as it is; empty when it has none.
 std::string OwnIndex(const Settings& settings, const Board& board) {
-  const std::string own = board.work_names.Find("index.htm");
+  std::string own = board.work_names.Find("index.htm");
   if (settings.web_root && !own.empty() && IsOwnIndex(own)) return own;
-  const std::string live = settings.live + "/index.htm";
+  std::string live = settings.live + "/index.htm";
   if (platform::Inspect(live, true).error == 0 && IsOwnIndex(live)) {
     return live;
   }
@@ -227,7 +227,7 @@ bool MakeSearch(const Settings& settings, const Board& board,
 // index.htm: the board's own is kept (and served); else the publisher's.
 bool MakeIndex(const Settings& settings, const Board& board,
                const std::string& page, BoardPagesOutcome& outcome) {
-  const std::string own = OwnIndex(settings, board);
+  std::string own = OwnIndex(settings, board);
   if (!own.empty()) {
     outcome.lines += "index.htm: the board's own, kept\n";
     if (own == settings.live + "/index.htm") return true;
@@ -260,7 +260,7 @@ void RemoveOldSearchData(const Settings& settings, const std::string& current,
                          BoardPagesOutcome& outcome) {
   for (const std::string& name : platform::ListFolder(settings.live).names) {
     if (!IsSearchDataName(name) || name == current || name == before) continue;
-    if (const Status removed = RemoveTree(settings.live + "/" + name);
+    if (Status removed = RemoveTree(settings.live + "/" + name);
         !removed.ok()) {
       outcome.failures.push_back(removed.failure());
     }

@@ -183,7 +183,7 @@ Status CopyOver(const std::string& from, const LiveName& to,
   const Result<std::string> temp =
       CopyIntoNewFile(from, to.folder, BaseName(to.name));
   if (!temp.ok()) return temp.status();
-  const Status renamed = RenameLive(*temp, to, permissions);
+  Status renamed = RenameLive(*temp, to, permissions);
   if (!renamed.ok()) platform::RemoveFile(*temp);
   return renamed;
 }
@@ -191,7 +191,7 @@ Status CopyOver(const std::string& from, const LiveName& to,
 }  // namespace
 
 Status PutLive(const std::string& from, const LiveName& to, LiveMode mode) {
-  if (const Status folders = MakeLiveFolders(to); !folders.ok()) {
+  if (Status folders = MakeLiveFolders(to); !folders.ok()) {
     return folders;
   }
   const Result<unsigned> permissions = LivePermissions(to, mode);
@@ -204,13 +204,13 @@ Status PutLive(const std::string& from, const LiveName& to, LiveMode mode) {
   if (!platform::IsCrossDevice(renamed)) {
     return CallFailure("put " + to.name + " live in", to.folder, renamed);
   }
-  const Status copied = CopyOver(from, to, *permissions);
+  Status copied = CopyOver(from, to, *permissions);
   if (copied.ok()) platform::RemoveFile(from);
   return copied;
 }
 
 Status CopyLive(const std::string& from, const LiveName& to, LiveMode mode) {
-  if (const Status folders = MakeLiveFolders(to); !folders.ok()) {
+  if (Status folders = MakeLiveFolders(to); !folders.ok()) {
     return folders;
   }
   const Result<unsigned> permissions = LivePermissions(to, mode);
@@ -394,7 +394,7 @@ Status MakeFolders(const std::string& path) {
   }
   const std::size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0) {
-    if (const Status above = MakeFolders(path.substr(0, slash)); !above.ok()) {
+    if (Status above = MakeFolders(path.substr(0, slash)); !above.ok()) {
       return above;
     }
   }

@@ -118,7 +118,7 @@ void RemoveLeftovers(const std::string& folder, bool state,
               : IsTemporaryName(name) || (name.starts_with(old_temp) &&
                                           name.size() == old_temp.size() + 6);
     if (!left) continue;
-    if (const Status removed = RemoveTree(folder + "/" + name); !removed.ok()) {
+    if (Status removed = RemoveTree(folder + "/" + name); !removed.ok()) {
       notes.push_back(removed.failure() + " (left by an earlier publish)");
     }
   }
@@ -188,11 +188,11 @@ std::optional<EarlyEnd> PrepareWork(Settings& settings, Prepared& prepared) {
         "cannot find the program quilldex (give its folder with -b)");
   }
   if (settings.web_root) {
-    if (const Status made = MakeFolders(settings.live); !made.ok()) {
+    if (Status made = MakeFolders(settings.live); !made.ok()) {
       return FailureEnd(made.failure());
     }
   }
-  if (const Status made = MakeFolders(settings.state); !made.ok()) {
+  if (Status made = MakeFolders(settings.state); !made.ok()) {
     return FailureEnd(made.failure());
   }
   LockOutcome locked =

@@ -120,7 +120,7 @@ bool PrepareServing(const Settings& settings, const Board& board, Tally& tally,
     const Result<std::string> repaired = RepairSqlFile(settings, board);
     if (!repaired.ok()) ShowFailure(tally, repaired.failure());
     if (repaired.ok()) platform::WriteAll(2, *repaired);
-  } else if (const Status made = MakeStatementFolder(settings); !made.ok()) {
+  } else if (Status made = MakeStatementFolder(settings); !made.ok()) {
     ShowFailure(tally, made.failure());
   }
   return true;
@@ -142,7 +142,7 @@ void RunTheAreas(const Settings& settings, Board& board, Console& console,
 void FinishBoard(const Settings& settings, const Board& board, Console& console,
                  Tally& tally) {
   if (settings.options.sql && !settings.options.sql_append) {
-    if (const Status written = WriteSqlFile(settings, board); !written.ok()) {
+    if (Status written = WriteSqlFile(settings, board); !written.ok()) {
       ShowFailure(tally, written.failure());
     }
   }
@@ -241,7 +241,7 @@ int Publish(const Options& options) {
   }
   for (const std::string& note : prepared.notes) Console::Error(note);
   const int code = PublishBoard(settings);
-  if (const Status removed = RemoveTree(settings.temp); !removed.ok()) {
+  if (Status removed = RemoveTree(settings.temp); !removed.ok()) {
     Console::Error(removed.failure());
   }
   return code;

@@ -4,7 +4,6 @@
 // run (the programs' text-file layer, which does, is not used here).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -34,22 +33,24 @@ class Status {
   std::string failure_;
 };
 
-/// A value, or a Failure.
+/// A value, or a Failure. The value is read only once ok() said so; a
+/// Result that failed holds a value made by T's default constructor.
 template <typename T>
 class Result {
  public:
-  Result(T value) : value_(std::move(value)) {}                    // NOLINT
+  Result(T value) : value_(std::move(value)), ok_(true) {}        // NOLINT
   Result(Failure failure) : failure_(std::move(failure.words)) {}  // NOLINT
-  bool ok() const { return value_.has_value(); }
-  T& operator*() { return *value_; }
-  const T& operator*() const { return *value_; }
-  T* operator->() { return &*value_; }
-  const T* operator->() const { return &*value_; }
+  bool ok() const { return ok_; }
+  T& operator*() { return value_; }
+  const T& operator*() const { return value_; }
+  T* operator->() { return &value_; }
+  const T* operator->() const { return &value_; }
   const std::string& failure() const { return failure_; }
   Status status() const { return ok() ? Status() : Status(Failure{failure_}); }
 
  private:
-  std::optional<T> value_;
+  T value_{};
+  bool ok_ = false;
   std::string failure_;
 };
 

@@ -199,7 +199,7 @@ char32_t BoardCharacter(unsigned char byte, BoardTextKind kind,
 char FoldedLetter(char32_t c) {
   if (c >= 0xC0 && c <= 0xFF) {
     const char folded = kLatin1Folded[c - 0xC0];
-    return folded == '-' ? 0 : folded;
+    return folded == '-' ? '\0' : folded;
   }
   switch (c) {
     case 0x0131:

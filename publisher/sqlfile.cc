@@ -24,7 +24,7 @@ Status RemoveGoneAreas(const std::string& folder, const FolderNames& kept,
         number.size() > 19 || std::stoull(number) <= records) {
       continue;
     }
-    if (const Status removed = RemoveTree(folder + "/" + name); !removed.ok()) {
+    if (Status removed = RemoveTree(folder + "/" + name); !removed.ok()) {
       return removed;
     }
   }
@@ -50,10 +50,10 @@ Status WriteSqlFile(const Settings& settings, const Board& board) {
     if (kept.Find(name) == name) parts.push_back(folder + "/" + name);
   }
   const std::string made = settings.temp + "/pcboard.sql";
-  if (const Status written = Concatenate(parts, made); !written.ok()) {
+  if (Status written = Concatenate(parts, made); !written.ok()) {
     return written;
   }
-  if (const Status live =
+  if (Status live =
           PutLive(made, {settings.work, SqlFileName(board)}, settings.mode);
       !live.ok()) {
     return live;
@@ -75,7 +75,7 @@ Result<std::string> RepairSqlFile(const Settings& settings,
   if (bytes->empty() || bytes->ends_with("\n")) return std::string();
   const std::size_t whole =
       bytes->rfind('\n') == std::string::npos ? 0 : bytes->rfind('\n') + 1;
-  if (const Status cut = CutBackTo(path, whole); !cut.ok()) {
+  if (Status cut = CutBackTo(path, whole); !cut.ok()) {
     return Failure{cut.failure()};
   }
   return "pcboard.sql: the part statement an earlier publish left at its "

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/child_output.h"
@@ -26,15 +27,17 @@ namespace faultrun {
 
 /// What to make the injector do in a run (see faultinject.c).
 struct Fault {
-  std::string call;  // empty: no fault
-  std::string file;
+  std::string call;  // empty: no fault; "*" any call
+  std::string file;  // a name, or a pattern with "*"
   int nth = 1;
   int err = 0;
-  std::string mode = "fail";  // fail, short, shortfail, full
+  std::string mode = "fail";  // fail, short, shortfail, full, kill
 };
 
 struct Options {
   Fault fault;
+  Fault second;                // counted from the call after `fault` was made
+  std::string program;         // FAULT_PROGRAM: the one process to act in
   bool preload = true;         // load the injector at all
   std::string trace;           // FAULT_TRACE, empty for none
   bool stderr_closed = false;  // standard error: a pipe closed at its far end
@@ -70,20 +73,26 @@ inline Result Run(const std::string& binary,
     if (eq != std::string::npos)
       env[entry.substr(0, eq)] = entry.substr(eq + 1);
   }
-  for (const char* name : {"FAULT_CALL", "FAULT_FILE", "FAULT_NTH",
-                           "FAULT_ERRNO", "FAULT_MODE", "FAULT_TRACE"}) {
+  for (const char* name :
+       {"FAULT_CALL", "FAULT_FILE", "FAULT_NTH", "FAULT_ERRNO", "FAULT_MODE",
+        "FAULT_TRACE", "FAULT_PROGRAM", "FAULT_CALL2", "FAULT_FILE2",
+        "FAULT_NTH2", "FAULT_ERRNO2", "FAULT_MODE2"}) {
     env.erase(name);
   }
   if (options.preload) {
     const std::string old = env.count("LD_PRELOAD") ? env["LD_PRELOAD"] : "";
     env["LD_PRELOAD"] = Preload() + (old.empty() ? "" : ":" + old);
     if (!options.trace.empty()) env["FAULT_TRACE"] = options.trace;
-    if (!options.fault.call.empty()) {
-      env["FAULT_CALL"] = options.fault.call;
-      env["FAULT_FILE"] = options.fault.file;
-      env["FAULT_NTH"] = std::to_string(options.fault.nth);
-      env["FAULT_ERRNO"] = std::to_string(options.fault.err);
-      env["FAULT_MODE"] = options.fault.mode;
+    if (!options.program.empty()) env["FAULT_PROGRAM"] = options.program;
+    for (const auto& [fault, suffix] :
+         {std::pair{&options.fault, ""}, std::pair{&options.second, "2"}}) {
+      if (fault->call.empty()) continue;
+      const std::string end = suffix;
+      env["FAULT_CALL" + end] = fault->call;
+      env["FAULT_FILE" + end] = fault->file;
+      env["FAULT_NTH" + end] = std::to_string(fault->nth);
+      env["FAULT_ERRNO" + end] = std::to_string(fault->err);
+      env["FAULT_MODE" + end] = fault->mode;
     }
   }
   std::vector<std::string> env_strings;

@@ -61,7 +61,17 @@ struct BoardRows {
   std::vector<AreaSummary> summaries;  // the new rows point into these
   std::vector<IndexRow> index;
   std::vector<NewRow> new_files;
+  // Listings and live pages that are there but could not be read: rows
+  // made without them would tell of files and pages that are not so.
+  std::vector<std::string> failures;
 };
+
+// A failure to read a listing, unless the listing is simply not there (its
+// area failed and shows no files).
+bool IsReadFailure(const Result<std::string>& listing) {
+  if (!listing.ok()) return true;
+  return !platform::IsNotFound(platform::Inspect(*listing, true).error);
+}
 
 BoardRows SummarizeAreas(const Settings& settings, const Board& board,
                          bool upper_case_links, long new_since) {
@@ -80,6 +90,8 @@ BoardRows SummarizeAreas(const Settings& settings, const Board& board,
       summary =
           SummarizeListing(*bytes, desc.header_line_count, desc.download_prefix,
                            upper_case_links, new_since, settings.code_page);
+    } else if (IsReadFailure(listing)) {
+      rows.failures.push_back(bytes.failure());
     }
     IndexRow& row = rows.index.emplace_back();
     row.number = std::to_string(area.number);
@@ -89,9 +101,14 @@ BoardRows SummarizeAreas(const Settings& settings, const Board& board,
     row.files = summary.files;
     row.total_size = summary.total_size;
     row.newest = pagegen::EscapeHtml(summary.newest_text, settings.code_page);
-    const platform::EntryInfo made = platform::Inspect(
-        settings.live + "/" + WithSlashes(desc.page_file_name), true);
-    if (made.error == 0) row.made = platform::LocalTimeText(made.modified);
+    const std::string live =
+        settings.live + "/" + WithSlashes(desc.page_file_name);
+    const platform::EntryInfo made = platform::Inspect(live, true);
+    if (made.error == 0) {
+      row.made = platform::LocalTimeText(made.modified);
+    } else if (!platform::IsNotFound(made.error)) {
+      rows.failures.push_back(CallFailure("look at", live, made.error).words);
+    }
     for (const NewFile& file : summary.new_files) {
       rows.new_files.push_back({desc.page_file_name, row.title, &file});
     }
@@ -136,10 +153,11 @@ bool MakeIndex(const Settings& settings, const Board& board,
   const Status put = PutPageLive(settings, "index.htm", page);
   if (put.ok()) {
     outcome.lines += "index.htm made\n";
-  } else {
-    outcome.failures.push_back(put.failure());
+    return true;
   }
-  return put.ok();
+  outcome.failures.push_back(put.failure());
+  // The index that was live stays live, and new.htm links it.
+  return platform::Inspect(live, true).error == 0;
 }
 
 }  // namespace
@@ -165,6 +183,14 @@ BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board) {
   const BoardRows rows =
       SummarizeAreas(settings, board, frame->upper_case_links,
                      today - settings.options.new_days);
+  if (!rows.failures.empty()) {
+    // The pages that are live stay, whole, rather than new ones that leave
+    // out what could not be read.
+    for (const std::string& failure : rows.failures) {
+      outcome.failures.push_back(failure + ": no index.htm and new.htm");
+    }
+    return outcome;
+  }
   const bool index_there = MakeIndex(
       settings, board,
       IndexPage(frame->frame, settings.options.title, date, rows.index,

@@ -57,6 +57,17 @@ TEST(PublisherFault, BoardPagesAreOldOrNewWholeAndTheExitCodeSaysSo) {
        "cannot put index.htm live",
        "new.htm",
        false},
+      // A failing disk is no wrong command line.
+      {"a work folder that cannot be looked at",
+       {"stat", "board", 1, EIO},
+       "cannot look at",
+       "index.htm",
+       true},
+      {"a configuration file that cannot be looked at",
+       {"stat", "board.cfg", 1, EACCES},
+       "cannot look at",
+       "index.htm",
+       true},
   };
   int i = 0;
   for (const auto& c : kCases) {

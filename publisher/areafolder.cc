@@ -222,8 +222,9 @@ Result<AreaFolder> AreaFolders::Take(const BoardArea& area) {
   if (!link->name.empty() && !slot.links.contains(link->name)) {
     const auto linked = PlaceLink(*link, slot.folder);
     if (!linked.ok()) return Failure{linked.failure()};
-    slot.links.emplace(link->name, link->target);
-    if (linked->first != link->name) slot.links.insert(*linked);
+    // What was made: the link itself, or where links cannot be made the
+    // listing file alone, which serves no other listing of that folder.
+    slot.links.insert(*linked);
   }
   if (Status copied = PlaceCopy(area, slot.folder, true); !copied.ok()) {
     RemoveIfThere(slot.folder + "/" + area.dat);

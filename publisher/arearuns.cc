@@ -211,8 +211,8 @@ std::string AfterBanner(std::string_view output) {
   return text.substr(start);
 }
 
-int RunAreas(const Settings& settings, Board& board,
-             const AreaRunHooks& hooks) {
+AreaRunsEnd RunAreas(const Settings& settings, Board& board,
+                     const AreaRunHooks& hooks) {
   std::vector<AreaRun> runs(board.areas.size());
   for (std::size_t i = 0; i < runs.size(); ++i) {
     runs[i].area = &board.areas[i];
@@ -223,6 +223,7 @@ int RunAreas(const Settings& settings, Board& board,
   platform::Children children;
   std::size_t next = 0, next_report = 0, done = 0, failed = 0;
   int stop_signal = 0;
+  bool runs_lost = false;
   const auto end_area = [&](AreaRun& run) {
     Clean(folders, run);
     run.done = true;
@@ -256,12 +257,15 @@ int RunAreas(const Settings& settings, Board& board,
     }
     if (end.pid < 0) {
       // The wait itself failed: the runs under way are lost to it, and
-      // their areas failed.
+      // their areas failed. Their folders stay theirs, as they may still be
+      // at work there.
       for (AreaRun& run : runs) {
         if (run.pid < 0 || run.done) continue;
         run.report.reason =
             CallFailure("wait for quilldex on", run.area->dat, end.error).words;
+        run.has_folder = false;
         end_area(run);
+        runs_lost = true;
       }
       children.running.clear();
       continue;
@@ -275,7 +279,7 @@ int RunAreas(const Settings& settings, Board& board,
     }
   }
   report_ready();
-  return stop_signal;
+  return {stop_signal, runs_lost};
 }
 
 }  // namespace publisher

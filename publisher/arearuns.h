@@ -41,10 +41,19 @@ struct AreaRunHooks {
   std::function<bool()> keep_going;
 };
 
+/// How the area runs ended: the stop signal that ended them early (0 when
+/// none came), and whether a failed wait lost runs that may still be at
+/// work in the run's temporary folder.
+struct AreaRunsEnd {
+  int stop_signal = 0;
+  bool runs_lost = false;
+};
+
 /// Runs every area of the board. A stop request (SIGINT, SIGTERM, SIGHUP,
-/// Ctrl-C) lets the runs under way finish and starts no other; its signal
-/// number is given, 0 when none came.
-int RunAreas(const Settings& settings, Board& board, const AreaRunHooks& hooks);
+/// Ctrl-C) lets the runs under way finish and starts no other. A wait that
+/// fails fails the areas under way; their folders are left to them.
+AreaRunsEnd RunAreas(const Settings& settings, Board& board,
+                     const AreaRunHooks& hooks);
 
 /// A program's console text after its banner (which ends with its seventh
 /// line and an empty eighth), CR removed; all of it when no banner is found.

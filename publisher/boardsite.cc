@@ -66,19 +66,32 @@ struct BoardRows {
   std::vector<FeedEntry> feed;
   std::vector<SearchArea> search;
   std::vector<SitemapPage> sitemap;
+  // Listings and live pages that are there but could not be read: pages
+  // made without them would tell of files and pages that are not so.
+  std::vector<std::string> failures;
 };
 
-// An area's listing summed up; an empty summary when it cannot be read.
+// An area's listing summed up; an empty summary when there is none (its
+// area failed and shows no files), and a failure noted when it is there
+// but cannot be read.
 AreaSummary SummarizeArea(const Settings& settings, const BoardArea& area,
                           bool upper_case_links, long new_since,
-                          bool list_every_file) {
+                          bool list_every_file, BoardRows& rows) {
   if (area.file.state != AreaFileState::kWhole) return {};
   const areadesc::AreaDesc& desc = area.file.desc;
   const Result<std::string> listing =
       FindBoardName(desc.file_list_path, settings.drives);
-  if (!listing.ok()) return {};
+  if (!listing.ok()) {
+    rows.failures.push_back(listing.failure());
+    return {};
+  }
   const Result<std::string> bytes = ReadWholeFile(*listing, *listing);
-  if (!bytes.ok()) return {};
+  if (!bytes.ok()) {
+    if (!platform::IsNotFound(platform::Inspect(*listing, true).error)) {
+      rows.failures.push_back(bytes.failure());
+    }
+    return {};
+  }
   return SummarizeListing(*bytes, desc.header_line_count, desc.download_prefix,
                           upper_case_links, new_since, settings.code_page,
                           list_every_file);
@@ -95,7 +108,7 @@ void SummarizeAreas(const Settings& settings, const Board& board,
   for (const BoardArea& area : board.areas) {
     rows.summaries.push_back(SummarizeArea(settings, area, upper_case_links,
                                            first_pass_since,
-                                           !settings.options.no_search));
+                                           !settings.options.no_search, rows));
   }
   if (!newest) return;
   long last = 0;
@@ -107,7 +120,7 @@ void SummarizeAreas(const Settings& settings, const Board& board,
   for (std::size_t i = 0; i < board.areas.size(); ++i) {
     rows.summaries[i].new_files =
         SummarizeArea(settings, board.areas[i], upper_case_links,
-                      window.FirstDay(), false)
+                      window.FirstDay(), false, rows)
             .new_files;
   }
 }
@@ -125,8 +138,12 @@ IndexRow IndexRowOf(const Settings& settings, const BoardArea& area,
   row.files = summary.files;
   row.total_size = summary.total_size;
   row.newest = summary.newest ? summary.newest->days : 0;
-  const platform::EntryInfo made = platform::Inspect(
-      settings.live + "/" + WithSlashes(desc.page_file_name), true);
+  const std::string live =
+      settings.live + "/" + WithSlashes(desc.page_file_name);
+  const platform::EntryInfo made = platform::Inspect(live, true);
+  if (made.error != 0 && !platform::IsNotFound(made.error)) {
+    rows.failures.push_back(CallFailure("look at", live, made.error).words);
+  }
   if (made.error == 0) {
     row.made = platform::LocalTimeText(made.modified);
     rows.sitemap.push_back({desc.page_file_name,
@@ -235,8 +252,12 @@ bool MakeIndex(const Settings& settings, const Board& board,
                   "", outcome);
   }
   if (settings.options.no_index) return false;
-  return Report(PutPageLive(settings, "index.htm", page), "index.htm made\n",
-                outcome);
+  if (Report(PutPageLive(settings, "index.htm", page), "index.htm made\n",
+             outcome)) {
+    return true;
+  }
+  // The index that was live stays live, and new.htm links it.
+  return platform::Inspect(settings.live + "/index.htm", true).error == 0;
 }
 
 // new.xml and sitemap.xml, for a site with an address.
@@ -295,7 +316,13 @@ void MakePages(const Settings& settings, const Board& board,
   const bool search =
       !settings.options.no_search &&
       MakeSearch(settings, board, frame, rows, date, data_name, outcome);
-  const SiteLinks links{search, !settings.options.site_url.empty()};
+  // A search page that could not go live leaves the one before it live,
+  // whole with its own data: the other pages link it all the same.
+  const bool search_live =
+      search ||
+      (!settings.options.no_search &&
+       platform::Inspect(settings.live + "/search.htm", true).error == 0);
+  const SiteLinks links{search_live, !settings.options.site_url.empty()};
   const bool index =
       MakeIndex(settings, board,
                 IndexPage(frame.frame, settings.options.title, date, rows.index,
@@ -340,6 +367,14 @@ BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board) {
   BoardRows rows;
   SummarizeAreas(settings, board, frame->upper_case_links, window, rows);
   CollectRows(settings, board, frame->upper_case_links, rows);
+  if (!rows.failures.empty()) {
+    // The pages that are live stay, whole, rather than new ones that leave
+    // out what could not be read.
+    for (const std::string& failure : rows.failures) {
+      outcome.failures.push_back(failure + ": the board's pages are kept");
+    }
+    return outcome;
+  }
   MakePages(settings, board, *frame, rows, window, date, outcome);
   return outcome;
 }

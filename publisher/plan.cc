@@ -15,6 +15,17 @@ bool IsRegularFile(const std::string& path) {
   return entry.error == 0 && entry.kind == platform::Kind::kFile;
 }
 
+// What `path` is, or the end of the run when it cannot be looked at for
+// another reason than its absence: a failing disk is no wrong command line.
+std::optional<EarlyEnd> LookAt(const std::string& path,
+                               platform::EntryInfo& entry) {
+  entry = platform::Inspect(path, true);
+  if (entry.error == 0 || platform::IsNotFound(entry.error)) {
+    return std::nullopt;
+  }
+  return FailureEnd(CallFailure("look at", path, entry.error).words);
+}
+
 // The folder with its links resolved; for one not made yet, as written.
 std::string ResolvedFolder(const std::string& path) {
   const std::string real = platform::RealPath(path);
@@ -75,12 +86,17 @@ std::optional<EarlyEnd> TakeFolders(Settings& settings) {
   const Result<std::string> config =
       FindBoardName(options.config, settings.drives);
   if (!config.ok()) return FailureEnd(config.failure());
-  if (!IsRegularFile(*config)) {
+  platform::EntryInfo entry;
+  if (std::optional<EarlyEnd> failed = LookAt(*config, entry)) return failed;
+  if (entry.error != 0 || entry.kind != platform::Kind::kFile) {
     return UsageEnd("configuration file " + options.config + " not found");
   }
   settings.config = platform::AbsolutePath(*config);
   settings.work = platform::AbsolutePath(options.out_dir);
-  if (!platform::IsFolder(settings.work)) {
+  if (std::optional<EarlyEnd> failed = LookAt(settings.work, entry)) {
+    return failed;
+  }
+  if (entry.error != 0 || entry.kind != platform::Kind::kFolder) {
     return UsageEnd("no work folder " + settings.work +
                     " (-o names a folder that must exist)");
   }

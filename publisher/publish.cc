@@ -31,6 +31,7 @@ struct Tally {
   bool logged = false;        // a failed run wrote its failure into error.txt
   bool board_failed = false;  // a board page, pcboard.sql or a served file
   int stop_signal = 0;
+  bool runs_lost = false;  // a failed wait left runs at work
 };
 
 int EndEarly(const EarlyEnd& end) {
@@ -134,7 +135,9 @@ void RunTheAreas(const Settings& settings, Board& board, Console& console,
         console.Progress(done, total, failed);
       },
       [&] { return !console.closed(); }};
-  tally.stop_signal = RunAreas(settings, board, hooks);
+  const AreaRunsEnd end = RunAreas(settings, board, hooks);
+  tally.stop_signal = end.stop_signal;
+  tally.runs_lost = end.runs_lost;
   console.EndProgress();
 }
 
@@ -190,8 +193,9 @@ int Summary(const Settings& settings, const Board& board, Console& console,
   return tally.board_failed ? 1 : 0;
 }
 
-// The publish of the board, once the work folder is ready.
-int PublishBoard(Settings& settings) {
+// The publish of the board, once the work folder is ready. `runs_lost` is
+// set when a failed wait left runs at work in the temporary folder.
+int PublishBoard(Settings& settings, bool& runs_lost) {
   Console console = Console::OfProcess();
   Result<Board> board = ReadBoard(settings);
   if (!board.ok()) {
@@ -218,6 +222,7 @@ int PublishBoard(Settings& settings) {
   Tally tally;
   if (!PrepareServing(settings, *board, tally, code)) return code;
   RunTheAreas(settings, *board, console, tally);
+  runs_lost = tally.runs_lost;
   FinishBoard(settings, *board, console, tally);
   return Summary(settings, *board, console, tally);
 }
@@ -240,8 +245,13 @@ int Publish(const Options& options) {
     return EndEarly(*end);
   }
   for (const std::string& note : prepared.notes) Console::Error(note);
-  const int code = PublishBoard(settings);
-  if (Status removed = RemoveTree(settings.temp); !removed.ok()) {
+  bool runs_lost = false;
+  const int code = PublishBoard(settings, runs_lost);
+  if (runs_lost) {
+    Console::Error("left " + settings.temp +
+                   " to the quilldex runs it lost track of; the next publish "
+                   "removes it");
+  } else if (Status removed = RemoveTree(settings.temp); !removed.ok()) {
     Console::Error(removed.failure());
   }
   return code;

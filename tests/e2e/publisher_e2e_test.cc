@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tests/e2e/publisher_board.h"
 #include "tests/support/area_file.h"
 #include "tests/support/chromium_run.h"
 #include "tests/support/dom_scan.h"
@@ -25,6 +24,7 @@
 #include "tests/support/lines.h"
 #include "tests/support/page_check.h"
 #include "tests/support/program_run.h"
+#include "tests/support/publisher_board.h"
 #include "tests/support/tempdir.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "tests/e2e/publisher_board.h"
 #include "tests/support/example_board.h"
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
+#include "tests/support/publisher_board.h"
 #include "tests/support/tempdir.h"
 
 namespace {

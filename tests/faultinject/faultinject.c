@@ -1,18 +1,33 @@
 /* Fault injector for the end-to-end tests: a library preloaded into a run of
- * a built program (LD_PRELOAD) that stands in front of the C library's file
- * calls. Names are matched by their last part ("pcboard.sql"); a descriptor
- * opened under a name is followed until it is closed, so reads, writes and
- * closes count for that name too.
+ * a built program (LD_PRELOAD) that stands in front of the C library's file,
+ * folder and process calls. Names are matched by their last part
+ * ("pcboard.sql"); a descriptor opened under a name (and a folder opened
+ * with opendir) is followed until it is closed, so reads, writes and closes
+ * count for that name too. Standard output and error count as "<stdout>"
+ * and "<stderr>".
  *
  * Configured by environment variables:
+ *   FAULT_PROGRAM=NAME  acts (traces and fails) only in a process whose
+ *                     program name is NAME ("quilldex-publish"), so that the
+ *                     programs it starts, which inherit the preload and the
+ *                     environment, run clean; unset: in every process
  *   FAULT_TRACE=PATH  appends "CALL NAME\n" to PATH for every call on a named
- *                     file (the trace itself is written with raw system
- *                     calls, so it is neither counted nor traced).
- *   FAULT_CALL=CALL   the call to hit: open read write close fstat stat lstat
- *                     rename link unlink futimens utimensat ftruncate
- *   FAULT_FILE=NAME   the file it must be made on
- *   FAULT_NTH=N       its Nth occurrence on that file (from 1)
- *   FAULT_ERRNO=E     the errno number it fails with
+ *                     file, and "! CALL NAME\n" where a fault is made (the
+ *                     trace itself is written with raw system calls, so it is
+ *                     neither counted nor traced)
+ *   FAULT_CALL=CALL   the call to hit: open (create for an open with O_CREAT
+ *                     and O_EXCL) read write close fstat stat lstat rename
+ *                     (rename, renameat, renameat2) link unlink mkdir rmdir
+ *                     symlink chmod (chmod, fchmod) futimens utimensat
+ *                     ftruncate opendir readdir flock spawn (posix_spawn,
+ *                     on the program's name) wait (waitpid, on "child")
+ *                     sigwait (sigtimedwait, sigwaitinfo, on "signals");
+ *                     "*" for any of them
+ *   FAULT_FILE=NAME   the name it must be made on, where "*" stands for any
+ *                     run of characters ("run-*"); "*" or unset for any
+ *   FAULT_NTH=N       its Nth occurrence (from 1)
+ *   FAULT_ERRNO=E     the errno number it fails with (posix_spawn gives it
+ *                     back as its result)
  *   FAULT_MODE=MODE   fail       the Nth call fails with E (a failing close
  *                                still releases the descriptor, as on Linux)
  *                     short      the Nth write takes half of its bytes
@@ -20,35 +35,78 @@
  *                                the file fails with E, later ones work
  *                     full       the Nth write takes half, then every write
  *                                on any named file fails with E (a disk
- *                                filling up)
+ *                                filling up; standard output and error are
+ *                                no files on that disk)
+ *                     kill       the process ends by SIGKILL at the Nth
+ *                                call, before making it
+ *   FAULT_CALL2, FAULT_FILE2, FAULT_NTH2, FAULT_ERRNO2, FAULT_MODE2
+ *                     a second fault, counted only from the call after the
+ *                     first fault was made: "a second failure after the
+ *                     first" (fail, short, shortfail or kill)
  * Without FAULT_CALL nothing fails. Nothing here allocates memory, so the
  * library works in front of a sanitizer runtime as well. */
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #define MAX_FDS 1024
 #define MAX_NAME 128
+#define MAX_DIRS 64
 
 static char fd_names[MAX_FDS][MAX_NAME]; /* "" when not followed */
 static int trace_fd = -2;                /* -2: not opened yet, -1: none */
+static int active = -1;                  /* -1: FAULT_PROGRAM not read yet */
 static int disk_full = 0;
+static int disk_full_errno = 0;
 static int fail_next_write_fd = -1;
-static long hits = 0;
+static int fail_next_write_errno = 0;
+static int hit_errno = 0; /* the errno of the fault made on this call */
+static int first_made = 0;
+
+/* Folders opened with opendir, by their stream. */
+static struct {
+  DIR* dir;
+  char name[MAX_NAME];
+} dir_names[MAX_DIRS];
+
+/* The two faults a run may ask for, each with its own count. */
+struct Wanted {
+  const char *call, *file, *nth, *err, *mode; /* the variables' names */
+  long hits;
+};
+static struct Wanted wanted[2] = {
+    {"FAULT_CALL", "FAULT_FILE", "FAULT_NTH", "FAULT_ERRNO", "FAULT_MODE", 0},
+    {"FAULT_CALL2", "FAULT_FILE2", "FAULT_NTH2", "FAULT_ERRNO2", "FAULT_MODE2",
+     0}};
 
 static const char* LastPart(const char* path) {
   const char* slash = strrchr(path, '/');
   return slash ? slash + 1 : path;
 }
 
-static void Trace(const char* call, const char* name) {
+/* True in the process the faults are meant for. */
+static int Active(void) {
+  if (active < 0) {
+    const char* program = getenv("FAULT_PROGRAM");
+    active = !program || !*program ||
+             strcmp(program, program_invocation_short_name) == 0;
+  }
+  return active;
+}
+
+static void Trace(const char* mark, const char* call, const char* name) {
   if (trace_fd == -2) {
     const char* path = getenv("FAULT_TRACE");
     trace_fd =
@@ -60,7 +118,8 @@ static void Trace(const char* call, const char* name) {
   if (trace_fd < 0) return;
   char line[MAX_NAME + 32];
   size_t n = 0;
-  for (const char* p = call; *p && n < 20; ++p) line[n++] = *p;
+  for (const char* p = mark; *p && n < 4; ++p) line[n++] = *p;
+  for (const char* p = call; *p && n < 24; ++p) line[n++] = *p;
   line[n++] = ' ';
   for (const char* p = name; *p && n < sizeof line - 1; ++p) line[n++] = *p;
   line[n++] = '\n';
@@ -69,34 +128,71 @@ static void Trace(const char* call, const char* name) {
 }
 
 /* Called for every call on a named file. Gives 0 to let the call go through,
- * or the fault's mode. */
+ * or the fault's mode (with its errno in hit_errno). */
 enum Fault { kNone, kFail, kShort, kShortFail, kFull };
 
-static enum Fault Hit(const char* call, const char* name) {
-  Trace(call, name);
-  const char* want_call = getenv("FAULT_CALL");
-  const char* want_file = getenv("FAULT_FILE");
-  if (!want_call || !want_file || strcmp(call, want_call) != 0 ||
-      strcmp(name, want_file) != 0) {
-    return kNone;
+/* `text` matches `pattern`, in which "*" stands for any run of characters. */
+static int Glob(const char* pattern, const char* text) {
+  if (!*pattern) return !*text;
+  if (*pattern == '*') {
+    for (;; ++text) {
+      if (Glob(pattern + 1, text)) return 1;
+      if (!*text) return 0;
+    }
   }
-  const char* nth = getenv("FAULT_NTH");
-  if (++hits != (nth ? atol(nth) : 1)) return kNone;
-  const char* mode = getenv("FAULT_MODE");
+  return *text && *pattern == *text && Glob(pattern + 1, text + 1);
+}
+
+/* An unset or empty pattern matches anything. */
+static int Matches(const char* pattern, const char* text) {
+  return !pattern || !*pattern || Glob(pattern, text);
+}
+
+/* Whether this call is the one `w` asks for, counting it when it fits. */
+static int IsWanted(struct Wanted* w, const char* call, const char* name) {
+  const char* want_call = getenv(w->call);
+  if (!want_call || !*want_call || !Matches(want_call, call) ||
+      !Matches(getenv(w->file), name)) {
+    return 0;
+  }
+  const char* nth = getenv(w->nth);
+  return ++w->hits == (nth ? atol(nth) : 1);
+}
+
+static enum Fault Hit(const char* call, const char* name) {
+  if (!Active()) return kNone;
+  Trace("", call, name);
+  /* The second fault counts only the calls after the first was made. */
+  struct Wanted* w = IsWanted(&wanted[0], call, name) ? &wanted[0]
+                     : first_made && IsWanted(&wanted[1], call, name)
+                         ? &wanted[1]
+                         : NULL;
+  if (!w) return kNone;
+  first_made = 1;
+  const char* err = getenv(w->err);
+  hit_errno = err ? atoi(err) : EIO;
+  Trace("! ", call, name);
+  const char* mode = getenv(w->mode);
   if (!mode || strcmp(mode, "fail") == 0) return kFail;
   if (strcmp(mode, "short") == 0) return kShort;
   if (strcmp(mode, "shortfail") == 0) return kShortFail;
   if (strcmp(mode, "full") == 0) return kFull;
+  if (strcmp(mode, "kill") == 0) (void)syscall(SYS_kill, getpid(), SIGKILL);
   return kNone;
 }
 
-static int FaultErrno(void) {
-  const char* err = getenv("FAULT_ERRNO");
-  return err ? atoi(err) : EIO;
-}
+static int FaultErrno(void) { return hit_errno; }
 
 static const char* FdName(int fd) {
   return fd >= 0 && fd < MAX_FDS && fd_names[fd][0] ? fd_names[fd] : NULL;
+}
+
+/* The name a write on `fd` counts for: its file's, or the console's. */
+static const char* WriteName(int fd, int* console) {
+  const char* name = FdName(fd);
+  *console = !name && (fd == 1 || fd == 2);
+  if (*console) name = fd == 1 ? "<stdout>" : "<stderr>";
+  return name;
 }
 
 static void Follow(int fd, const char* path) {
@@ -114,7 +210,8 @@ static void Follow(int fd, const char* path) {
 
 static int OpenCommon(const char* which, int dirfd, const char* path, int flags,
                       mode_t mode) {
-  if (Hit("open", LastPart(path)) == kFail) {
+  const int exclusive = (flags & O_CREAT) && (flags & O_EXCL);
+  if (Hit(exclusive ? "create" : "open", LastPart(path)) == kFail) {
     errno = FaultErrno();
     return -1;
   }
@@ -186,12 +283,13 @@ ssize_t read(int fd, void* buffer, size_t count) {
 
 ssize_t write(int fd, const void* buffer, size_t count) {
   REAL(write);
-  const char* name = FdName(fd);
+  int console = 0;
+  const char* name = WriteName(fd, &console);
   if (!name) return real_write(fd, buffer, count);
   const enum Fault fault = Hit("write", name);
-  if (disk_full || fd == fail_next_write_fd) {
+  if ((disk_full && !console) || fd == fail_next_write_fd) {
+    errno = fd == fail_next_write_fd ? fail_next_write_errno : disk_full_errno;
     fail_next_write_fd = -1;
-    errno = FaultErrno();
     return -1;
   }
   switch (fault) {
@@ -202,10 +300,14 @@ ssize_t write(int fd, const void* buffer, size_t count) {
       return -1;
     case kShortFail:
       fail_next_write_fd = fd;
+      fail_next_write_errno = FaultErrno();
       /* fall through */
     case kShort:
     case kFull:
-      if (fault == kFull) disk_full = 1;
+      if (fault == kFull) {
+        disk_full = 1;
+        disk_full_errno = FaultErrno();
+      }
       if (count > 1) count /= 2;
       break;
   }
@@ -351,4 +453,135 @@ int link(const char* from, const char* to) {
 int unlink(const char* path) {
   REAL(unlink);
   return NameFails("unlink", path) ? -1 : real_unlink(path);
+}
+
+/* --------------------------------------------- folders, links and modes */
+
+int mkdir(const char* path, mode_t mode) {
+  REAL(mkdir);
+  return NameFails("mkdir", path) ? -1 : real_mkdir(path, mode);
+}
+
+int rmdir(const char* path) {
+  REAL(rmdir);
+  return NameFails("rmdir", path) ? -1 : real_rmdir(path);
+}
+
+int symlink(const char* target, const char* path) {
+  REAL(symlink);
+  return NameFails("symlink", path) ? -1 : real_symlink(target, path);
+}
+
+int chmod(const char* path, mode_t mode) {
+  REAL(chmod);
+  return NameFails("chmod", path) ? -1 : real_chmod(path, mode);
+}
+
+int fchmod(int fd, mode_t mode) {
+  REAL(fchmod);
+  const char* name = FdName(fd);
+  if (name && Hit("chmod", name) != kNone) {
+    errno = FaultErrno();
+    return -1;
+  }
+  return real_fchmod(fd, mode);
+}
+
+int flock(int fd, int operation) {
+  REAL(flock);
+  const char* name = FdName(fd);
+  if (name && Hit("flock", name) != kNone) {
+    errno = FaultErrno();
+    return -1;
+  }
+  return real_flock(fd, operation);
+}
+
+static const char* DirName(DIR* dir) {
+  for (int i = 0; i < MAX_DIRS; ++i) {
+    if (dir_names[i].dir == dir) return dir_names[i].name;
+  }
+  return NULL;
+}
+
+DIR* opendir(const char* path) {
+  REAL(opendir);
+  if (NameFails("opendir", path)) return NULL;
+  DIR* dir = real_opendir(path);
+  for (int i = 0; dir && i < MAX_DIRS; ++i) {
+    if (dir_names[i].dir) continue;
+    dir_names[i].dir = dir;
+    strncpy(dir_names[i].name, LastPart(path), MAX_NAME - 1);
+    dir_names[i].name[MAX_NAME - 1] = '\0';
+    break;
+  }
+  return dir;
+}
+
+struct dirent* readdir(DIR* dir) {
+  REAL(readdir);
+  const char* name = DirName(dir);
+  if (name && Hit("readdir", name) != kNone) {
+    errno = FaultErrno();
+    return NULL;
+  }
+  return real_readdir(dir);
+}
+
+struct dirent64* readdir64(DIR* dir) {
+  REAL(readdir64);
+  const char* name = DirName(dir);
+  if (name && Hit("readdir", name) != kNone) {
+    errno = FaultErrno();
+    return NULL;
+  }
+  return real_readdir64(dir);
+}
+
+int closedir(DIR* dir) {
+  REAL(closedir);
+  for (int i = 0; i < MAX_DIRS; ++i) {
+    if (dir_names[i].dir == dir) dir_names[i].dir = NULL;
+  }
+  return real_closedir(dir);
+}
+
+/* ------------------------------------------------------------ processes */
+
+int posix_spawn(pid_t* pid, const char* path,
+                const posix_spawn_file_actions_t* actions,
+                const posix_spawnattr_t* attributes, char* const argv[],
+                char* const envp[]) {
+  REAL(posix_spawn);
+  /* posix_spawn gives its error back, errno stays. */
+  if (Hit("spawn", LastPart(path)) != kNone) return FaultErrno();
+  return real_posix_spawn(pid, path, actions, attributes, argv, envp);
+}
+
+pid_t waitpid(pid_t pid, int* status, int options) {
+  REAL(waitpid);
+  if (Hit("wait", "child") != kNone) {
+    errno = FaultErrno();
+    return -1;
+  }
+  return real_waitpid(pid, status, options);
+}
+
+int sigtimedwait(const sigset_t* set, siginfo_t* info,
+                 const struct timespec* timeout) {
+  REAL(sigtimedwait);
+  if (Hit("sigwait", "signals") != kNone) {
+    errno = FaultErrno();
+    return -1;
+  }
+  return real_sigtimedwait(set, info, timeout);
+}
+
+int sigwaitinfo(const sigset_t* set, siginfo_t* info) {
+  REAL(sigwaitinfo);
+  if (Hit("sigwait", "signals") != kNone) {
+    errno = FaultErrno();
+    return -1;
+  }
+  return real_sigwaitinfo(set, info);
 }

@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -51,8 +52,10 @@ ExecArgs MakeExecArgs(const std::string& binary,
   }
   // The injector reads these alone; none is left over from the test's own
   // environment.
-  for (const char* name : {"FAULT_CALL", "FAULT_FILE", "FAULT_NTH",
-                           "FAULT_ERRNO", "FAULT_MODE", "FAULT_TRACE"}) {
+  for (const char* name :
+       {"FAULT_CALL", "FAULT_FILE", "FAULT_NTH", "FAULT_ERRNO", "FAULT_MODE",
+        "FAULT_TRACE", "FAULT_PROGRAM", "FAULT_CALL2", "FAULT_FILE2",
+        "FAULT_NTH2", "FAULT_ERRNO2", "FAULT_MODE2"}) {
     env.erase(name);
   }
   if (options.preload) {
@@ -61,12 +64,18 @@ ExecArgs MakeExecArgs(const std::string& binary,
         FaultInjectorPreload() +
         (old == env.end() || old->second.empty() ? "" : ":" + old->second);
     if (!options.fault_trace.empty()) env["FAULT_TRACE"] = options.fault_trace;
-    if (!options.fault.call.empty()) {
-      env["FAULT_CALL"] = options.fault.call;
-      env["FAULT_FILE"] = options.fault.file;
-      env["FAULT_NTH"] = std::to_string(options.fault.nth);
-      env["FAULT_ERRNO"] = std::to_string(options.fault.err);
-      env["FAULT_MODE"] = options.fault.mode;
+    if (!options.fault_program.empty()) {
+      env["FAULT_PROGRAM"] = options.fault_program;
+    }
+    for (const auto& [fault, suffix] :
+         {std::pair{&options.fault, ""}, std::pair{&options.second, "2"}}) {
+      if (fault->call.empty()) continue;
+      const std::string end = suffix;
+      env["FAULT_CALL" + end] = fault->call;
+      env["FAULT_FILE" + end] = fault->file;
+      env["FAULT_NTH" + end] = std::to_string(fault->nth);
+      env["FAULT_ERRNO" + end] = std::to_string(fault->err);
+      env["FAULT_MODE" + end] = fault->mode;
     }
   }
   for (const auto& [name, value] : env) exec.envp.push_back(name + "=" + value);

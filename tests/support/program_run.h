@@ -49,6 +49,11 @@ struct RunOptions {
   /// writing every call it sees to `fault_trace` when that is set.
   bool preload = false;
   Fault fault{};
+  /// A second fault, counted from the call after `fault` was made.
+  Fault second{};
+  /// The one program the injector acts in (FAULT_PROGRAM, its short name);
+  /// empty for every program of the run.
+  std::string fault_program{};
   std::string fault_trace{};
   bool stdin_closed = false;  // no standard input at all, as after "<&-"
   Sink out{};

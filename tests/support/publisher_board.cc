@@ -1,5 +1,5 @@
 // Boards for the publisher's end-to-end tests.
-#include "tests/e2e/publisher_board.h"
+#include "tests/support/publisher_board.h"
 
 #include <algorithm>
 #include <ctime>

@@ -1,0 +1,486 @@
+// What a board publish leaves behind, and the checks of it.
+#include "tests/support/publish_state.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "gtest/gtest.h"
+#include "tests/support/area_file.h"
+#include "tests/support/file_times.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/program_run.h"
+#include "tests/support/publisher_board.h"
+
+namespace testsupport {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char kFolder[] = "<folder>";
+
+void TakeInto(const std::string& root, const std::string& relative,
+              Tree& tree) {
+  const std::string dir = relative.empty() ? root : root + "/" + relative;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    const std::string path = relative.empty() ? name : relative + "/" + name;
+    struct stat info {};
+    if (lstat(entry.path().c_str(), &info) != 0) continue;
+    if (S_ISLNK(info.st_mode)) {
+      tree.entries[path] = "<link>" + fs::read_symlink(entry.path()).string();
+    } else if (S_ISDIR(info.st_mode)) {
+      tree.entries[path] = kFolder;
+      TakeInto(root, path, tree);
+    } else {
+      tree.entries[path] = testsupport::ReadFile(entry.path());
+      tree.modes[path] = info.st_mode & 07777;
+      tree.mtimes[path] =
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+          info.st_mtim.tv_nsec;
+    }
+  }
+}
+
+// ----------------------------------------------------------- pcboard.sql
+
+// pcboard.sql as runs of statements of one area each: (area, its lines).
+struct Blocks {
+  std::vector<std::pair<std::string, std::string>> runs;
+  std::string problem;  // why it is no list of whole statements
+};
+
+Blocks StatementBlocks(std::string_view sql) {
+  constexpr std::string_view kStart = "INSERT INTO `pcboard` VALUES ('";
+  Blocks blocks;
+  while (!sql.empty()) {
+    const std::size_t end = sql.find("\r\n");
+    const std::string_view line = sql.substr(0, end);
+    if (end == std::string_view::npos || !line.starts_with(kStart) ||
+        !line.ends_with(");")) {
+      blocks.problem = "a part statement: " + std::string(line.substr(0, 80));
+      return blocks;
+    }
+    const std::string_view rest = line.substr(kStart.size());
+    const std::string area(rest.substr(0, rest.find('\'')));
+    if (blocks.runs.empty() || blocks.runs.back().first != area) {
+      blocks.runs.push_back({area, {}});
+    }
+    blocks.runs.back().second.append(sql.substr(0, end + 2));
+    sql.remove_prefix(end + 2);
+  }
+  return blocks;
+}
+
+// Whole statements, each area's once and in area order, each area's the old
+// ones or the new ones; an area that had statements before still has them.
+std::string SqlProblem(std::string_view now, std::string_view old_sql,
+                       std::string_view clean_sql) {
+  const Blocks got = StatementBlocks(now);
+  if (!got.problem.empty()) return got.problem;
+  std::map<std::string, std::string> old_runs, clean_runs;
+  for (const auto& [area, text] : StatementBlocks(old_sql).runs) {
+    old_runs[area] = text;
+  }
+  for (const auto& [area, text] : StatementBlocks(clean_sql).runs) {
+    clean_runs[area] = text;
+  }
+  std::set<std::string> seen;
+  unsigned long last = 0;
+  for (const auto& [area, text] : got.runs) {
+    const unsigned long number = std::stoul("0" + area);
+    if (number <= last) {
+      return "area " + area + "'s statements stand after area " +
+             std::to_string(last) + "'s";
+    }
+    last = number;
+    seen.insert(area);
+    if (text != old_runs[area] && text != clean_runs[area]) {
+      return "area " + area + "'s statements are neither the old nor the new";
+    }
+  }
+  for (const auto& [area, text] : old_runs) {
+    if (!seen.contains(area)) return "area " + area + "'s statements are gone";
+  }
+  return {};
+}
+
+// ------------------------------------------------------------ the checks
+
+bool IsTemporaryName(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  const std::string_view base =
+      slash == std::string_view::npos ? name : name.substr(slash + 1);
+  const std::size_t mark = base.rfind(".new-");
+  return base.starts_with(".") && mark != std::string_view::npos &&
+         base.size() == mark + 5 + 6;
+}
+
+// The temporary folder of a run that `path` lies in ("run-XXXXXX"), or "".
+std::string RunFolderOf(std::string_view path) {
+  constexpr std::string_view kState = ".quilldex-publish/run-";
+  if (!path.starts_with(kState)) return {};
+  const std::string_view rest = path.substr(kState.size() - 4);
+  return std::string(rest.substr(0, rest.find('/')));
+}
+
+struct Findings {
+  std::ostringstream text;
+  void Add(const std::string& what) { text << "  " << what << "\n"; }
+};
+
+// The bytes of an entry as the checks compare them: the index without its
+// times, the lock's holder not at all.
+std::string Compared(const std::string& path, const std::string& bytes) {
+  if (path == "index.htm") return WithoutTimes(bytes);
+  if (path == ".quilldex-publish/lock") return {};
+  return bytes;
+}
+
+// How a folder is held against the two states.
+enum class Held {
+  kOldOrNew,  // each entry the old one or the new one whole
+  kNew,       // each entry the new one
+};
+
+bool IsSearchData(const std::string& path) {
+  return path.starts_with("search-") && path.ends_with(".js");
+}
+
+// The search data that the search page of `tree` loads; empty for none.
+std::string SearchDataOf(const Tree& tree) {
+  const auto page = tree.entries.find("search.htm");
+  if (page == tree.entries.end()) return {};
+  const std::size_t at = page->second.find("src=\"search-");
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + 5;
+  const std::size_t end = page->second.find('"', start);
+  return end == std::string::npos ? std::string()
+                                  : page->second.substr(start, end - start);
+}
+
+// A stray entry, in neither state: what a kill may leave, or a leftover
+// that the publish named on standard error.
+bool StrayAllowed(const std::string& path, After after,
+                  const std::string& err) {
+  if (after == After::kRepair) return false;
+  const std::string run_folder = RunFolderOf(path);
+  if (run_folder.empty() && !IsTemporaryName(path)) return false;
+  if (after == After::kKill) return true;
+  const std::string named = run_folder.empty() ? path : run_folder;
+  return err.find(named.substr(named.rfind('/') + 1)) != std::string::npos;
+}
+
+void CheckFolder(std::string_view where, const Tree& old_tree,
+                 const Tree& clean, const Tree& now, After after, Held held,
+                 const Ending& ending, Findings& f) {
+  const std::string in = " in " + std::string(where);
+  std::set<std::string> names;
+  for (const Tree* tree : {&old_tree, &clean, &now}) {
+    for (const auto& [path, bytes] : tree->entries) names.insert(path);
+  }
+  for (const std::string& path : names) {
+    const auto old_it = old_tree.entries.find(path);
+    const auto clean_it = clean.entries.find(path);
+    const auto now_it = now.entries.find(path);
+    const bool known =
+        old_it != old_tree.entries.end() || clean_it != clean.entries.end();
+    if (now_it == now.entries.end()) {
+      // What was there stays; what the publish makes may be missing yet.
+      // Search data that the live search page does not name goes once a
+      // newer page is live, whatever came before.
+      if ((old_it != old_tree.entries.end() || held == Held::kNew) &&
+          !(IsSearchData(path) && path != SearchDataOf(now))) {
+        f.Add(path + " is missing" + in);
+      }
+      continue;
+    }
+    if (!known) {
+      if (!StrayAllowed(path, after, ending.err)) f.Add(path + " left" + in);
+      continue;
+    }
+    const std::string got = Compared(path, now_it->second);
+    const std::string old_bytes = old_it == old_tree.entries.end()
+                                      ? "<none>"
+                                      : Compared(path, old_it->second);
+    const std::string clean_bytes = clean_it == clean.entries.end()
+                                        ? "<none>"
+                                        : Compared(path, clean_it->second);
+    if (held == Held::kNew) {
+      if (got != clean_bytes) f.Add(path + " is not the new one" + in);
+    } else if (path == "pcboard.sql") {
+      const std::string problem =
+          SqlProblem(now_it->second,
+                     old_it == old_tree.entries.end() ? "" : old_it->second,
+                     clean_it == clean.entries.end() ? "" : clean_it->second);
+      if (!problem.empty()) f.Add("pcboard.sql: " + problem);
+    } else if (got != old_bytes && got != clean_bytes) {
+      f.Add(path + " is neither the old one nor the new one whole" + in);
+    }
+    const auto old_mode = old_tree.modes.find(path);
+    const auto now_mode = now.modes.find(path);
+    if (old_mode != old_tree.modes.end() && now_mode != now.modes.end() &&
+        old_mode->second != now_mode->second) {
+      f.Add(path + " lost its mode" + in);
+    }
+  }
+}
+
+// The area's page, statements and stamp are all the new ones.
+bool IsPublished(const Expected& e, const testsupport::Published& now, int n) {
+  const std::string page = std::to_string(n) + ".htm";
+  const std::string kept =
+      ".quilldex-publish/sql/" + std::to_string(n) + ".sql";
+  const std::string dat = std::to_string(n) + ".dat";
+  const auto get = [](const std::map<std::string, std::string>& m,
+                      const std::string& k) {
+    const auto it = m.find(k);
+    return it == m.end() ? std::string("<none>") : it->second;
+  };
+  const auto stamp = now.board.mtimes.find(dat);
+  const auto old_stamp = e.old_state.board.mtimes.find(dat);
+  return get(now.web.entries, page) == get(e.clean.web.entries, page) &&
+         get(now.board.entries, kept) == get(e.clean.board.entries, kept) &&
+         stamp != now.board.mtimes.end() &&
+         (old_stamp == e.old_state.board.mtimes.end() ||
+          stamp->second != old_stamp->second);
+}
+
+// The area lines and the exit code against what the publish did.
+void CheckLines(const Expected& e, const testsupport::Published& now,
+                const Ending& ending, Findings& f) {
+  if (ending.hung) f.Add("the publish hung");
+  if (ending.exit_code != 0 && ending.exit_code != 1) {
+    f.Add("exit code " + std::to_string(ending.exit_code));
+  }
+  if (ending.console_lost) {
+    // The lines are lost; the exit code still says so.
+    if (ending.exit_code != 1) f.Add("exit 0 with lines lost");
+    return;
+  }
+  std::istringstream lines(ending.out);
+  std::string line;
+  std::map<int, std::string> said;
+  int last = 0;
+  while (std::getline(lines, line)) {
+    const std::size_t colon = line.find(".dat: ");
+    if (colon == std::string::npos || line.starts_with(" ")) continue;
+    const int n = std::atoi(line.c_str());
+    if (n <= last) f.Add("area line out of order: " + line);
+    last = n;
+    said[n] = line.substr(colon + 6);
+  }
+  if (said.empty() && ending.exit_code == 1 && !ending.err.empty()) {
+    return;  // ended before the areas, and said why
+  }
+  bool any_failed = false;
+  for (int n = 1; n <= e.areas; ++n) {
+    const std::string area = std::to_string(n) + ".dat: ";
+    const auto it = said.find(n);
+    if (it == said.end()) {
+      f.Add("no line for " + area);
+      continue;
+    }
+    const std::string& what = it->second;
+    if (what == std::to_string(n) + ".htm made") {
+      if (!IsPublished(e, now, n)) f.Add(area + "made, but not published");
+    } else if (what == "no update, page kept") {
+      if (!ending.noforce) f.Add(area + "no update without noforce");
+    } else if (what.starts_with("FAILED (")) {
+      any_failed = true;
+    } else {
+      f.Add("unknown area line: " + area + what);
+    }
+  }
+  if (any_failed && ending.exit_code == 0) f.Add("exit 0 with a failed area");
+  if (ending.exit_code == 1 && !any_failed && ending.err.empty()) {
+    f.Add("exit 1 without a failed area or a word why");
+  }
+}
+
+// The board and web root against the two states, with the stamps.
+void CheckPublished(const Expected& expected, const Published& now, After after,
+                    Held held, const Ending& ending, Findings& f) {
+  CheckFolder("the web root", expected.old_state.web, expected.clean.web,
+              now.web, after, held, ending, f);
+  CheckFolder("the work folder", expected.old_state.board, expected.clean.board,
+              now.board, after, held, ending, f);
+  if (held != Held::kNew) return;
+  for (int n = 1; n <= expected.areas; ++n) {
+    const std::string dat = std::to_string(n) + ".dat";
+    const auto stamp = now.board.mtimes.find(dat);
+    const auto old_stamp = expected.old_state.board.mtimes.find(dat);
+    if (stamp != now.board.mtimes.end() &&
+        old_stamp != expected.old_state.board.mtimes.end() &&
+        stamp->second == old_stamp->second) {
+      f.Add(dat + " is not stamped");
+    }
+  }
+}
+
+}  // namespace
+
+Tree TakeTree(const std::string& root) {
+  Tree tree;
+  TakeInto(root, "", tree);
+  return tree;
+}
+
+void ChangeListings(const std::string& board) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char today[16];
+  std::strftime(today, sizeof today, "%m-%d-%y", &local);
+  // The area files go back to before the change: the stamps of the last
+  // publish are older than the listings then, whatever the clock's grain.
+  for (const auto& entry : fs::directory_iterator(board)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".dat")) testsupport::SetMtime(entry.path(), now - 60);
+  }
+  for (const auto& entry : fs::directory_iterator(board + "/dirs")) {
+    const std::string name = entry.path().filename().string();
+    std::string listing = testsupport::ReadFile(entry.path());
+    listing += testsupport::Entry("ADDED" + name.substr(3) + ".ZIP", "4242",
+                                  today, "Added since the last publish") +
+               "\r\n";
+    testsupport::WriteFile(entry.path(), listing);
+    testsupport::SetMtime(entry.path(), now - 30);
+  }
+}
+
+void CopyTree(const std::string& from, const std::string& to) {
+  fs::create_directories(to);
+  for (const auto& entry : fs::directory_iterator(from)) {
+    const std::string target = to + "/" + entry.path().filename().string();
+    struct stat info {};
+    if (lstat(entry.path().c_str(), &info) != 0) continue;
+    if (S_ISLNK(info.st_mode)) {
+      fs::create_symlink(fs::read_symlink(entry.path()), target);
+      continue;
+    }
+    if (S_ISDIR(info.st_mode)) {
+      CopyTree(entry.path(), target);
+    } else {
+      fs::copy_file(entry.path(), target);
+    }
+    chmod(target.c_str(), info.st_mode & 07777);
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    utimensat(AT_FDCWD, target.c_str(), times, 0);
+  }
+}
+
+bool WaitForProcessesIn(const std::string& dir, int seconds) {
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const std::string inside = dir + "/";
+  while (true) {
+    bool found = false;
+    if (DIR* proc = opendir("/proc")) {
+      while (const dirent* entry = readdir(proc)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+        char cwd[PATH_MAX];
+        const std::string link = std::string("/proc/") + entry->d_name + "/cwd";
+        const ssize_t n = readlink(link.c_str(), cwd, sizeof cwd - 1);
+        if (n <= 0) continue;
+        const std::string_view path(cwd, static_cast<std::size_t>(n));
+        if (path == dir || path.starts_with(inside)) found = true;
+      }
+      closedir(proc);
+    }
+    if (!found) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+std::string WithoutTimes(std::string_view page) {
+  // "YYYY-MM-DD HH:MM"
+  constexpr std::string_view kShape = "9999-99-99 99:99";
+  std::string text(page);
+  for (std::size_t at = 0; at + kShape.size() <= text.size(); ++at) {
+    bool fits = true;
+    for (std::size_t i = 0; i < kShape.size() && fits; ++i) {
+      const char c = text[at + i];
+      fits = kShape[i] == '9' ? c >= '0' && c <= '9' : c == kShape[i];
+    }
+    if (fits) text.replace(at, kShape.size(), "YYYY-MM-DD HH:MM");
+  }
+  return text;
+}
+
+Published TakePublished(const std::string& dir) {
+  return {TakeTree(dir + "/board"), TakeTree(dir + "/web")};
+}
+
+Expected PrepareBoard(const std::string& publisher, const std::string& root,
+                      int areas, bool published_before,
+                      const std::vector<std::string>& command) {
+  Expected expected;
+  const std::string board = root + "/template/board";
+  if (areas > 0) {
+    MakeBigBoard(board, areas);
+  } else {
+    CopyExampleBoard(board);
+  }
+  expected.areas =
+      static_cast<int>(testsupport::ReadFile(board + "/DIR.LST").size() / 96);
+  fs::create_directories(root + "/template/web");
+  if (published_before) {
+    const testsupport::RunResult first =
+        testsupport::RunProgram(publisher, command, board);
+    EXPECT_EQ(first.exit_code, 0) << first.out << first.err;
+    // A page whose mode the publish must keep.
+    chmod((root + "/template/web/2.htm").c_str(), 0604);
+    ChangeListings(board);
+  }
+  expected.old_state = TakePublished(root + "/template");
+  CopyTree(root + "/template", root + "/clean");
+  const testsupport::RunResult clean =
+      testsupport::RunProgram(publisher, command, root + "/clean/board");
+  EXPECT_EQ(clean.exit_code, 0) << clean.out << clean.err;
+  expected.clean = TakePublished(root + "/clean");
+  return expected;
+}
+
+void ForEachInParallel(std::size_t count,
+                       const std::function<void(std::size_t)>& work) {
+  std::atomic<std::size_t> next{0};
+  const unsigned threads =
+      std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) {
+    pool.emplace_back([&] {
+      for (std::size_t i = next++; i < count; i = next++) work(i);
+    });
+  }
+  for (std::thread& thread : pool) thread.join();
+}
+
+std::string Check(const Expected& expected, const Published& now, After after,
+                  const Ending& ending) {
+  Findings f;
+  // A publish that ended with 0 did the whole job.
+  const bool whole = after == After::kRepair ||
+                     (after == After::kFault && ending.exit_code == 0);
+  CheckPublished(expected, now, after, whole ? Held::kNew : Held::kOldOrNew,
+                 ending, f);
+  if (after != After::kKill) CheckLines(expected, now, ending, f);
+  return f.text.str();
+}
+
+}  // namespace testsupport

@@ -3,6 +3,8 @@
 // back every value byte for byte; SQLite must parse every statement and read
 // backslashes as plain characters. Both tests fail when the database
 // programs are missing: the build machine installs them.
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "tests/support/page_area.h"
 #include "tests/support/page_check.h"
 #include "tests/support/program_run.h"
+#include "tests/support/publisher_board.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -280,6 +283,68 @@ TEST(SqlDatabase, SqliteParsesEveryStatement) {
   // Spelled out for one value: the name that ends in one backslash.
   ASSERT_GE(read.size(), 3u);
   EXPECT_EQ(read[2].name, "\x80\xA5\xE1\xFF.AR\\\\");
+}
+
+}  // namespace
+
+namespace {
+
+// The README's nightly load: the table emptied and the publisher's whole
+// pcboard.sql loaded in one transaction, night after night, holds the
+// board once.
+TEST(SqlDatabase, TheNightlyLoadOfAPublishHoldsTheBoardOnce) {
+  testsupport::TempDir dir;
+  const std::string board = dir.File("board");
+  testsupport::MakeBigBoard(board, 7);
+  testsupport::MariaDbServer server;
+  std::filesystem::create_directories(dir.File("db"));
+  ASSERT_EQ(server.Start(dir.File("db")), "");
+  const testsupport::RunResult created = server.Client(
+      {"-e",
+       "CREATE DATABASE board; CREATE TABLE board.pcboard ("
+       "area TEXT, name TEXT, size TEXT, date TEXT, description MEDIUMTEXT)"
+       " CHARACTER SET latin1 COLLATE latin1_bin"});
+  ASSERT_EQ(created.exit_code, 0) << created.err;
+  std::string rows_first_night;
+  for (int night = 0; night < 2; ++night) {
+    SCOPED_TRACE(night);
+    const testsupport::RunResult run =
+        testsupport::PublishBoard({"board.cfg", "noforce", "sql"}, board);
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    testsupport::WriteFile(dir.File("load.sql"),
+                           "START TRANSACTION; DELETE FROM pcboard;\n" +
+                               testsupport::ReadFile(board + "/pcboard.sql") +
+                               "COMMIT;\n");
+    const testsupport::RunResult loaded = server.Client(
+        {"--default-character-set=latin1", "--binary-mode", "board"},
+        dir.File("load.sql"));
+    ASSERT_EQ(loaded.exit_code, 0) << loaded.out << loaded.err;
+    const testsupport::RunResult rows = server.Client(
+        {"--batch", "--skip-column-names", "-e",
+         "SELECT area, COUNT(*) FROM board.pcboard GROUP BY area ORDER BY "
+         "area + 0"});
+    ASSERT_EQ(rows.exit_code, 0) << rows.err;
+    if (night == 0) rows_first_night = rows.out;
+    EXPECT_EQ(rows.out, rows_first_night);
+  }
+  // Each area with the rows of its listing once (area 4's listing holds
+  // header lines alone).
+  const std::string sql = testsupport::ReadFile(board + "/pcboard.sql");
+  std::string want;
+  for (int area = 1; area <= 7; ++area) {
+    const std::string front =
+        "INSERT INTO `pcboard` VALUES ('" + std::to_string(area) + "',";
+    std::size_t count = 0;
+    for (std::size_t at = sql.find(front); at != std::string::npos;
+         at = sql.find(front, at + 1)) {
+      ++count;
+    }
+    if (count > 0)
+      want += std::to_string(area) + "\t" + std::to_string(count) + "\n";
+  }
+  EXPECT_EQ(rows_first_night, want);
+  EXPECT_NE(want.find("7\t"), std::string::npos);
+  server.Stop();
 }
 
 }  // namespace

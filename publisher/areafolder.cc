@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/platform.h"
+#include "publisher/fileops.h"
 #include "publisher/livefiles.h"
 
 namespace publisher {

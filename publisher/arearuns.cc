@@ -8,6 +8,7 @@
 #include "common/runlog.h"
 #include "pagegen/updatecheck.h"
 #include "publisher/areafolder.h"
+#include "publisher/fileops.h"
 #include "publisher/headers.h"
 #include "publisher/livefiles.h"
 
@@ -46,10 +47,25 @@ bool IsUnchanged(const Settings& settings, const BoardArea& area) {
                                    : list.tv_nsec <= dat.tv_nsec;
 }
 
-// Prepares the area's folder and starts quilldex there; false when the area
-// cannot run, with the reason in its report.
-bool StartArea(const Settings& settings, AreaFolders& folders, AreaRun& run,
-               platform::Children& children) {
+// quilldex's command line for the area, run in its folder.
+platform::ChildCommand CommandOf(const Settings& settings,
+                                 const BoardArea& area,
+                                 const AreaFolder& folder) {
+  platform::ChildCommand command;
+  command.program = settings.quilldex;
+  command.args = {area.dat};
+  if (settings.noforce && !area.force) command.args.emplace_back("noforce");
+  if (settings.options.sql) command.args.emplace_back("sql");
+  command.cwd = folder.folder;
+  command.extra_env = settings.quilldex_env;
+  command.log_path = folder.log;
+  return command;
+}
+
+// What comes before an area's run: its problem, --headers auto, and with
+// noforce the update check. False when the area does not run, its report
+// saying why.
+bool ReadyToRun(const Settings& settings, AreaRun& run) {
   BoardArea& area = *run.area;
   if (!area.problem.empty()) {
     run.report.reason = area.problem;
@@ -67,22 +83,23 @@ bool StartArea(const Settings& settings, AreaFolders& folders, AreaRun& run,
     run.report.outcome = AreaOutcome::kSkipped;
     return false;
   }
-  Result<AreaFolder> folder = folders.Take(area);
+  return true;
+}
+
+// Prepares the area's folder and starts quilldex there; false when the area
+// does not run, with the reason in its report.
+bool StartArea(const Settings& settings, AreaFolders& folders, AreaRun& run,
+               platform::Children& children) {
+  if (!ReadyToRun(settings, run)) return false;
+  Result<AreaFolder> folder = folders.Take(*run.area);
   if (!folder.ok()) {
     run.report.reason = folder.failure();
     return false;
   }
   run.folder = *folder;
   run.has_folder = true;
-  platform::ChildCommand command;
-  command.program = settings.quilldex;
-  command.args = {area.dat};
-  if (settings.noforce && !area.force) command.args.emplace_back("noforce");
-  if (settings.options.sql) command.args.emplace_back("sql");
-  command.cwd = run.folder.folder;
-  command.extra_env = settings.quilldex_env;
-  command.log_path = run.folder.log;
-  const platform::Started started = platform::StartChild(command, children);
+  const platform::Started started = platform::StartChild(
+      CommandOf(settings, *run.area, run.folder), children);
   if (started.pid < 0) {
     run.report.reason =
         CallFailure("start", settings.quilldex, started.error).words;
@@ -211,75 +228,112 @@ std::string AfterBanner(std::string_view output) {
   return text.substr(start);
 }
 
+namespace {
+
+// The areas of one publish on their way: which started, which are done,
+// which are reported.
+class AreaLoop {
+ public:
+  AreaLoop(const Settings& settings, Board& board, const AreaRunHooks& hooks)
+      : settings_(settings),
+        board_(board),
+        hooks_(hooks),
+        folders_(settings, board, settings.options.jobs),
+        runs_(board.areas.size()) {
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+      runs_[i].area = &board.areas[i];
+      runs_[i].report.number = board.areas[i].number;
+      runs_[i].report.dat = board.areas[i].dat;
+    }
+  }
+
+  AreaRunsEnd Run() {
+    while (true) {
+      StartMore();
+      ReportReady();
+      if (children_.running.empty()) break;
+      TakeEnd(platform::WaitAnyChild(children_));
+    }
+    ReportReady();
+    return end_;
+  }
+
+ private:
+  // Starts areas while there is room, no stop came and the top level goes
+  // on. While the template has its legacy name, the area that renames it
+  // runs alone.
+  void StartMore() {
+    const std::size_t limit =
+        board_.legacy_template.empty()
+            ? static_cast<std::size_t>(settings_.options.jobs)
+            : 1;
+    while (end_.stop_signal == 0 && hooks_.keep_going() &&
+           next_ < runs_.size() && children_.running.size() < limit) {
+      AreaRun& run = runs_[next_++];
+      if (!StartArea(settings_, folders_, run, children_)) End(run);
+    }
+  }
+
+  void TakeEnd(const platform::ChildEnd& end) {
+    if (end.pid == platform::kStopSignal) {
+      end_.stop_signal = end.exit_code;
+      return;
+    }
+    if (end.pid < 0) return LoseRunsUnderWay(end.error);
+    for (AreaRun& run : runs_) {
+      if (run.pid == end.pid && !run.done) {
+        FinishArea(settings_, board_, run, end.exit_code);
+        End(run);
+        return;
+      }
+    }
+  }
+
+  // The wait itself failed: the runs under way are lost to it, and their
+  // areas failed. Their folders stay theirs, as they may still be at work
+  // there.
+  void LoseRunsUnderWay(int error) {
+    for (AreaRun& run : runs_) {
+      if (run.pid < 0 || run.done) continue;
+      run.report.reason =
+          CallFailure("wait for quilldex on", run.area->dat, error).words;
+      run.has_folder = false;
+      End(run);
+      end_.runs_lost = true;
+    }
+    children_.running.clear();
+  }
+
+  void End(AreaRun& run) {
+    Clean(folders_, run);
+    run.done = true;
+    ++done_;
+    if (run.report.outcome == AreaOutcome::kFailed) ++failed_;
+  }
+
+  // The reports of the areas done, in number order, as far as they go.
+  void ReportReady() {
+    while (next_report_ < next_ && runs_[next_report_].done) {
+      hooks_.report(runs_[next_report_++].report);
+    }
+    hooks_.progress(done_, runs_.size(), failed_);
+  }
+
+  const Settings& settings_;
+  Board& board_;
+  const AreaRunHooks& hooks_;
+  AreaFolders folders_;
+  std::vector<AreaRun> runs_;
+  platform::Children children_;
+  std::size_t next_ = 0, next_report_ = 0, done_ = 0, failed_ = 0;
+  AreaRunsEnd end_;
+};
+
+}  // namespace
+
 AreaRunsEnd RunAreas(const Settings& settings, Board& board,
                      const AreaRunHooks& hooks) {
-  std::vector<AreaRun> runs(board.areas.size());
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    runs[i].area = &board.areas[i];
-    runs[i].report.number = board.areas[i].number;
-    runs[i].report.dat = board.areas[i].dat;
-  }
-  AreaFolders folders(settings, board, settings.options.jobs);
-  platform::Children children;
-  std::size_t next = 0, next_report = 0, done = 0, failed = 0;
-  int stop_signal = 0;
-  bool runs_lost = false;
-  const auto end_area = [&](AreaRun& run) {
-    Clean(folders, run);
-    run.done = true;
-    ++done;
-    if (run.report.outcome == AreaOutcome::kFailed) ++failed;
-  };
-  const auto report_ready = [&] {
-    while (next_report < next && runs[next_report].done) {
-      hooks.report(runs[next_report++].report);
-    }
-    hooks.progress(done, runs.size(), failed);
-  };
-  while (true) {
-    // While the template has its legacy name the area that renames it runs
-    // alone.
-    const std::size_t limit =
-        board.legacy_template.empty()
-            ? static_cast<std::size_t>(settings.options.jobs)
-            : 1;
-    while (stop_signal == 0 && hooks.keep_going() && next < runs.size() &&
-           children.running.size() < limit) {
-      AreaRun& run = runs[next++];
-      if (!StartArea(settings, folders, run, children)) end_area(run);
-    }
-    report_ready();
-    if (children.running.empty()) break;
-    const platform::ChildEnd end = platform::WaitAnyChild(children);
-    if (end.pid == platform::kStopSignal) {
-      stop_signal = end.exit_code;
-      continue;
-    }
-    if (end.pid < 0) {
-      // The wait itself failed: the runs under way are lost to it, and
-      // their areas failed. Their folders stay theirs, as they may still be
-      // at work there.
-      for (AreaRun& run : runs) {
-        if (run.pid < 0 || run.done) continue;
-        run.report.reason =
-            CallFailure("wait for quilldex on", run.area->dat, end.error).words;
-        run.has_folder = false;
-        end_area(run);
-        runs_lost = true;
-      }
-      children.running.clear();
-      continue;
-    }
-    for (AreaRun& run : runs) {
-      if (run.pid == end.pid && !run.done) {
-        FinishArea(settings, board, run, end.exit_code);
-        end_area(run);
-        break;
-      }
-    }
-  }
-  report_ready();
-  return {stop_signal, runs_lost};
+  return AreaLoop(settings, board, hooks).Run();
 }
 
 }  // namespace publisher

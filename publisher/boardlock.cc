@@ -6,6 +6,7 @@
 
 #include "common/platform_process.h"
 #include "publisher/boardread.h"
+#include "publisher/fileops.h"
 #include "publisher/result.h"
 
 namespace publisher {

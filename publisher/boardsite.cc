@@ -11,6 +11,7 @@
 #include "pagegen/title.h"
 #include "publisher/boardpages.h"
 #include "publisher/feed.h"
+#include "publisher/fileops.h"
 #include "publisher/listing.h"
 #include "publisher/livefiles.h"
 #include "publisher/search.h"

@@ -123,6 +123,38 @@ std::string FeedDownloadLink(std::string_view site_url, const FeedEntry& entry,
   return AbsoluteUrl(site_url, UrlEncoded(link));
 }
 
+namespace {
+
+// One file of the feed: its id, its name as title, its download link, its
+// area page, its date and its description as text.
+void AppendEntry(std::string& feed, std::string_view site_url,
+                 const FeedEntry& entry, pagegen::CodePage code_page) {
+  const std::string site = XmlEscaped(site_url);
+  const NewFile& file = *entry.file;
+  feed += "<entry>\n";
+  feed += "<id>" +
+          XmlEscaped(FeedEntryId(site_url, entry.area_page, file.name,
+                                 file.date.days)) +
+          "</id>\n";
+  feed += "<title type=\"text\">";
+  for (char32_t c : ShownName(file.name, NameCase::kLower, code_page)) {
+    AppendXmlChar(feed, c);
+  }
+  feed += "</title>\n";
+  feed += "<link rel=\"alternate\" href=\"" +
+          XmlEscaped(FeedDownloadLink(site_url, entry, code_page)) + "\"/>\n";
+  feed += "<link rel=\"related\" type=\"text/html\" href=\"" + site +
+          XmlEscaped(PagePath(entry.area_page)) + "\"/>\n";
+  feed += "<updated>" + Time(file.date.days) + "</updated>\n";
+  feed += "<content type=\"text\">";
+  AppendXmlText(feed, file.raw_description, BoardTextKind::kDescription,
+                code_page);
+  feed += "</content>\n";
+  feed += "</entry>\n";
+}
+
+}  // namespace
+
 std::string AtomFeed(std::string_view site_url, std::string_view board_title,
                      const NewWindow& window,
                      const std::vector<FeedEntry>& entries,
@@ -152,27 +184,7 @@ std::string AtomFeed(std::string_view site_url, std::string_view board_title,
           "</name></author>\n";
   feed += "<generator>quilldex-publish</generator>\n";
   for (const FeedEntry& entry : entries) {
-    const NewFile& file = *entry.file;
-    feed += "<entry>\n";
-    feed += "<id>" +
-            XmlEscaped(FeedEntryId(site_url, entry.area_page, file.name,
-                                   file.date.days)) +
-            "</id>\n";
-    feed += "<title type=\"text\">";
-    for (char32_t c : ShownName(file.name, NameCase::kLower, code_page)) {
-      AppendXmlChar(feed, c);
-    }
-    feed += "</title>\n";
-    feed += "<link rel=\"alternate\" href=\"" +
-            XmlEscaped(FeedDownloadLink(site_url, entry, code_page)) + "\"/>\n";
-    feed += "<link rel=\"related\" type=\"text/html\" href=\"" + site +
-            XmlEscaped(PagePath(entry.area_page)) + "\"/>\n";
-    feed += "<updated>" + Time(file.date.days) + "</updated>\n";
-    feed += "<content type=\"text\">";
-    AppendXmlText(feed, file.raw_description, BoardTextKind::kDescription,
-                  code_page);
-    feed += "</content>\n";
-    feed += "</entry>\n";
+    AppendEntry(feed, site_url, entry, code_page);
   }
   feed += "</feed>\n";
   return feed;

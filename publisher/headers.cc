@@ -1,6 +1,7 @@
 // --headers auto.
 #include "publisher/headers.h"
 
+#include "publisher/fileops.h"
 #include "publisher/listing.h"
 
 namespace publisher {

@@ -42,6 +42,58 @@ void AddContinuation(std::string_view line, pagegen::CodePage code_page,
   }
 }
 
+// How the entries of a listing are taken.
+struct EntryRules {
+  std::string_view download_prefix;
+  bool upper_case_links;
+  long new_since;
+  pagegen::CodePage code_page;
+  bool list_every_file;
+};
+
+// The entry whose continuation lines come next, as kept.
+struct OpenEntry {
+  NewFile* new_file = nullptr;
+  ListedFile* listed = nullptr;
+};
+
+// An entry line counted, and kept where the rules say so.
+OpenEntry AddEntry(const pagegen::LineFields& fields, const EntryRules& rules,
+                   AreaSummary& summary) {
+  OpenEntry open;
+  ++summary.files;
+  const std::uint64_t size = SizeValue(fields.size);
+  summary.total_size += size;
+  const std::optional<ListingDate> date = ParseListingDate(fields.date);
+  if (rules.list_every_file) {
+    open.listed = &summary.listed.emplace_back();
+    open.listed->name = std::string(fields.name);
+    open.listed->size = size;
+    open.listed->days = date ? date->days : 0;
+    open.listed->description = WithoutTrailingBlanks(fields.description);
+  }
+  if (!date) return open;
+  if (!summary.newest || date->days > summary.newest->days) {
+    summary.newest = date;
+    summary.newest_text = std::string(fields.date);
+  }
+  if (date->days < rules.new_since) return open;
+  NewFile& file = summary.new_files.emplace_back();
+  file.date = *date;
+  // The area page's row start without its "<tr>".
+  file.cells = pagegen::RowStart(rules.download_prefix, rules.upper_case_links,
+                                 fields, rules.code_page)
+                   .substr(4);
+  file.description =
+      pagegen::ConvertDescription(fields.description, rules.code_page);
+  pagegen::LinkFirstAddress(file.description);
+  file.name = std::string(fields.name);
+  file.size = size;
+  file.raw_description = WithoutTrailingBlanks(fields.description);
+  open.new_file = &file;
+  return open;
+}
+
 }  // namespace
 
 long DaysFromCivil(int year, int month, int day) {
@@ -118,53 +170,22 @@ AreaSummary SummarizeListing(std::string_view listing, int header_lines,
                              pagegen::CodePage code_page,
                              bool list_every_file) {
   AreaSummary summary;
+  const EntryRules rules{download_prefix, upper_case_links, new_since,
+                         code_page, list_every_file};
   textfile::LineCursor lines(listing, textfile::Dialect::kPageGen);
   // The header lines are skipped without a test for the end, as quilldex
   // skips them.
   for (int i = 0; i < header_lines; ++i) lines.ReadLineView();
-  NewFile* open_new = nullptr;  // the entry whose lines are being read
-  ListedFile* open_listed = nullptr;
+  OpenEntry open;  // the entry whose lines are being read
   while (!lines.AtEnd()) {
     const std::string_view line = lines.ReadLineView();
     // A continuation line only matters to an open entry, and then only its
     // description, so only an entry line is split whole.
     if (pagegen::IsContinuationLine(line)) {
-      AddContinuation(line, code_page, open_new, open_listed);
-      continue;
+      AddContinuation(line, code_page, open.new_file, open.listed);
+    } else {
+      open = AddEntry(pagegen::SplitLine(line), rules, summary);
     }
-    const pagegen::LineFields fields = pagegen::SplitLine(line);
-    open_new = nullptr;
-    open_listed = nullptr;
-    ++summary.files;
-    const std::uint64_t size = SizeValue(fields.size);
-    summary.total_size += size;
-    const std::optional<ListingDate> date = ParseListingDate(fields.date);
-    if (list_every_file) {
-      open_listed = &summary.listed.emplace_back();
-      open_listed->name = std::string(fields.name);
-      open_listed->size = size;
-      open_listed->days = date ? date->days : 0;
-      open_listed->description = WithoutTrailingBlanks(fields.description);
-    }
-    if (!date) continue;
-    if (!summary.newest || date->days > summary.newest->days) {
-      summary.newest = date;
-      summary.newest_text = std::string(fields.date);
-    }
-    if (date->days < new_since) continue;
-    NewFile& file = summary.new_files.emplace_back();
-    file.date = *date;
-    // The area page's row start without its "<tr>".
-    std::string row =
-        pagegen::RowStart(download_prefix, upper_case_links, fields, code_page);
-    file.cells = row.substr(4);
-    file.description =
-        pagegen::ConvertDescription(fields.description, code_page);
-    pagegen::LinkFirstAddress(file.description);
-    file.name = std::string(fields.name);
-    file.size = size;
-    file.raw_description = WithoutTrailingBlanks(fields.description);
-    open_new = &file;
   }
   return summary;
 }

@@ -282,20 +282,59 @@ ParsedOptions ParseOptions(const std::vector<std::string_view>& args) {
   return parsed;
 }
 
+namespace {
+
+// What the usage says before and after the table of options.
+constexpr std::string_view kUsageStart =
+    "Usage: quilldex-publish [OPTIONS] CONFIG [noforce] [sql]\n"
+    "       quilldex-publish --check CONFIG [-o OUTDIR] [-d L=DIR] [-u CP] "
+    "[--headers auto]\n"
+    "\n"
+    "Makes the pages of a board's file areas: runs corvine on the "
+    "configuration\n"
+    "file CONFIG (area files 1.dat, 2.dat, ...), then quilldex on every area "
+    "file\n"
+    "in number order (pages 1.htm, 2.htm, ...), then the index of the areas\n"
+    "(index.htm), the page of new files (new.htm) and the search over every "
+    "area\n"
+    "(search.htm and its data search-HASH.js).\n\n";
+
+constexpr std::string_view kUsageEnd =
+    "  noforce         make only the pages whose listing changed since "
+    "the\n"
+    "                  area's last page (and any whose live page is "
+    "missing)\n"
+    "  sql             also write each area's SQL statements into\n"
+    "                  OUTDIR/pcboard.sql, whole and in area order, also "
+    "with -j\n"
+    "\n"
+    "Without -c or -k, corvine runs when OUTDIR holds no 1.dat, when "
+    "CONFIG "
+    "or\n"
+    "its DIR.LST is newer than 1.dat, or when the area files do not "
+    "match\n"
+    "DIR.LST; after corvine every page is made, noforce or not. Exit "
+    "status: 0\n"
+    "when every area is done or skipped by noforce, 1 when corvine or an "
+    "area\n"
+    "failed (the areas are named) or --check found something, 2 for a "
+    "wrong\n"
+    "command line, programs not found or another publish running, 128 + "
+    "N\n"
+    "after signal N.\n"
+    "\n"
+    "Environment: QUILLDEX_DRIVE_<LETTER> (a DOS drive's folder) and\n"
+    "QUILLDEX_CODEPAGE (437 or 850) count as for the programs; -d and -u "
+    "set\n"
+    "them. Names missing as written are found ignoring the case of A-Z, "
+    "as "
+    "the\n"
+    "programs find them. See quilldex-publish(1).\n";
+
+}  // namespace
+
 std::string UsageText() {
-  std::string text =
-      "Usage: quilldex-publish [OPTIONS] CONFIG [noforce] [sql]\n"
-      "       quilldex-publish --check CONFIG [-o OUTDIR] [-d L=DIR] [-u CP] "
-      "[--headers auto]\n"
-      "\n"
-      "Makes the pages of a board's file areas: runs corvine on the "
-      "configuration\n"
-      "file CONFIG (area files 1.dat, 2.dat, ...), then quilldex on every area "
-      "file\n"
-      "in number order (pages 1.htm, 2.htm, ...), then the index of the areas\n"
-      "(index.htm), the page of new files (new.htm) and the search over every "
-      "area\n"
-      "(search.htm and its data search-HASH.js).\n\n";
+  std::string text(kUsageStart);
   for (const OptionSpec& spec : kOptions) {
     std::string head = "  " + std::string(spec.name);
     if (!spec.value.empty()) head += " " + std::string(spec.value);
@@ -308,37 +347,7 @@ std::string UsageText() {
       help.remove_prefix(std::min(end + 1, help.size()));
     }
   }
-  return text +
-         "  noforce         make only the pages whose listing changed since "
-         "the\n"
-         "                  area's last page (and any whose live page is "
-         "missing)\n"
-         "  sql             also write each area's SQL statements into\n"
-         "                  OUTDIR/pcboard.sql, whole and in area order, also "
-         "with -j\n"
-         "\n"
-         "Without -c or -k, corvine runs when OUTDIR holds no 1.dat, when "
-         "CONFIG "
-         "or\n"
-         "its DIR.LST is newer than 1.dat, or when the area files do not "
-         "match\n"
-         "DIR.LST; after corvine every page is made, noforce or not. Exit "
-         "status: 0\n"
-         "when every area is done or skipped by noforce, 1 when corvine or an "
-         "area\n"
-         "failed (the areas are named) or --check found something, 2 for a "
-         "wrong\n"
-         "command line, programs not found or another publish running, 128 + "
-         "N\n"
-         "after signal N.\n"
-         "\n"
-         "Environment: QUILLDEX_DRIVE_<LETTER> (a DOS drive's folder) and\n"
-         "QUILLDEX_CODEPAGE (437 or 850) count as for the programs; -d and -u "
-         "set\n"
-         "them. Names missing as written are found ignoring the case of A-Z, "
-         "as "
-         "the\n"
-         "programs find them. See quilldex-publish(1).\n";
+  return text + std::string(kUsageEnd);
 }
 
 std::string VersionText() {

@@ -5,6 +5,7 @@
 #include "common/platform_console.h"
 #include "common/platform_process.h"
 #include "publisher/boardnames.h"
+#include "publisher/fileops.h"
 
 namespace publisher {
 

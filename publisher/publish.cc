@@ -16,6 +16,7 @@
 #include "publisher/check.h"
 #include "publisher/console.h"
 #include "publisher/corvinerun.h"
+#include "publisher/fileops.h"
 #include "publisher/plan.h"
 #include "publisher/servedfiles.h"
 #include "publisher/sqlfile.h"

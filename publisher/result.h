@@ -38,7 +38,7 @@ class Status {
 template <typename T>
 class Result {
  public:
-  Result(T value) : value_(std::move(value)), ok_(true) {}        // NOLINT
+  Result(T value) : value_(std::move(value)), ok_(true) {}         // NOLINT
   Result(Failure failure) : failure_(std::move(failure.words)) {}  // NOLINT
   bool ok() const { return ok_; }
   T& operator*() { return value_; }

@@ -5,6 +5,7 @@
 
 #include "common/platform.h"
 #include "pagegen/background.h"
+#include "publisher/fileops.h"
 #include "publisher/livefiles.h"
 
 namespace publisher {

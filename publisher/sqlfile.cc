@@ -2,6 +2,7 @@
 #include "publisher/sqlfile.h"
 
 #include "common/platform.h"
+#include "publisher/fileops.h"
 #include "publisher/livefiles.h"
 
 namespace publisher {

@@ -11,6 +11,7 @@
 #include "common/platform.h"
 #include "gtest/gtest.h"
 #include "publisher/boardnames.h"
+#include "publisher/fileops.h"
 #include "tests/support/files.h"
 #include "tests/support/host.h"
 #include "tests/support/lines.h"

@@ -503,11 +503,4 @@ std::tm LocalTime(std::time_t when) {
   return local;
 }
 
-std::string LocalTimeText(const timespec& when) {
-  const std::tm local = LocalTime(when.tv_sec);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-  return text;
-}
-
 }  // namespace platform

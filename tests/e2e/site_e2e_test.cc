@@ -20,6 +20,7 @@
 #include "tests/support/files.h"
 #include "tests/support/page_check.h"
 #include "tests/support/program_run.h"
+#include "tests/support/publisher_board.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -28,24 +29,10 @@ namespace fs = std::filesystem;
 
 testsupport::RunResult Publish(const std::vector<std::string>& args,
                                const std::string& cwd) {
-  std::vector<std::string> all = {"-b", testsupport::BuildDir()};
-  all.insert(all.end(), args.begin(), args.end());
-  return testsupport::RunProgram(PUBLISHER_BIN, all, cwd);
+  return testsupport::PublishBoard(args, cwd);
 }
 
-// The example board's files copied into `folder`.
-void CopyExampleBoard(const std::string& folder) {
-  const std::string examples = testsupport::ExamplesDir();
-  fs::create_directories(folder + "/dirs");
-  for (const char* name :
-       {"DIR.LST", "board.cfg", "quilldex.cfg", "include.cfg", "paper.gif"}) {
-    fs::copy_file(examples + "/" + name, folder + "/" + name);
-  }
-  for (const auto& entry : fs::directory_iterator(examples + "/dirs")) {
-    fs::copy_file(entry.path(),
-                  folder + "/dirs/" + entry.path().filename().string());
-  }
-}
+using testsupport::CopyExampleBoard;
 
 // A table row as the browser has it: each cell's text, its title and the
 // target of its first link.

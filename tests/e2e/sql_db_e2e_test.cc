@@ -22,6 +22,17 @@
 
 namespace {
 
+// The database `board` with its table `pcboard`, in a single-byte character
+// set so that bytes 128 to 255 of the board's code page are stored as they
+// are; binary collation compares bytes.
+testsupport::RunResult CreateTable(const testsupport::MariaDbServer& server) {
+  return server.Client(
+      {"-e",
+       "CREATE DATABASE board; CREATE TABLE board.pcboard ("
+       "area TEXT, name TEXT, size TEXT, date TEXT, description MEDIUMTEXT)"
+       " CHARACTER SET latin1 COLLATE latin1_bin"});
+}
+
 using namespace std::string_literals;
 
 struct Row {
@@ -198,13 +209,7 @@ TEST(SqlDatabase, MariaDbReadsBackEveryValueByteForByte) {
   const std::string problem = server.Start(dir.path());
   ASSERT_EQ(problem, "");
 
-  // A single-byte character set so that bytes 128 to 255 of the board's code
-  // page are stored as they are; binary collation compares bytes.
-  const testsupport::RunResult created = server.Client(
-      {"-e",
-       "CREATE DATABASE board; CREATE TABLE board.pcboard ("
-       "area TEXT, name TEXT, size TEXT, date TEXT, description MEDIUMTEXT)"
-       " CHARACTER SET latin1 COLLATE latin1_bin"});
+  const testsupport::RunResult created = CreateTable(server);
   ASSERT_EQ(created.exit_code, 0) << created.err;
 
   const testsupport::RunResult loaded = server.Client(
@@ -299,11 +304,7 @@ TEST(SqlDatabase, TheNightlyLoadOfAPublishHoldsTheBoardOnce) {
   testsupport::MariaDbServer server;
   std::filesystem::create_directories(dir.File("db"));
   ASSERT_EQ(server.Start(dir.File("db")), "");
-  const testsupport::RunResult created = server.Client(
-      {"-e",
-       "CREATE DATABASE board; CREATE TABLE board.pcboard ("
-       "area TEXT, name TEXT, size TEXT, date TEXT, description MEDIUMTEXT)"
-       " CHARACTER SET latin1 COLLATE latin1_bin"});
+  const testsupport::RunResult created = CreateTable(server);
   ASSERT_EQ(created.exit_code, 0) << created.err;
   std::string rows_first_night;
   for (int night = 0; night < 2; ++night) {

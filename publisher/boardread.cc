@@ -13,21 +13,25 @@ Result<std::string> ReadWholeFile(const std::string& path,
   if (opened.file == platform::kNoFile) {
     return CallFailure("open", shown, opened.error);
   }
-  std::string bytes;
+  // Read straight into the text, in as few calls as the size allows; a file
+  // that grows meanwhile is read to its end all the same.
   std::uint64_t size = 0;
-  if (platform::Size(opened.file, size) == 0) bytes.reserve(size);
-  char block[64 * 1024];
+  if (platform::Size(opened.file, size) != 0) size = 0;
+  std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
+  std::size_t have = 0;
   while (true) {
+    if (have == bytes.size()) bytes.resize(bytes.size() * 2 + 64 * 1024);
     const platform::Transfer got =
-        platform::Read(opened.file, block, sizeof block);
+        platform::Read(opened.file, bytes.data() + have, bytes.size() - have);
     if (got.error != 0) {
       platform::Close(opened.file);
       return CallFailure("read", shown, got.error);
     }
     if (got.bytes == 0) break;
-    bytes.append(block, got.bytes);
+    have += got.bytes;
   }
   platform::Close(opened.file);
+  bytes.resize(have);
   return bytes;
 }
 

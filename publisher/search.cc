@@ -47,7 +47,13 @@ struct HeldByte {
   std::uint8_t length = 0;
   char32_t restored = 0;
 };
-using HeldTable = std::array<HeldByte, 256>;
+// The bytes of one kind of text in one code page, and which of them the
+// files string holds as they stand (most of a board's text, copied a run at
+// a time).
+struct HeldTable {
+  std::array<HeldByte, 256> bytes;
+  std::array<bool, 256> as_it_stands{};
+};
 
 HeldByte HoldCharacter(char32_t shown) {
   char32_t held = shown;
@@ -96,9 +102,15 @@ const HeldTable& HeldBytes(BoardTextKind kind, pagegen::CodePage code_page) {
           pagegen::CodePage::k850}) {
       for (BoardTextKind text_kind :
            {BoardTextKind::kName, BoardTextKind::kDescription}) {
+        HeldTable& table = tables[index];
         for (int code = 0; code < 256; ++code) {
-          tables[index][code] = HoldCharacter(BoardCharacter(
+          const HeldByte held = HoldCharacter(BoardCharacter(
               static_cast<unsigned char>(code), text_kind, page));
+          table.bytes[code] = held;
+          table.as_it_stands[code] =
+              (held.length == 1 && held.text[0] == static_cast<char>(code) &&
+               held.restored == 0) ||
+              (code == '\n' && text_kind == BoardTextKind::kDescription);
         }
         ++index;
       }
@@ -114,13 +126,17 @@ const HeldTable& HeldBytes(BoardTextKind kind, pagegen::CodePage code_page) {
 void AppendBoardText(FilesText& text, std::string_view bytes,
                      BoardTextKind kind, pagegen::CodePage code_page) {
   const HeldTable& table = HeldBytes(kind, code_page);
-  for (char c : bytes) {
-    if (c == '\n' && kind == BoardTextKind::kDescription) {
-      text.files += '\n';
-      ++text.units;
-      continue;
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t run = at;
+    while (run < bytes.size() &&
+           table.as_it_stands[static_cast<unsigned char>(bytes[run])]) {
+      ++run;
     }
-    const HeldByte& held = table[static_cast<unsigned char>(c)];
+    text.files.append(bytes.data() + at, run - at);
+    text.units += run - at;
+    if (run == bytes.size()) break;
+    const HeldByte& held = table.bytes[static_cast<unsigned char>(bytes[run])];
+    at = run + 1;
     text.files.append(held.text, held.length);
     if (held.restored != 0) {
       AppendBase36(text.restore, text.units - text.last_restored, 1);
@@ -187,6 +203,16 @@ std::string FoldLines() {
 std::string SearchData(const std::vector<SearchArea>& areas,
                        pagegen::CodePage code_page) {
   FilesText text;
+  // Room for every file at once: most bytes are held as they stand, and a
+  // string that grows as it goes copies itself again and again.
+  std::size_t room = 0;
+  for (const SearchArea& area : areas) {
+    if (area.files == nullptr) continue;
+    for (const ListedFile& file : *area.files) {
+      room += file.name.size() + file.description.size() + 12;
+    }
+  }
+  text.files.reserve(room + room / 8);
   std::string area_lines, starts;
   for (const SearchArea& area : areas) {
     if (!area_lines.empty()) {
@@ -203,19 +229,18 @@ std::string SearchData(const std::vector<SearchArea>& areas,
       AppendRecord(text, file, code_page);
     }
   }
-  std::string data;
-  data.reserve(text.files.size() + text.restore.size() + area_lines.size() +
-               starts.size() + 256);
-  data +=
+  std::string head =
       "// The search data of the board's search.htm, written by "
       "quilldex-publish.\n";
-  data += "var boardSearch = {\n\"areas\": [\n" + area_lines + "],\n";
-  data += "\"starts\": [" + starts + "],\n";
-  data += "\"restore\": \"" + text.restore + "\",\n";
-  data += "\"files\": `";
-  data += text.files;
-  data += "`};\n";
-  return data;
+  head += "var boardSearch = {\n\"areas\": [\n" + area_lines + "],\n";
+  head += "\"starts\": [" + starts + "],\n";
+  head += "\"restore\": \"" + text.restore + "\",\n";
+  head += "\"files\": `";
+  // The files are most of the data: the rest goes in front of them in the
+  // room they were given, rather than all of it copied once more.
+  text.files.insert(0, head);
+  text.files += "`};\n";
+  return std::move(text.files);
 }
 
 std::string SearchDataName(std::string_view data) {

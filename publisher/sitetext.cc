@@ -2,7 +2,9 @@
 #include "publisher/sitetext.h"
 
 #include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "pagegen/convert.h"
 #include "pagegen/names.h"
@@ -376,8 +378,12 @@ std::string HashHex(std::string_view bytes) {
   std::size_t at = 0;
   for (; at + 8 <= bytes.size(); at += 8) {
     std::uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) {
-      word = word << 8 | static_cast<unsigned char>(bytes[at + i]);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word, bytes.data() + at, 8);
+    } else {
+      for (int i = 7; i >= 0; --i) {
+        word = word << 8 | static_cast<unsigned char>(bytes[at + i]);
+      }
     }
     hash ^= word;
     hash *= 0x100000001b3ULL;

@@ -166,7 +166,8 @@ TEST_F(PublishedBoard, AnAreaIsStampedOnlyOnceItsPageIsLive) {
   for (int night = 0; night < 2; ++night) {
     const RunResult run = Publish({"noforce"});
     EXPECT_EQ(run.exit_code, 1) << Shown(run);
-    EXPECT_TRUE(Has(run.out, "2.dat: FAILED (cannot put 2.htm live in " + web_ +
+    EXPECT_TRUE(Has(run.out, "2.dat: FAILED (cannot put 2.htm live in " +
+                                 testsupport::PathAsProgramsNameIt(web_) +
                                  ": a folder has that name)\n"))
         << run.out;
     EXPECT_TRUE(SameTime(MtimeOf(work_ + "/2.dat"), before));

@@ -32,6 +32,28 @@ Status RemoveGoneAreas(const std::string& folder, const FolderNames& kept,
   return Status::Ok();
 }
 
+// True when pcboard.sql is what the kept statements `parts` make: written
+// after the newest of them and as long as all of them together. Then a
+// publish that changed no area's statements need not write it again.
+bool IsCurrent(const std::string& sql_file,
+               const std::vector<std::string>& parts) {
+  const platform::EntryInfo written = platform::Inspect(sql_file, true);
+  if (written.error != 0 || written.kind != platform::Kind::kFile) return false;
+  std::uint64_t size = 0;
+  for (const std::string& part : parts) {
+    const platform::EntryInfo entry = platform::Inspect(part, true);
+    if (entry.error != 0) return false;
+    const timespec& a = entry.modified;
+    const timespec& b = written.modified;
+    if (a.tv_sec > b.tv_sec ||
+        (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec)) {
+      return false;
+    }
+    size += entry.size;
+  }
+  return size == written.size;
+}
+
 }  // namespace
 
 Status MakeStatementFolder(const Settings& settings) {
@@ -49,6 +71,10 @@ Status WriteSqlFile(const Settings& settings, const Board& board) {
   for (std::uint64_t number = 1; number <= board.records; ++number) {
     const std::string name = std::to_string(number) + ".sql";
     if (kept.Find(name) == name) parts.push_back(folder + "/" + name);
+  }
+  if (parts.size() == kept.names().size() &&
+      IsCurrent(settings.work + "/" + SqlFileName(board), parts)) {
+    return Status::Ok();
   }
   const std::string made = settings.temp + "/pcboard.sql";
   if (Status written = Concatenate(parts, made); !written.ok()) {

@@ -31,16 +31,39 @@ bool EntryExists(const std::string& host) {
 // The entries of `folder` other than `part` itself that equal `part`
 // ignoring case, in byte order.
 std::vector<std::string> CaseVariants(const std::string& folder,
-                                      std::string_view part) {
+                                      std::string_view part,
+                                      FolderListings* listings) {
   std::vector<std::string> variants;
-  for (std::string& name :
-       platform::FolderEntries(folder.empty() ? "." : folder)) {
+  const auto take = [&](const std::string& name) {
     if (name != part && EqualIgnoringCase(name, part)) {
-      variants.push_back(std::move(name));
+      variants.push_back(name);
     }
+  };
+  if (listings != nullptr) {
+    for (const std::string& name : listings->EntriesOf(folder)) take(name);
+    return variants;  // a listing is in byte order
+  }
+  for (const std::string& name :
+       platform::FolderEntries(folder.empty() ? "." : folder)) {
+    take(name);
   }
   std::sort(variants.begin(), variants.end());
   return variants;
+}
+
+// A host name split into its folder ("" for the current one) and last part.
+std::pair<std::string, std::string_view> SplitLast(std::string_view host) {
+  const std::size_t slash = host.rfind('/');
+  if (slash == std::string_view::npos) return {"", host};
+  return {std::string(host.substr(0, slash == 0 ? 1 : slash)),
+          host.substr(slash + 1)};
+}
+
+// A folder name as the host wants it: trailing "/" dropped, except from "/"
+// itself, and "" the current folder.
+std::string PlainFolder(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder.empty() ? "." : folder;
 }
 
 // Finds parts[i...] under `folder` ("" for the current directory, else
@@ -48,7 +71,8 @@ std::vector<std::string> CaseVariants(const std::string& folder,
 // order, going down into each until the rest is found and accepted.
 std::optional<std::string> FindUnder(const std::string& folder,
                                      const std::vector<std::string_view>& parts,
-                                     std::size_t i, const Acceptance& accept) {
+                                     std::size_t i, const Acceptance& accept,
+                                     FolderListings* listings) {
   if (i == parts.size()) return folder;
   const std::string_view part = parts[i];
   const auto go_on = [&](std::string_view entry) -> std::optional<std::string> {
@@ -59,7 +83,7 @@ std::optional<std::string> FindUnder(const std::string& folder,
       return path;
     }
     path.push_back('/');
-    return FindUnder(path, parts, i + 1, accept);
+    return FindUnder(path, parts, i + 1, accept, listings);
   };
   std::string exact = folder;
   exact.append(part);
@@ -67,13 +91,66 @@ std::optional<std::string> FindUnder(const std::string& folder,
     if (auto found = go_on(part)) return found;
   }
   if (part.empty() || part == "." || part == "..") return std::nullopt;
-  for (const std::string& variant : CaseVariants(folder, part)) {
+  for (const std::string& variant : CaseVariants(folder, part, listings)) {
     if (auto found = go_on(variant)) return found;
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+const std::vector<std::string>& FolderListings::EntriesOf(
+    const std::string& folder) {
+  const std::string plain = PlainFolder(folder);
+  const std::optional<platform::FolderId> id = platform::FolderIdentity(plain);
+  if (!id) {
+    fresh_ = platform::FolderEntries(plain);
+    std::sort(fresh_.begin(), fresh_.end());
+    return fresh_;
+  }
+  const auto [listing, listed] = listings_.try_emplace({id->device, id->inode});
+  if (listed) {
+    listing->second = platform::FolderEntries(plain);
+    std::sort(listing->second.begin(), listing->second.end());
+  }
+  return listing->second;
+}
+
+std::vector<std::string>* FolderListings::ListingOfFolderOf(
+    const std::string& host, bool& unknown) {
+  unknown = false;
+  if (listings_.empty()) return nullptr;  // nothing listed: nothing to enter
+  const std::optional<platform::FolderId> id =
+      platform::FolderIdentity(PlainFolder(SplitLast(host).first));
+  if (!id) {
+    unknown = true;
+    return nullptr;
+  }
+  const auto listing = listings_.find({id->device, id->inode});
+  return listing == listings_.end() ? nullptr : &listing->second;
+}
+
+void FolderListings::Made(const std::string& host) {
+  bool unknown = false;
+  std::vector<std::string>* const names = ListingOfFolderOf(host, unknown);
+  // A folder that cannot be told apart from the listed ones may be one of
+  // them: every listing is dropped, so that nothing stale is ever used.
+  if (unknown) listings_.clear();
+  if (names == nullptr) return;
+  const std::string name(SplitLast(host).second);
+  const auto place = std::lower_bound(names->begin(), names->end(), name);
+  if (place == names->end() || *place != name) names->insert(place, name);
+}
+
+void FolderListings::Removed(const std::string& host) {
+  bool unknown = false;
+  std::vector<std::string>* const names = ListingOfFolderOf(host, unknown);
+  if (unknown) listings_.clear();
+  if (names == nullptr) return;
+  const std::string_view name = SplitLast(host).second;
+  const auto place = std::lower_bound(names->begin(), names->end(), name);
+  if (place != names->end() && *place == name) names->erase(place);
+}
 
 DriveMap ReadDriveMap(const std::function<const char*(const char*)>& variable) {
   DriveMap drives;
@@ -161,7 +238,8 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name,
 
 std::optional<std::string> LookUpIgnoringCase(std::string_view host,
                                               LastPart last,
-                                              const Acceptance& accept) {
+                                              const Acceptance& accept,
+                                              FolderListings* listings) {
   std::string_view rest = host;
   std::string root;
   if (!rest.empty() && rest.front() == '/') {
@@ -183,7 +261,8 @@ std::optional<std::string> LookUpIgnoringCase(std::string_view host,
     rest.remove_prefix(slash + 1);
     if (rest.empty()) parts.emplace_back();  // a name ending in "/"
   }
-  std::optional<std::string> found = FindUnder(root, parts, 0, accept);
+  std::optional<std::string> found =
+      FindUnder(root, parts, 0, accept, listings);
   if (found && last == LastPart::kAsWritten) {
     found->push_back('/');
     found->append(kept);

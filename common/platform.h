@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>  // also ::timespec, which not every C++ library puts in std
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,14 @@ bool IsFolder(const std::string& host);
 /// The names in the folder `host`, "." and ".." left out, in the order the
 /// host gives them; nothing when it cannot be read.
 std::vector<std::string> FolderEntries(const std::string& host);
+/// What tells one folder from every other on the host, however it is named.
+struct FolderId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+/// The identity of the folder `host` (links followed); nothing when it is
+/// no folder, cannot be reached, or the host gives none (Windows).
+std::optional<FolderId> FolderIdentity(const std::string& host);
 /// True when the host itself finds names whatever the letter case of A-Z,
 /// as DOS did (Windows); false where names are exact (POSIX).
 bool NamesIgnoreCase();

@@ -228,6 +228,16 @@ std::vector<std::string> FolderEntries(const std::string& host) {
   return names;
 }
 
+std::optional<FolderId> FolderIdentity(const std::string& host) {
+  struct stat info;
+  if (RetryInterrupted([&] { return ::stat(host.c_str(), &info); }) != 0 ||
+      !S_ISDIR(info.st_mode)) {
+    return std::nullopt;
+  }
+  return FolderId{static_cast<std::uint64_t>(info.st_dev),
+                  static_cast<std::uint64_t>(info.st_ino)};
+}
+
 bool NamesIgnoreCase() { return false; }
 
 bool BackslashSeparates() { return false; }

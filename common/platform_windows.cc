@@ -324,6 +324,12 @@ std::vector<std::string> FolderEntries(const std::string& host) {
   return names;
 }
 
+// The host finds names in any case itself, so a run lists a folder only for
+// a wildcard: each such test lists afresh.
+std::optional<FolderId> FolderIdentity(const std::string&) {
+  return std::nullopt;
+}
+
 bool NamesIgnoreCase() { return true; }
 
 bool BackslashSeparates() { return true; }

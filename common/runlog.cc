@@ -86,6 +86,9 @@ Run StartUp(textfile::Dialect program) {
           dosname::ReadDriveMap([](const char* variable) -> const char* {
             return std::getenv(variable);
           })};
+  // Each folder is listed once in a run, whatever the number of names
+  // looked up in it.
+  run.drives.listings = std::make_shared<dosname::FolderListings>();
   if (const auto missing = dosname::FindMissingFolder(run.drives)) {
     MissingInputReport(
         run, missing->folder + " doesnt exist, check " + missing->variable);

@@ -9,7 +9,7 @@
  *                     file (the trace itself is written with raw system
  *                     calls, so it is neither counted nor traced).
  *   FAULT_CALL=CALL   the call to hit: open read write close fstat stat lstat
- *                     rename link unlink futimens utimensat ftruncate
+ *                     rename link unlink futimens utimensat ftruncate opendir
  *   FAULT_FILE=NAME   the file it must be made on
  *   FAULT_NTH=N       its Nth occurrence on that file (from 1)
  *   FAULT_ERRNO=E     the errno number it fails with
@@ -21,9 +21,13 @@
  *                     full       the Nth write takes half, then every write
  *                                on any named file fails with E (a disk
  *                                filling up)
+ * A folder listing (opendir) is traced with the folder's whole name as the
+ * program gave it ("." or "dirs/"), so that a test can tell which folders a
+ * run listed and how often.
  * Without FAULT_CALL nothing fails. Nothing here allocates memory, so the
  * library works in front of a sanitizer runtime as well. */
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -351,4 +355,15 @@ int link(const char* from, const char* to) {
 int unlink(const char* path) {
   REAL(unlink);
   return NameFails("unlink", path) ? -1 : real_unlink(path);
+}
+
+/* ------------------------------------------------------ folder listings */
+
+DIR* opendir(const char* path) {
+  REAL(opendir);
+  if (Hit("opendir", path) != kNone) {
+    errno = FaultErrno();
+    return NULL;
+  }
+  return real_opendir(path);
 }

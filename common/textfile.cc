@@ -517,16 +517,19 @@ int TextFile::Peek() {
 }
 
 void TextFile::SkipRestOfLine() {
+  // The rest of a long line is passed over with the scan that finds a line's
+  // end, block by block of the read buffer.
   for (;;) {
-    const int c = Peek();
-    if (c < 0) return;
-    ++pos_;
-    if (c == '\n' || c == '\r') {
-      ++line_number_;
-      if (c == '\r' && Peek() == '\n') ++pos_;
-      return;
-    }
+    if (pos_ == end_ && !Fill()) return;
+    pos_ +=
+        linescan::RunLength(buffer_.get() + pos_, end_ - pos_, StopsAtMark());
+    if (pos_ < end_) break;
   }
+  const char c = buffer_[pos_];
+  if (c == kEndOfFileMark && StopsAtMark()) return;  // never passed
+  ++pos_;
+  ++line_number_;
+  if (c == '\r' && Peek() == '\n') ++pos_;
 }
 
 std::string_view TextFile::ReadLineJoined() {

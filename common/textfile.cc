@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -17,6 +18,12 @@ namespace {
 // Room behind a full block, so that a Reserve of up to this size never has
 // to write a partial block.
 constexpr std::size_t kWriteRoom = 16 * 1024;
+// A file opened for writing starts with a buffer this small: all that most
+// written files need (an area description file, a line of the run log), and
+// far cheaper to get from the allocator than a block, which counts for a
+// board of thousands of area files. It grows to a block and its room at the
+// first text that does not fit.
+constexpr std::size_t kFirstWriteBuffer = 1000;
 
 std::string Hex8(std::uint32_t value) {
   char text[9];
@@ -337,9 +344,12 @@ TextFile::TextFile(std::intptr_t file, Mode mode, Dialect dialect,
       role_(role) {
   // A line being read stays in front of the next read, so a read buffer has
   // room for one more line and the padding behind it.
-  Allocate(mode == Mode::kRead ? kReadSize + kMaxLine
-                               : kWriteBlock + kWriteRoom);
-  if (mode == Mode::kWrite) fast_room_end_ = kWriteBlock + 1;
+  Allocate(mode == Mode::kRead ? kReadSize + kMaxLine : kFirstWriteBuffer);
+  if (mode == Mode::kWrite) fast_room_end_ = FastRoomEnd();
+}
+
+std::size_t TextFile::FastRoomEnd() const {
+  return std::min(kWriteBlock, capacity_) + 1;
 }
 
 void TextFile::Allocate(std::size_t capacity) {
@@ -647,12 +657,14 @@ char* TextFile::MakeRoom(std::size_t size) {
         line_ends_.begin() + static_cast<std::ptrdiff_t>(next_line_end_));
     next_line_end_ = 0;
   }
-  // Only a text longer than the room (an SQL statement of a very long
-  // description) makes the buffer grow.
+  // The first buffer grows to a block and its room; later only a text
+  // longer than the room (an SQL statement of a very long description) makes
+  // the buffer grow.
   if (capacity_ - end_ < size) {
     std::unique_ptr<char[]> old = std::move(buffer_);
-    Allocate(std::max(2 * capacity_, end_ + size));
+    Allocate(std::max({kWriteBlock + kWriteRoom, 2 * capacity_, end_ + size}));
     std::memcpy(buffer_.get(), old.get(), end_ + written);
+    fast_room_end_ = FastRoomEnd();
   }
   return buffer_.get() + end_;
 }
@@ -664,8 +676,8 @@ void TextFile::CommitLine(std::size_t size) {
 
 void TextFile::Write(long long number) {
   char text[24];
-  const int n = std::snprintf(text, sizeof text, "%lld", number);
-  Write(std::string_view(text, static_cast<std::size_t>(n)));
+  const char* const end = std::to_chars(text, text + sizeof text, number).ptr;
+  Write(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 void TextFile::WriteChar(char c) { Write(std::string_view(&c, 1)); }

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,10 +25,10 @@ inline constexpr std::string_view kDriveVariablePrefix = "QUILLDEX_DRIVE_";
 struct DriveMap {
   std::array<std::string, 26> folders;
   std::array<std::string, 26> variables;
-  /// What the run has listed of its folders, shared by every copy of the
-  /// run's map (runlog::StartUp makes it); without it every lookup lists its
+  /// What the run has listed of its folders, for every copy of the run's
+  /// map (runlog::Run owns them); without them every lookup lists its
   /// folders afresh.
-  std::shared_ptr<FolderListings> listings;
+  FolderListings* listings = nullptr;
 };
 
 /// The map of a run without drive variables.

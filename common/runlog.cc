@@ -88,7 +88,8 @@ Run StartUp(textfile::Dialect program) {
           })};
   // Each folder is listed once in a run, whatever the number of names
   // looked up in it.
-  run.drives.listings = std::make_shared<dosname::FolderListings>();
+  run.listings = std::make_unique<dosname::FolderListings>();
+  run.drives.listings = run.listings.get();
   if (const auto missing = dosname::FindMissingFolder(run.drives)) {
     MissingInputReport(
         run, missing->folder + " doesnt exist, check " + missing->variable);

@@ -423,8 +423,8 @@ void TextFile::Release() noexcept {
 TextFile TextFile::OpenForReading(std::string_view name, Dialect dialect,
                                   const dosname::DriveMap& drives, Role role) {
   std::string host = HostName(name, drives);
-  const platform::File fd = OpenReadOnly(
-      host, {name, dialect, role, "cannot open", drives.listings.get()});
+  const platform::File fd =
+      OpenReadOnly(host, {name, dialect, role, "cannot open", drives.listings});
   return TextFile(fd, Mode::kRead, dialect, name, std::move(host), role);
 }
 
@@ -433,15 +433,13 @@ TextFile TextFile::OpenForTimeStamp(std::string_view name, Dialect dialect,
                                     Role role) {
   std::string host = HostName(name, drives);
   const platform::File fd = OpenReadOnly(
-      host,
-      {name, dialect, role, "cannot set the time of", drives.listings.get()});
+      host, {name, dialect, role, "cannot set the time of", drives.listings});
   return TextFile(fd, Mode::kRead, dialect, name, std::move(host), role);
 }
 
 TextFile TextFile::Create(std::string_view name, Dialect dialect,
                           const dosname::DriveMap& drives, Role role) {
-  const Opening opening{name, dialect, role, "cannot create",
-                        drives.listings.get()};
+  const Opening opening{name, dialect, role, "cannot create", drives.listings};
   std::string host = HostName(name, drives);
   CheckWritable(host, opening);
   // Only the folders are looked up: the new file gets its name as written,
@@ -456,7 +454,7 @@ TextFile TextFile::OpenForAppending(std::string_view name, Dialect dialect,
                                     const dosname::DriveMap& drives,
                                     Role role) {
   const Opening opening{name, dialect, role, "cannot append to",
-                        drives.listings.get()};
+                        drives.listings};
   std::string host = HostName(name, drives);
   if (platform::IsNotFound(CheckWritable(host, opening)) && create_missing &&
       TakeNameIgnoringCase(host, dosname::LastPart::kLookUp,
@@ -779,8 +777,7 @@ void SetFileTime(std::string_view name, std::time_t when,
   // Found as the file was found for reading: missing as written, it is
   // looked up ignoring case.
   if (platform::IsNotFound(platform::SetModificationTimeOf(host, when)) &&
-      TakeNameIgnoringCase(host, dosname::LastPart::kLookUp,
-                           drives.listings.get())) {
+      TakeNameIgnoringCase(host, dosname::LastPart::kLookUp, drives.listings)) {
     (void)platform::SetModificationTimeOf(host, when);
   }
 }
@@ -797,7 +794,7 @@ void RenameFile(std::string_view from, std::string_view to, Dialect program,
                QuotedName(from, old_host) + " to " + QuotedName(to, new_host) +
                ": " + IoWords(code) + " (code " + std::to_string(code) + ")");
   };
-  dosname::FolderListings* const listings = drives.listings.get();
+  dosname::FolderListings* const listings = drives.listings;
   // The run's listings learn of the rename.
   const auto renamed = [&] {
     if (listings == nullptr) return;
@@ -850,7 +847,7 @@ bool DirectorySearch(std::string_view name, const dosname::DriveMap& drives) {
   const std::size_t slash = LastSeparator(host);
   const std::string last =
       slash == std::string::npos ? host : host.substr(slash + 1);
-  dosname::FolderListings* const listings = drives.listings.get();
+  dosname::FolderListings* const listings = drives.listings;
   if (last.find_first_of("*?") == std::string::npos) {
     if (host.empty()) return false;
     if (platform::EntryExists(host)) return true;

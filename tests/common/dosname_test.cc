@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -303,8 +302,9 @@ TEST_F(DosNameTree, RenameFindsOldNameAndRefusesNewNameInOtherCase) {
 TEST_F(DosNameTree, RunListingsFollowWhatTheRunMakesAndRenames) {
   if (e2e::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
   fs::create_directories(dir_.File("c/area"));
+  dosname::FolderListings listings;
   DriveMap run = drives_;
-  run.listings = std::make_shared<dosname::FolderListings>();
+  run.listings = &listings;
   EXPECT_FALSE(runlog::Exists("C:\\AREA\\NEW.TXT", run));  // listed
 
   textfile::TextFile made =

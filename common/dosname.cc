@@ -34,18 +34,61 @@ std::vector<std::string> CaseVariants(const std::string& folder,
                                       std::string_view part,
                                       FolderListings* listings) {
   std::vector<std::string> variants;
-  const auto take = [&](const std::string& name) {
+  if (listings != nullptr) return listings->CaseVariants(folder, part);
+  for (const std::string& name :
+       platform::FolderEntries(folder.empty() ? "." : folder)) {
     if (name != part && EqualIgnoringCase(name, part)) {
       variants.push_back(name);
     }
-  };
-  if (listings != nullptr) {
-    for (const std::string& name : listings->EntriesOf(folder)) take(name);
-    return variants;  // a listing is in byte order
   }
-  for (const std::string& name :
-       platform::FolderEntries(folder.empty() ? "." : folder)) {
-    take(name);
+  std::sort(variants.begin(), variants.end());
+  return variants;
+}
+
+// Looking one name up costs about as much as listing six entries of a
+// folder (2 and 0.34 microseconds on ext4), and a folder takes 20 to 40
+// bytes per entry: so the case variants of a name are looked up one by one
+// when the folder has at least this many bytes per variant, and never in a
+// folder smaller than this (a few thousand entries at most, whose listing
+// is cheap; a file system may give a small folder a whole block), nor for a
+// name of more letters than this.
+constexpr std::uint64_t kFolderBytesPerVariant = 256;
+constexpr std::uint64_t kSmallFolderBytes = 64 * 1024;
+constexpr int kMostLettersLookedUp = 12;
+
+// The letters A-Z and a-z of a name, by their place.
+std::vector<std::size_t> LettersOf(std::string_view part) {
+  std::vector<std::size_t> letters;
+  for (std::size_t i = 0; i < part.size(); ++i) {
+    if (IsLetter(part[i])) letters.push_back(i);
+  }
+  return letters;
+}
+
+bool LookingUpIsCheaper(const platform::FolderId& id, std::size_t letters) {
+  return id.listed_and_searched &&
+         letters <= static_cast<std::size_t>(kMostLettersLookedUp) &&
+         id.bytes >=
+             std::max(kSmallFolderBytes, kFolderBytesPerVariant << letters);
+}
+
+// The names that differ from `part` in the case of its letters alone and
+// are there under `folder` ("" or ending in "/"), in byte order.
+std::vector<std::string> LookedUpVariants(const std::string& folder,
+                                          std::string_view part,
+                                          const std::vector<std::size_t>& at) {
+  std::vector<std::string> variants;
+  std::string path = folder;
+  path.append(part);
+  const std::size_t start = folder.size();
+  // Mask 0 is `part` itself; bit j flips the case of its letter j.
+  for (std::uint32_t mask = 1; mask < (1u << at.size()); ++mask) {
+    for (std::size_t j = 0; j < at.size(); ++j) {
+      const char letter = part[at[j]];
+      path[start + at[j]] =
+          (mask >> j & 1u) != 0 ? static_cast<char>(letter ^ 0x20) : letter;
+    }
+    if (platform::EntryExists(path)) variants.push_back(path.substr(start));
   }
   std::sort(variants.begin(), variants.end());
   return variants;
@@ -99,6 +142,16 @@ std::optional<std::string> FindUnder(const std::string& folder,
 
 }  // namespace
 
+std::vector<std::string>& FolderListings::ListingOf(
+    const std::string& plain, const platform::FolderId& id) {
+  const auto [listing, listed] = listings_.try_emplace({id.device, id.inode});
+  if (listed) {
+    listing->second = platform::FolderEntries(plain);
+    std::sort(listing->second.begin(), listing->second.end());
+  }
+  return listing->second;
+}
+
 const std::vector<std::string>& FolderListings::EntriesOf(
     const std::string& folder) {
   const std::string plain = PlainFolder(folder);
@@ -108,12 +161,27 @@ const std::vector<std::string>& FolderListings::EntriesOf(
     std::sort(fresh_.begin(), fresh_.end());
     return fresh_;
   }
-  const auto [listing, listed] = listings_.try_emplace({id->device, id->inode});
-  if (listed) {
-    listing->second = platform::FolderEntries(plain);
-    std::sort(listing->second.begin(), listing->second.end());
+  return ListingOf(plain, *id);
+}
+
+std::vector<std::string> FolderListings::CaseVariants(const std::string& folder,
+                                                      std::string_view part) {
+  const std::string plain = PlainFolder(folder);
+  const std::optional<platform::FolderId> id = platform::FolderIdentity(plain);
+  const std::vector<std::size_t> letters = LettersOf(part);
+  if (id && !listings_.count({id->device, id->inode}) &&
+      LookingUpIsCheaper(*id, letters.size())) {
+    return LookedUpVariants(folder, part, letters);
   }
-  return listing->second;
+  std::vector<std::string> variants;
+  const std::vector<std::string>& names =
+      id ? ListingOf(plain, *id) : EntriesOf(plain);
+  for (const std::string& name : names) {
+    if (name != part && EqualIgnoringCase(name, part)) {
+      variants.push_back(name);
+    }
+  }
+  return variants;  // a listing is in byte order
 }
 
 std::vector<std::string>* FolderListings::ListingOfFolderOf(

@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+namespace platform {
+struct FolderId;
+}
+
 namespace dosname {
 
 class FolderListings;
@@ -88,8 +92,21 @@ class FolderListings {
   void Made(const std::string& host);
   /// The run took the entry `host` away (renamed it).
   void Removed(const std::string& host);
+  /// The entries of `folder` ("" for the current one, else ending in "/")
+  /// other than `part` itself that equal `part` ignoring the case of A-Z, in
+  /// byte order. A large folder that the run has not listed yet is not
+  /// listed for them: each name that differs from `part` in the case of its
+  /// letters alone is looked up on its own, which finds the same entries.
+  /// The legacy template name header.dat has 511 such names, where a
+  /// board's work folder has tens of thousands of entries.
+  std::vector<std::string> CaseVariants(const std::string& folder,
+                                        std::string_view part);
 
  private:
+  // The listing of the folder `plain` whose identity is `id`, listed now
+  // when the run holds none.
+  std::vector<std::string>& ListingOf(const std::string& plain,
+                                      const platform::FolderId& id);
   // The listing of the folder of `host` when the run holds one; nullptr
   // when it holds none. Sets `unknown` when the folder has no identity.
   std::vector<std::string>* ListingOfFolderOf(const std::string& host,

@@ -98,10 +98,16 @@ bool IsFolder(const std::string& host);
 /// The names in the folder `host`, "." and ".." left out, in the order the
 /// host gives them; nothing when it cannot be read.
 std::vector<std::string> FolderEntries(const std::string& host);
-/// What tells one folder from every other on the host, however it is named.
+/// What tells one folder from every other on the host, however it is named,
+/// and what a lookup needs to know of it.
 struct FolderId {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  /// The folder's size as the host gives it: on most file systems it grows
+  /// with its entries, 20 to 40 bytes each.
+  std::uint64_t bytes = 0;
+  /// Its entries may be both listed and looked up by name.
+  bool listed_and_searched = false;
 };
 /// The identity of the folder `host` (links followed); nothing when it is
 /// no folder, cannot be reached, or the host gives none (Windows).

@@ -234,8 +234,11 @@ std::optional<FolderId> FolderIdentity(const std::string& host) {
       !S_ISDIR(info.st_mode)) {
     return std::nullopt;
   }
-  return FolderId{static_cast<std::uint64_t>(info.st_dev),
-                  static_cast<std::uint64_t>(info.st_ino)};
+  return FolderId{
+      static_cast<std::uint64_t>(info.st_dev),
+      static_cast<std::uint64_t>(info.st_ino),
+      static_cast<std::uint64_t>(info.st_size),
+      ::faccessat(AT_FDCWD, host.c_str(), R_OK | X_OK, AT_EACCESS) == 0};
 }
 
 bool NamesIgnoreCase() { return false; }

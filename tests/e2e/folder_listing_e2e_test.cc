@@ -2,7 +2,11 @@
 // ignoring case in a listing of its folder, and a run lists each folder at
 // most once, and none at all when every name it needs is there as written.
 // A board of thousands of areas in one folder pays for every listing with
-// every run. The fault injector traces each folder listing (opendir).
+// every run, so there a name's case variants are looked up one by one
+// instead, with the same outcome. The fault injector traces each folder
+// listing (opendir).
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -133,6 +137,103 @@ TEST(FolderListing, EachFolderAtMostOnceAndOnlyForANameNotThereAsWritten) {
     for (const std::string& name : c.made) {
       EXPECT_TRUE(fs::exists(board + "/" + name)) << name;
     }
+  }
+}
+
+// What a run left: exit code, console, and every file of the folder but the
+// filler with its bytes.
+struct Outcome {
+  int exit_code;
+  std::string out, err;
+  std::map<std::string, std::string> files;
+  bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* os) {
+  *os << "exit " << o.exit_code << ", files:";
+  for (const auto& [name, bytes] : o.files) *os << " " << name;
+  *os << "\n" << o.err;
+}
+
+constexpr std::string_view kFiller = "FILLER-";
+
+// Runs quilldex in `board` on the files `files`, then removes them and what
+// the run made, so that the folder holds its filler alone again. Gives the
+// outcome and the number of folder listings of the run.
+std::pair<Outcome, int> RunAndClear(
+    const std::string& board, const std::map<std::string, std::string>& files,
+    const std::string& trace) {
+  for (const auto& [name, bytes] : files) {
+    e2e::WriteFile(board + "/" + name, bytes);
+  }
+  fs::remove(trace);
+  faultrun::Options options;
+  options.trace = trace;
+  const faultrun::Result run =
+      faultrun::Run(QUILLDEX_BIN, {"1.dat"}, board, options);
+  Outcome outcome{run.exit_code, run.out, run.err, {}};
+  for (const auto& entry : fs::directory_iterator(board)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(kFiller, 0) == 0) continue;
+    outcome.files[name] = e2e::ReadFile(entry.path().string());
+    fs::remove(entry.path());
+  }
+  int listings = 0;
+  for (const auto& [folder, count] : ListedFolders(e2e::ReadFile(trace))) {
+    listings += count;
+  }
+  return {outcome, listings};
+}
+
+TEST(FolderListing, ALargeFolderIsNotListedForTheLegacyTemplateName) {
+  if (e2e::ProgramsAreWindows()) {
+    GTEST_SKIP() << "the fault injector traces the C library calls of a "
+                    "POSIX program";
+  }
+  e2e::TempDir dir;
+  const std::string small = dir.File("small");
+  const std::string large = dir.File("large");
+  fs::create_directories(small);
+  fs::create_directories(large);
+  // A work folder as large as that of tens of thousands of areas, in
+  // bytes: long names make it so with few entries.
+  for (int i = 0; i < 3000; ++i) {
+    e2e::WriteFile(large + "/" + std::string(kFiller) + std::to_string(i) +
+                       std::string(200, 'X'),
+                   "");
+  }
+  struct stat info;
+  ASSERT_EQ(stat(large.c_str(), &info), 0);
+  if (info.st_size < 600 * 1024) {
+    GTEST_SKIP() << "this file system gives a folder of 3,000 long names "
+                 << info.st_size << " bytes, too few to tell it is large";
+  }
+  const std::map<std::string, std::string> area = {
+      {"1.dat", areatest::AreaFile{.listing = "dir1"}.Bytes()},
+      {"dir1", kListing},
+      {"include.cfg", kFooter}};
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> templates;
+  } kCases[] = {
+      {"no legacy template", {{"quilldex.cfg", kTemplate}}},
+      {"HEADER.DAT renamed", {{"HEADER.DAT", kTemplate}}},
+      {"the first of two legacy names in byte order renamed",
+       {{"Header.Dat", "1\r\n<body>\r\n"}, {"HEADER.DAT", kTemplate}}},
+      {"legacy name beside the template in another case: access denied",
+       {{"hEADER.DAT", kTemplate}, {"QUILLDEX.CFG", kTemplate}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, std::string> files = area;
+    files.insert(c.templates.begin(), c.templates.end());
+    const auto [listed, small_listings] =
+        RunAndClear(small, files, dir.File("small.trace"));
+    const auto [looked_up, large_listings] =
+        RunAndClear(large, files, dir.File("large.trace"));
+    EXPECT_EQ(looked_up, listed);
+    EXPECT_EQ(large_listings, 0);
+    EXPECT_EQ(small_listings, 1);  // a small folder is listed, as ever
   }
 }
 

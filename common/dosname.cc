@@ -33,12 +33,12 @@ bool EntryExists(const std::string& host) {
 std::vector<std::string> CaseVariants(const std::string& folder,
                                       std::string_view part,
                                       FolderListings* listings) {
-  std::vector<std::string> variants;
   if (listings != nullptr) return listings->CaseVariants(folder, part);
-  for (const std::string& name :
+  std::vector<std::string> variants;
+  for (std::string& name :
        platform::FolderEntries(folder.empty() ? "." : folder)) {
     if (name != part && EqualIgnoringCase(name, part)) {
-      variants.push_back(name);
+      variants.push_back(std::move(name));
     }
   }
   std::sort(variants.begin(), variants.end());

@@ -32,6 +32,8 @@
 #            -j JOBS: CPU against full, wall against -j 1
 #   loop     a shell loop of corvine and quilldex on every n.dat: full's CPU
 #            against the loop's
+#            (these ratios compare figures per page made, so that a run
+#            that was cut compares by what it did)
 #   syscalls system calls per area of the full publish, counted by
 #            strace -f -c (needs strace)
 #   corvine  user-space instructions of corvine alone on the board against
@@ -54,9 +56,12 @@ done
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/quilldex-board-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-for tool in make_board measure bare_files; do
+for tool in make_board measure; do
   g++ -std=c++20 -O2 -o "$work/$tool" "$here/$tool.cc"
 done
+# The yardstick starts up as the programs do, with the C++ runtime linked in.
+g++ -std=c++20 -O2 -static-libstdc++ -static-libgcc -o "$work/bare_files" \
+  "$here/bare_files.cc"
 
 wants() { case " $cases " in *" $1 "*) return 0 ;; esac; return 1; }
 
@@ -82,6 +87,12 @@ run() {
 clean_pages() { (cd "$board" && find . -maxdepth 1 -name '*.htm' -delete); }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
+# ratio of two figures per page made: A A_PAGES B B_PAGES, so that a run
+# that was cut compares by what it did.
+page_ratio() {
+  awk -v a="$1" -v n="$2" -v b="$3" -v m="$4" \
+    'BEGIN { if (n > 0 && m > 0 && b > 0) printf "%.2f", (a / n) / (b / m); else printf "-" }'
+}
 per_area() { awk -v c="$1" -v n="$2" 'BEGIN { if (n > 0) printf "%.3f", 1000 * c / n; else printf "-" }'; }
 
 summary="$work/summary"
@@ -96,11 +107,11 @@ for spec in $boards; do
   "$work/make_board" "$board" "$areas" "$files"
 
   full_area=- full_x=- nof_area=- nof_x=- jobs_x=- sql_x=- sqlj_x=- loop_x=-
-  sys_area=- cv_x=- full_cpu=0 full_wall=0 full_cut=yes
+  sys_area=- cv_x=- full_cpu=0 full_wall=0 full_cut=yes full_made=0
   if wants full || wants noforce || wants jobs || wants sql || wants loop; then
     clean_pages
     run "full -j 1" "$build/quilldex-publish" -c -j 1 board.cfg
-    full_cpu=$cpu full_wall=$wall full_cut=$cut
+    full_cpu=$cpu full_wall=$wall full_cut=$cut full_made=$made
     full_area=$(per_area "$cpu" "$made")
     [ "$cut" = yes ] && full_area="$full_area(cut)"
     [ -z "$base_full" ] && [ "$cut" = no ] && base_full=$(per_area "$cpu" "$made")
@@ -121,7 +132,7 @@ for spec in $boards; do
   if wants jobs; then
     clean_pages
     run "full -j $jobs" "$build/quilldex-publish" -c -j "$jobs" board.cfg
-    jobs_x=$(ratio "$wall" "$full_wall")
+    jobs_x=$(page_ratio "$wall" "$made" "$full_wall" "$full_made")
     [ "$cut" = yes ] && jobs_x="$jobs_x(cut)"
     if [ "$full_cut" = no ] && [ "$cut" = no ]; then
       run "noforce -j $jobs" "$build/quilldex-publish" -k -j "$jobs" board.cfg noforce
@@ -132,13 +143,13 @@ for spec in $boards; do
     rm -f "$board/pcboard.sql"
     clean_pages
     run "sql -j 1" "$build/quilldex-publish" -c -j 1 board.cfg sql
-    sql_cpu=$cpu sql_wall=$wall
-    sql_x=$(ratio "$cpu" "$full_cpu")
+    sql_wall=$wall sql_made=$made
+    sql_x=$(page_ratio "$cpu" "$made" "$full_cpu" "$full_made")
     [ "$cut" = yes ] && sql_x="$sql_x(cut)"
     rm -f "$board/pcboard.sql"
     clean_pages
     run "sql -j $jobs" "$build/quilldex-publish" -c -j "$jobs" board.cfg sql
-    sqlj_x=$(ratio "$wall" "$sql_wall")
+    sqlj_x=$(page_ratio "$wall" "$made" "$sql_wall" "$sql_made")
     [ "$cut" = yes ] && sqlj_x="$sqlj_x(cut)"
     rm -f "$board/pcboard.sql"
   fi
@@ -153,7 +164,7 @@ done
 EOF
     clean_pages
     run "shell loop" sh "$work/loop.sh"
-    loop_x=$(ratio "$full_cpu" "$cpu")
+    loop_x=$(page_ratio "$full_cpu" "$full_made" "$cpu" "$made")
     [ "$cut" = yes ] && loop_x="$loop_x(loop cut)"
   fi
   if wants syscalls && command -v strace >/dev/null; then

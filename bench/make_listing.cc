@@ -1,13 +1,16 @@
 // Writes a large synthetic PCBoard file listing for the page generator's
 // benchmark, with the area files a run needs beside it.
 //
-//   make_listing DIR LINES
+//   make_listing DIR LINES [LINE_BYTES [one-entry]]
 //
 // DIR gets listing.lst (LINES lines after 4 header lines, about 75 bytes a
-// line), 1.dat, quilldex.cfg and include.cfg. The same LINES always give the
-// same bytes: entry lines with 0 to 2 continuation lines; one word in six
-// holds accented letters, box drawing or HTML-special characters, one in
-// forty is an address; one name in fifty holds "&".
+// line, or about LINE_BYTES when given: lines above 255 bytes are cut by the
+// page generator), 1.dat, quilldex.cfg and include.cfg. With "one-entry"
+// the first line is the only entry and every other line one of its
+// continuation lines, so that its SQL statement holds the whole listing. The
+// same LINES always give the same bytes: entry lines with 0 to 2 continuation
+// lines; one word in six holds accented letters, box drawing or HTML-special
+// characters, one in forty is an address; one name in fifty holds "&".
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +81,13 @@ void AppendWords(std::string& line, Random& random, std::size_t target) {
   line.pop_back();
 }
 
+// Words per line up to about this many bytes; 0 for the usual 60 to 85.
+std::size_t line_bytes = 0;
+
+std::size_t LineTarget(Random& random) {
+  return line_bytes > 0 ? line_bytes : 60 + random.Below(25);
+}
+
 std::string EntryLine(Random& random, std::uint32_t number) {
   std::string name = "F" + std::to_string(number % 1000000);
   if (random.Below(50) == 0) name += "&X";
@@ -94,14 +104,14 @@ std::string EntryLine(Random& random, std::uint32_t number) {
                 85 + random.Below(15));
   line += date;
   line += "  ";
-  AppendWords(line, random, 60 + random.Below(25));
+  AppendWords(line, random, LineTarget(random));
   return line;
 }
 
 std::string ContinuationLine(Random& random) {
   std::string line(31, ' ');
   line += "| ";
-  AppendWords(line, random, 60 + random.Below(25));
+  AppendWords(line, random, LineTarget(random));
   return line;
 }
 
@@ -113,12 +123,16 @@ void WriteText(const std::string& path, std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_listing DIR LINES\n");
+  if (argc < 3 || argc > 5 ||
+      (argc == 5 && std::string_view(argv[4]) != "one-entry")) {
+    std::fprintf(stderr,
+                 "usage: make_listing DIR LINES [LINE_BYTES [one-entry]]\n");
     return 2;
   }
   const std::string dir = argv[1];
   const long lines = std::atol(argv[2]);
+  if (argc >= 4) line_bytes = static_cast<std::size_t>(std::atol(argv[3]));
+  const bool one_entry = argc == 5;
   WriteText(dir + "/1.dat",
             "listing.lst\r\nBenchmark area\r\nbg.gif\r\n0\r\n1.htm\r\n"
             "/files/\r\nBack\r\nindex.htm\r\n4\r\n");
@@ -136,7 +150,8 @@ int main(int argc, char** argv) {
   while (written < lines) {
     listing << EntryLine(random, number++) << "\r\n";
     ++written;
-    for (std::uint32_t c = random.Below(3); c > 0 && written < lines; --c) {
+    for (std::uint32_t c = one_entry ? 0xFFFFFFFFu : random.Below(3);
+         c > 0 && written < lines; --c) {
       listing << ContinuationLine(random) << "\r\n";
       ++written;
     }

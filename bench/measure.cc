@@ -2,10 +2,11 @@
 // time in seconds (to the microsecond, from the kernel's own accounting of
 // the child) and its peak resident size in KB, on one line:
 //
-//   measure COMMAND [ARG...]      prints "WALL USER SYSTEM PEAK_KB"
+//   measure COMMAND [ARG...]      prints "WALL USER SYSTEM PEAK_KB STATUS"
 //
-// The command's own output goes where measure's goes; a command that fails
-// makes measure fail.
+// STATUS is the command's exit code (128 plus the signal's number when a
+// signal ended it). The command's own output goes where measure's goes; a
+// command that fails makes measure fail.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,7 +43,10 @@ int main(int argc, char** argv) {
   rusage usage;
   if (wait4(child, &status, 0, &usage) != child) return 1;
   const double wall = Now() - start;
-  std::printf("%.6f %.6f %.6f %ld\n", wall, Seconds(usage.ru_utime),
-              Seconds(usage.ru_stime), usage.ru_maxrss);
+  const int code = WIFEXITED(status)     ? WEXITSTATUS(status)
+                   : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                         : 1;
+  std::printf("%.6f %.6f %.6f %ld %d\n", wall, Seconds(usage.ru_utime),
+              Seconds(usage.ru_stime), usage.ru_maxrss, code);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }

@@ -39,7 +39,7 @@ for tool in make_listing copy measure; do
   g++ -std=c++20 -O2 -o "$work/$tool" "$here/$tool.cc"
 done
 
-# One measured run in $dir: appends "WALL USER SYSTEM PEAK_KB" to $1.
+# One measured run in $dir: appends "WALL USER SYSTEM PEAK_KB STATUS" to $1.
 measured() {
   log=$1
   shift
@@ -77,9 +77,9 @@ for lines in "$@"; do
   list_bytes=$(wc -c <"$dir/listing.lst")
   page_bytes=$(wc -c <"$dir/1.htm")
   wall=$(awk '{ print $1 }' "$work/q" | median)
-  x_wall=$(paste -d' ' "$work/q" "$work/c" | awk '{ print $1 / $5 }' | median)
+  x_wall=$(paste -d' ' "$work/q" "$work/c" | awk '{ print $1 / $6 }' | median)
   x_cpu=$(paste -d' ' "$work/q" "$work/c" |
-    awk '{ print ($2 + $3) / ($6 + $7) }' | median)
+    awk '{ print ($2 + $3) / ($7 + $8) }' | median)
   peak=$(awk '$4 > p { p = $4 } END { print p }' "$work/q")
   awk -v l="$lines" -v lb="$list_bytes" -v pb="$page_bytes" -v w="$wall" \
     -v xw="$x_wall" -v xc="$x_cpu" -v p="$peak" 'BEGIN {

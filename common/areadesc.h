@@ -48,8 +48,9 @@ AreaDesc Read(Lines& file) {
 }
 
 /// Writes the nine lines, each ended by CR LF, numbers in decimal, nothing
-/// after line 9. `file` is an open textfile::TextFile, or any writer with
-/// the same Write and WriteLineEnd (the publisher's, which makes a text).
+/// after line 9. `file` is any writer with the same Write and WriteLineEnd
+/// as textfile::TextFile (the publisher's, which makes a text); an open
+/// TextFile takes the overload below.
 template <typename Writer>
 void Write(Writer& file, const AreaDesc& desc) {
   const auto line = [&file](std::string_view text) {
@@ -70,5 +71,9 @@ void Write(Writer& file, const AreaDesc& desc) {
   line(desc.back_link_address);
   number(desc.header_line_count);
 }
+
+/// The same nine lines into an open file, put into its write buffer in one
+/// piece: corvine writes one such file per area, thousands of them.
+void Write(textfile::TextFile& file, const AreaDesc& desc);
 
 }  // namespace areadesc

@@ -31,7 +31,9 @@ bool EntryExists(const std::string& host) {
 // The entries of `folder` other than `part` itself that equal `part`
 // ignoring case, in byte order.
 std::vector<std::string> CaseVariants(const std::string& folder,
-                                      std::string_view part) {
+                                      std::string_view part,
+                                      FolderListings* listings) {
+  if (listings != nullptr) return listings->CaseVariants(folder, part);
   std::vector<std::string> variants;
   for (std::string& name :
        platform::FolderEntries(folder.empty() ? "." : folder)) {
@@ -43,12 +45,77 @@ std::vector<std::string> CaseVariants(const std::string& folder,
   return variants;
 }
 
+// Looking one name up costs about as much as listing six entries of a
+// folder (2 and 0.34 microseconds on ext4), and a folder takes 20 to 40
+// bytes per entry: so the case variants of a name are looked up one by one
+// when the folder has at least this many bytes per variant, and never in a
+// folder smaller than this (a few thousand entries at most, whose listing
+// is cheap; a file system may give a small folder a whole block), nor for a
+// name of more letters than this.
+constexpr std::uint64_t kFolderBytesPerVariant = 256;
+constexpr std::uint64_t kSmallFolderBytes = 64 * 1024;
+constexpr int kMostLettersLookedUp = 12;
+
+// The letters A-Z and a-z of a name, by their place.
+std::vector<std::size_t> LettersOf(std::string_view part) {
+  std::vector<std::size_t> letters;
+  for (std::size_t i = 0; i < part.size(); ++i) {
+    if (IsLetter(part[i])) letters.push_back(i);
+  }
+  return letters;
+}
+
+bool LookingUpIsCheaper(const platform::FolderId& id, std::size_t letters) {
+  return id.listed_and_searched &&
+         letters <= static_cast<std::size_t>(kMostLettersLookedUp) &&
+         id.bytes >=
+             std::max(kSmallFolderBytes, kFolderBytesPerVariant << letters);
+}
+
+// The names that differ from `part` in the case of its letters alone and
+// are there under `folder` ("" or ending in "/"), in byte order.
+std::vector<std::string> LookedUpVariants(const std::string& folder,
+                                          std::string_view part,
+                                          const std::vector<std::size_t>& at) {
+  std::vector<std::string> variants;
+  std::string path = folder;
+  path.append(part);
+  const std::size_t start = folder.size();
+  // Mask 0 is `part` itself; bit j flips the case of its letter j.
+  for (std::uint32_t mask = 1; mask < (1u << at.size()); ++mask) {
+    for (std::size_t j = 0; j < at.size(); ++j) {
+      const char letter = part[at[j]];
+      path[start + at[j]] =
+          (mask >> j & 1u) != 0 ? static_cast<char>(letter ^ 0x20) : letter;
+    }
+    if (platform::EntryExists(path)) variants.push_back(path.substr(start));
+  }
+  std::sort(variants.begin(), variants.end());
+  return variants;
+}
+
+// A host name split into its folder ("" for the current one) and last part.
+std::pair<std::string, std::string_view> SplitLast(std::string_view host) {
+  const std::size_t slash = host.rfind('/');
+  if (slash == std::string_view::npos) return {"", host};
+  return {std::string(host.substr(0, slash == 0 ? 1 : slash)),
+          host.substr(slash + 1)};
+}
+
+// A folder name as the host wants it: trailing "/" dropped, except from "/"
+// itself, and "" the current folder.
+std::string PlainFolder(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder.empty() ? "." : folder;
+}
+
 // Finds parts[i...] under `folder` ("" for the current directory, else
 // ending in "/"): the exact entry first, then its case variants in byte
 // order, going down into each until the rest is found and accepted.
 std::optional<std::string> FindUnder(const std::string& folder,
                                      const std::vector<std::string_view>& parts,
-                                     std::size_t i, const Acceptance& accept) {
+                                     std::size_t i, const Acceptance& accept,
+                                     FolderListings* listings) {
   if (i == parts.size()) return folder;
   const std::string_view part = parts[i];
   const auto go_on = [&](std::string_view entry) -> std::optional<std::string> {
@@ -59,7 +126,7 @@ std::optional<std::string> FindUnder(const std::string& folder,
       return path;
     }
     path.push_back('/');
-    return FindUnder(path, parts, i + 1, accept);
+    return FindUnder(path, parts, i + 1, accept, listings);
   };
   std::string exact = folder;
   exact.append(part);
@@ -67,13 +134,91 @@ std::optional<std::string> FindUnder(const std::string& folder,
     if (auto found = go_on(part)) return found;
   }
   if (part.empty() || part == "." || part == "..") return std::nullopt;
-  for (const std::string& variant : CaseVariants(folder, part)) {
+  for (const std::string& variant : CaseVariants(folder, part, listings)) {
     if (auto found = go_on(variant)) return found;
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+std::vector<std::string>& FolderListings::ListingOf(
+    const std::string& plain, const platform::FolderId& id) {
+  const auto [listing, listed] = listings_.try_emplace({id.device, id.inode});
+  if (listed) {
+    listing->second = platform::FolderEntries(plain);
+    std::sort(listing->second.begin(), listing->second.end());
+  }
+  return listing->second;
+}
+
+const std::vector<std::string>& FolderListings::EntriesOf(
+    const std::string& folder) {
+  const std::string plain = PlainFolder(folder);
+  const std::optional<platform::FolderId> id = platform::FolderIdentity(plain);
+  if (!id) {
+    fresh_ = platform::FolderEntries(plain);
+    std::sort(fresh_.begin(), fresh_.end());
+    return fresh_;
+  }
+  return ListingOf(plain, *id);
+}
+
+std::vector<std::string> FolderListings::CaseVariants(const std::string& folder,
+                                                      std::string_view part) {
+  const std::string plain = PlainFolder(folder);
+  const std::optional<platform::FolderId> id = platform::FolderIdentity(plain);
+  const std::vector<std::size_t> letters = LettersOf(part);
+  if (id && !listings_.count({id->device, id->inode}) &&
+      LookingUpIsCheaper(*id, letters.size())) {
+    return LookedUpVariants(folder, part, letters);
+  }
+  std::vector<std::string> variants;
+  const std::vector<std::string>& names =
+      id ? ListingOf(plain, *id) : EntriesOf(plain);
+  for (const std::string& name : names) {
+    if (name != part && EqualIgnoringCase(name, part)) {
+      variants.push_back(name);
+    }
+  }
+  return variants;  // a listing is in byte order
+}
+
+std::vector<std::string>* FolderListings::ListingOfFolderOf(
+    const std::string& host, bool& unknown) {
+  unknown = false;
+  if (listings_.empty()) return nullptr;  // nothing listed: nothing to enter
+  const std::optional<platform::FolderId> id =
+      platform::FolderIdentity(PlainFolder(SplitLast(host).first));
+  if (!id) {
+    unknown = true;
+    return nullptr;
+  }
+  const auto listing = listings_.find({id->device, id->inode});
+  return listing == listings_.end() ? nullptr : &listing->second;
+}
+
+void FolderListings::Made(const std::string& host) {
+  bool unknown = false;
+  std::vector<std::string>* const names = ListingOfFolderOf(host, unknown);
+  // A folder that cannot be told apart from the listed ones may be one of
+  // them: every listing is dropped, so that nothing stale is ever used.
+  if (unknown) listings_.clear();
+  if (names == nullptr) return;
+  const std::string name(SplitLast(host).second);
+  const auto place = std::lower_bound(names->begin(), names->end(), name);
+  if (place == names->end() || *place != name) names->insert(place, name);
+}
+
+void FolderListings::Removed(const std::string& host) {
+  bool unknown = false;
+  std::vector<std::string>* const names = ListingOfFolderOf(host, unknown);
+  if (unknown) listings_.clear();
+  if (names == nullptr) return;
+  const std::string_view name = SplitLast(host).second;
+  const auto place = std::lower_bound(names->begin(), names->end(), name);
+  if (place != names->end() && *place == name) names->erase(place);
+}
 
 DriveMap ReadDriveMap(const std::function<const char*(const char*)>& variable) {
   DriveMap drives;
@@ -161,7 +306,8 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name,
 
 std::optional<std::string> LookUpIgnoringCase(std::string_view host,
                                               LastPart last,
-                                              const Acceptance& accept) {
+                                              const Acceptance& accept,
+                                              FolderListings* listings) {
   std::string_view rest = host;
   std::string root;
   if (!rest.empty() && rest.front() == '/') {
@@ -183,7 +329,8 @@ std::optional<std::string> LookUpIgnoringCase(std::string_view host,
     rest.remove_prefix(slash + 1);
     if (rest.empty()) parts.emplace_back();  // a name ending in "/"
   }
-  std::optional<std::string> found = FindUnder(root, parts, 0, accept);
+  std::optional<std::string> found =
+      FindUnder(root, parts, 0, accept, listings);
   if (found && last == LastPart::kAsWritten) {
     found->push_back('/');
     found->append(kept);

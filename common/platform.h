@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>  // also ::timespec, which not every C++ library puts in std
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,6 +144,20 @@ struct FolderListing {
 FolderListing ListFolder(const std::string& host);
 /// The names of ListFolder; nothing when the folder cannot be read.
 std::vector<std::string> FolderEntries(const std::string& host);
+/// What tells one folder from every other on the host, however it is named,
+/// and what a lookup needs to know of it.
+struct FolderId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  /// The folder's size as the host gives it: on most file systems it grows
+  /// with its entries, 20 to 40 bytes each.
+  std::uint64_t bytes = 0;
+  /// Its entries may be both listed and looked up by name.
+  bool listed_and_searched = false;
+};
+/// The identity of the folder `host` (links followed); nothing when it is
+/// no folder, cannot be reached, or the host gives none (Windows).
+std::optional<FolderId> FolderIdentity(const std::string& host);
 /// True when the host itself finds names whatever the letter case of A-Z,
 /// as DOS did (Windows); false where names are exact (POSIX).
 bool NamesIgnoreCase();

@@ -224,6 +224,19 @@ bool IsFolder(const std::string& host) {
   return entry.exists && entry.folder;
 }
 
+std::optional<FolderId> FolderIdentity(const std::string& host) {
+  struct stat info;
+  if (RetryInterrupted([&] { return ::stat(host.c_str(), &info); }) != 0 ||
+      !S_ISDIR(info.st_mode)) {
+    return std::nullopt;
+  }
+  return FolderId{
+      static_cast<std::uint64_t>(info.st_dev),
+      static_cast<std::uint64_t>(info.st_ino),
+      static_cast<std::uint64_t>(info.st_size),
+      ::faccessat(AT_FDCWD, host.c_str(), R_OK | X_OK, AT_EACCESS) == 0};
+}
+
 bool NamesIgnoreCase() { return false; }
 
 bool BackslashSeparates() { return false; }

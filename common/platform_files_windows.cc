@@ -311,6 +311,12 @@ bool IsFolder(const std::string& host) {
   return entry.exists && entry.folder;
 }
 
+// The host finds names in any case itself, so a run lists a folder only for
+// a wildcard: each such test lists afresh.
+std::optional<FolderId> FolderIdentity(const std::string&) {
+  return std::nullopt;
+}
+
 bool NamesIgnoreCase() { return true; }
 
 bool BackslashSeparates() { return true; }

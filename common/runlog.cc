@@ -91,6 +91,10 @@ Run StartUp(textfile::Dialect program) {
           dosname::ReadDriveMap([](const char* variable) -> const char* {
             return std::getenv(variable);
           })};
+  // Each folder is listed once in a run, whatever the number of names
+  // looked up in it.
+  run.listings = std::make_unique<dosname::FolderListings>();
+  run.drives.listings = run.listings.get();
   if (const auto missing = dosname::FindMissingFolder(run.drives)) {
     MissingInputReport(
         run, missing->folder + " doesnt exist, check " + missing->variable);

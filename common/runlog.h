@@ -4,6 +4,7 @@
 
 #include <array>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,12 +44,14 @@ std::array<std::string, 8> BannerLines(textfile::Dialect program);
 void ConsoleLine(std::string_view text);
 
 /// What start-up gives a run and what its failure reports need: the program
-/// that runs (its dialect), the date taken once at start-up, and the drive
-/// map through which the run finds its names.
+/// that runs (its dialect), the date taken once at start-up, the drive map
+/// through which the run finds its names, and what the run has listed of its
+/// folders, which the drive map points to.
 struct Run {
   textfile::Dialect program;
   DateParts date;
   dosname::DriveMap drives;
+  std::unique_ptr<dosname::FolderListings> listings = nullptr;
 };
 
 /// Start-up: sets up the process for the run (platform::PrepareRun: standard

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,12 @@ namespace {
 // Room behind a full block, so that a Reserve of up to this size never has
 // to write a partial block.
 constexpr std::size_t kWriteRoom = 16 * 1024;
+// A file opened for writing starts with a buffer this small: all that most
+// written files need (an area description file, a line of the run log), and
+// far cheaper to get from the allocator than a block, which counts for a
+// board of thousands of area files. It grows to a block and its room at the
+// first text that does not fit.
+constexpr std::size_t kFirstWriteBuffer = 1000;
 
 std::string Hex8(std::uint32_t value) {
   char text[9];
@@ -44,9 +51,12 @@ bool HasOwnMessage(int code) {
 // that differs from it, as DOS would find it. Called only after the name as
 // written was missing, so an exact name costs no search. A host that finds
 // names in any case itself (Windows) has found every name it could.
-bool TakeNameIgnoringCase(std::string& host, dosname::LastPart last) {
+// Folders are listed through the run's listings, when there are any.
+bool TakeNameIgnoringCase(std::string& host, dosname::LastPart last,
+                          dosname::FolderListings* listings) {
   if (platform::NamesIgnoreCase()) return false;
-  std::optional<std::string> found = dosname::LookUpIgnoringCase(host, last);
+  std::optional<std::string> found =
+      dosname::LookUpIgnoringCase(host, last, {}, listings);
   if (!found || *found == host) return false;
   host = std::move(*found);
   return true;
@@ -70,7 +80,8 @@ struct Opening {
   std::string_view name;  // as given
   Dialect dialect;
   Role role;
-  std::string_view action;  // "cannot create"
+  std::string_view action;            // "cannot create"
+  dosname::FolderListings* listings;  // the run's, or nullptr
 };
 
 [[noreturn]] void FailOpening(
@@ -94,20 +105,26 @@ int CheckWritable(const std::string& host, const Opening& opening) {
   return 0;
 }
 
-int IoCodeOfHost(int err, const std::string& host);
+int IoCodeOfHost(int err, const std::string& host,
+                 dosname::FolderListings* listings);
 
 // Opens the host name; a name missing as written is looked up ignoring case
-// and opened under the name found.
+// and opened under the name found. A file the open may have made is entered
+// into the run's listings.
 platform::File OpenOrFail(std::string& host, platform::OpenMode mode,
                           const Opening& opening, dosname::LastPart last) {
   platform::Opened opened = platform::Open(host, mode);
   if (opened.file == platform::kNoFile && platform::IsNotFound(opened.error) &&
-      TakeNameIgnoringCase(host, last)) {
+      TakeNameIgnoringCase(host, last, opening.listings)) {
     if (mode != platform::OpenMode::kRead) CheckWritable(host, opening);
     opened = platform::Open(host, mode);
   }
   if (opened.file == platform::kNoFile) {
-    FailOpening(opening, host, IoCodeOfHost(opened.error, host));
+    FailOpening(opening, host,
+                IoCodeOfHost(opened.error, host, opening.listings));
+  }
+  if (mode != platform::OpenMode::kRead && opening.listings != nullptr) {
+    opening.listings->Made(host);
   }
   return opened.file;
 }
@@ -250,16 +267,17 @@ void FailIo(int code, Dialect program, std::string_view explanation,
 // missing as written but there in another letter case makes a missing name
 // "File not found", not "Invalid filename".
 int IoCodeFromErrno(int err, std::string_view name) {
-  return IoCodeOfHost(err, HostName(name));
+  return IoCodeOfHost(err, HostName(name), nullptr);
 }
 
 namespace {
 
-int IoCodeOfHost(int err, const std::string& host) {
+int IoCodeOfHost(int err, const std::string& host,
+                 dosname::FolderListings* listings) {
   if (platform::IsNotFound(err)) {
     std::string folder = DirectoryPart(host);
     if (!platform::IsFolder(folder) &&
-        TakeNameIgnoringCase(folder, dosname::LastPart::kLookUp) &&
+        TakeNameIgnoringCase(folder, dosname::LastPart::kLookUp, listings) &&
         platform::IsFolder(folder)) {
       return kFileNotFound;
     }
@@ -336,9 +354,12 @@ TextFile::TextFile(std::intptr_t file, Mode mode, Dialect dialect,
       role_(role) {
   // A line being read stays in front of the next read, so a read buffer has
   // room for one more line and the padding behind it.
-  Allocate(mode == Mode::kRead ? kReadSize + kMaxLine
-                               : kWriteBlock + kWriteRoom);
-  if (mode == Mode::kWrite) fast_room_end_ = kWriteBlock + 1;
+  Allocate(mode == Mode::kRead ? kReadSize + kMaxLine : kFirstWriteBuffer);
+  if (mode == Mode::kWrite) fast_room_end_ = FastRoomEnd();
+}
+
+std::size_t TextFile::FastRoomEnd() const {
+  return std::min(kWriteBlock, capacity_) + 1;
 }
 
 void TextFile::Allocate(std::size_t capacity) {
@@ -410,7 +431,7 @@ TextFile TextFile::OpenForReading(std::string_view name, Dialect dialect,
                                   const dosname::DriveMap& drives, Role role) {
   std::string host = HostName(name, drives);
   const platform::File fd =
-      OpenReadOnly(host, {name, dialect, role, "cannot open"});
+      OpenReadOnly(host, {name, dialect, role, "cannot open", drives.listings});
   return TextFile(fd, Mode::kRead, dialect, name, std::move(host), role);
 }
 
@@ -418,14 +439,14 @@ TextFile TextFile::OpenForTimeStamp(std::string_view name, Dialect dialect,
                                     const dosname::DriveMap& drives,
                                     Role role) {
   std::string host = HostName(name, drives);
-  const platform::File fd =
-      OpenReadOnly(host, {name, dialect, role, "cannot set the time of"});
+  const platform::File fd = OpenReadOnly(
+      host, {name, dialect, role, "cannot set the time of", drives.listings});
   return TextFile(fd, Mode::kRead, dialect, name, std::move(host), role);
 }
 
 TextFile TextFile::Create(std::string_view name, Dialect dialect,
                           const dosname::DriveMap& drives, Role role) {
-  const Opening opening{name, dialect, role, "cannot create"};
+  const Opening opening{name, dialect, role, "cannot create", drives.listings};
   std::string host = HostName(name, drives);
   CheckWritable(host, opening);
   // Only the folders are looked up: the new file gets its name as written,
@@ -439,10 +460,12 @@ TextFile TextFile::OpenForAppending(std::string_view name, Dialect dialect,
                                     bool create_missing,
                                     const dosname::DriveMap& drives,
                                     Role role) {
-  const Opening opening{name, dialect, role, "cannot append to"};
+  const Opening opening{name, dialect, role, "cannot append to",
+                        drives.listings};
   std::string host = HostName(name, drives);
   if (platform::IsNotFound(CheckWritable(host, opening)) && create_missing &&
-      TakeNameIgnoringCase(host, dosname::LastPart::kLookUp)) {
+      TakeNameIgnoringCase(host, dosname::LastPart::kLookUp,
+                           opening.listings)) {
     // An existing file in another letter case is the one appended to.
     CheckWritable(host, opening);
   }
@@ -509,16 +532,19 @@ int TextFile::Peek() {
 }
 
 void TextFile::SkipRestOfLine() {
+  // The rest of a long line is passed over with the scan that finds a line's
+  // end, block by block of the read buffer.
   for (;;) {
-    const int c = Peek();
-    if (c < 0) return;
-    ++pos_;
-    if (c == '\n' || c == '\r') {
-      ++line_number_;
-      if (c == '\r' && Peek() == '\n') ++pos_;
-      return;
-    }
+    if (pos_ == end_ && !Fill()) return;
+    pos_ +=
+        linescan::RunLength(buffer_.get() + pos_, end_ - pos_, StopsAtMark());
+    if (pos_ < end_) break;
   }
+  const char c = buffer_[pos_];
+  if (c == kEndOfFileMark && StopsAtMark()) return;  // never passed
+  ++pos_;
+  ++line_number_;
+  if (c == '\r' && Peek() == '\n') ++pos_;
 }
 
 std::string_view TextFile::ReadLineJoined() {
@@ -636,12 +662,14 @@ char* TextFile::MakeRoom(std::size_t size) {
         line_ends_.begin() + static_cast<std::ptrdiff_t>(next_line_end_));
     next_line_end_ = 0;
   }
-  // Only a text longer than the room (an SQL statement of a very long
-  // description) makes the buffer grow.
+  // The first buffer grows to a block and its room; later only a text
+  // longer than the room (an SQL statement of a very long description) makes
+  // the buffer grow.
   if (capacity_ - end_ < size) {
     std::unique_ptr<char[]> old = std::move(buffer_);
-    Allocate(std::max(2 * capacity_, end_ + size));
+    Allocate(std::max({kWriteBlock + kWriteRoom, 2 * capacity_, end_ + size}));
     std::memcpy(buffer_.get(), old.get(), end_ + written);
+    fast_room_end_ = FastRoomEnd();
   }
   return buffer_.get() + end_;
 }
@@ -694,8 +722,8 @@ void TextFile::CommitLine(std::size_t size) {
 
 void TextFile::Write(long long number) {
   char text[24];
-  const int n = std::snprintf(text, sizeof text, "%lld", number);
-  Write(std::string_view(text, static_cast<std::size_t>(n)));
+  const char* const end = std::to_chars(text, text + sizeof text, number).ptr;
+  Write(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 void TextFile::WriteChar(char c) { Write(std::string_view(&c, 1)); }
@@ -807,7 +835,7 @@ void SetFileTime(std::string_view name, std::time_t when,
   // Found as the file was found for reading: missing as written, it is
   // looked up ignoring case.
   if (platform::IsNotFound(platform::SetModificationTimeOf(host, when)) &&
-      TakeNameIgnoringCase(host, dosname::LastPart::kLookUp)) {
+      TakeNameIgnoringCase(host, dosname::LastPart::kLookUp, drives.listings)) {
     (void)platform::SetModificationTimeOf(host, when);
   }
 }
@@ -824,21 +852,28 @@ void RenameFile(std::string_view from, std::string_view to, Dialect program,
                QuotedName(from, old_host) + " to " + QuotedName(to, new_host) +
                ": " + IoWords(code) + " (code " + std::to_string(code) + ")");
   };
+  dosname::FolderListings* const listings = drives.listings;
+  // The run's listings learn of the rename.
+  const auto renamed = [&] {
+    if (listings == nullptr) return;
+    listings->Removed(old_host);
+    listings->Made(new_host);
+  };
   // A new name that exists in another letter case exists: the rename below
   // then refuses it as it refuses the exact name.
   if (!platform::EntryExists(new_host) &&
-      !TakeNameIgnoringCase(new_host, dosname::LastPart::kLookUp)) {
-    TakeNameIgnoringCase(new_host, dosname::LastPart::kAsWritten);
+      !TakeNameIgnoringCase(new_host, dosname::LastPart::kLookUp, listings)) {
+    TakeNameIgnoringCase(new_host, dosname::LastPart::kAsWritten, listings);
   }
   // Never replaces an existing file, unlike a plain rename().
   int error = platform::RenameNoReplace(old_host, new_host);
-  if (error == 0) return;
+  if (error == 0) return renamed();
   if (platform::IsNotFound(error) &&
-      TakeNameIgnoringCase(old_host, dosname::LastPart::kLookUp)) {
+      TakeNameIgnoringCase(old_host, dosname::LastPart::kLookUp, listings)) {
     error = platform::RenameNoReplace(old_host, new_host);
-    if (error == 0) return;
+    if (error == 0) return renamed();
   }
-  fail(IoCodeOfHost(error, old_host));
+  fail(IoCodeOfHost(error, old_host, listings));
 }
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
@@ -848,13 +883,19 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
 namespace {
 
 // True when an entry of the folder other than "." and ".." matches the
-// pattern. Every error means false.
+// pattern; the folder is listed through the run's listings when there are
+// any. Every error means false.
 bool HoldsMatch(const std::string& folder, std::string_view pattern,
-                bool ignore_case) {
-  for (const std::string& entry : platform::FolderEntries(folder)) {
-    if (dosname::MatchesWildcard(pattern, entry, ignore_case)) return true;
+                bool ignore_case, dosname::FolderListings* listings) {
+  const auto matches = [&](const std::string& entry) {
+    return dosname::MatchesWildcard(pattern, entry, ignore_case);
+  };
+  if (listings != nullptr) {
+    const std::vector<std::string>& entries = listings->EntriesOf(folder);
+    return std::any_of(entries.begin(), entries.end(), matches);
   }
-  return false;
+  const std::vector<std::string> entries = platform::FolderEntries(folder);
+  return std::any_of(entries.begin(), entries.end(), matches);
 }
 
 }  // namespace
@@ -864,20 +905,23 @@ bool DirectorySearch(std::string_view name, const dosname::DriveMap& drives) {
   const std::size_t slash = LastSeparator(host);
   const std::string last =
       slash == std::string::npos ? host : host.substr(slash + 1);
+  dosname::FolderListings* const listings = drives.listings;
   if (last.find_first_of("*?") == std::string::npos) {
     if (host.empty()) return false;
     if (platform::EntryExists(host)) return true;
     // The lookup gives only names that are there.
-    return TakeNameIgnoringCase(host, dosname::LastPart::kLookUp);
+    return TakeNameIgnoringCase(host, dosname::LastPart::kLookUp, listings);
   }
   // Wildcards match ignoring case, as on DOS, and the folder may be there in
   // another letter case.
   const std::string folder = DirectoryPart(host);
-  if (HoldsMatch(folder, last, true)) return true;
-  return dosname::LookUpIgnoringCase(folder, dosname::LastPart::kLookUp,
-                                     [&](const std::string& found) {
-                                       return HoldsMatch(found, last, true);
-                                     })
+  if (HoldsMatch(folder, last, true, listings)) return true;
+  return dosname::LookUpIgnoringCase(
+             folder, dosname::LastPart::kLookUp,
+             [&](const std::string& found) {
+               return HoldsMatch(found, last, true, listings);
+             },
+             listings)
       .has_value();
 }
 

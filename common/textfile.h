@@ -374,6 +374,8 @@ class TextFile {
   bool AtEndOfData();                 // AtEnd when everything read in is used
   std::string_view ReadLineJoined();  // ReadLineView, any case
   void Allocate(std::size_t capacity);
+  // fast_room_end_ of a file open for writing, for the buffer it has.
+  std::size_t FastRoomEnd() const;
   bool Fill();  // false at the end of the data; keeps the line being read
   int Peek();   // next byte or -1 at the end of the readable data
   void SkipRestOfLine();
@@ -419,7 +421,8 @@ class TextFile {
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;  // usable bytes of buffer_
   // Reserve needs no more than a pointer while end_ + size is below this:
-  // one past the first block of a file open for writing, 0 otherwise. Once
+  // one past the first block of a file open for writing (or past its buffer,
+  // while that is smaller), 0 otherwise. Once
   // a block is full, the next Reserve writes it out, so little is left to
   // move to the front.
   std::size_t fast_room_end_ = 0;

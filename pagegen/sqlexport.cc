@@ -144,7 +144,16 @@ void SqlExport::Open(std::string_view file_name, std::string_view area_name,
 }
 
 char* SqlExport::Extend(std::size_t size) {
-  // The room starts with the statement's first byte; it may move.
+  // A statement that outgrows a block becomes part of the file as far as it
+  // is written, though no whole line yet: the blocks of the file then go out
+  // while it grows, instead of the buffer growing with it.
+  if (statement_size_ >= textfile::kWriteBlock) {
+    file.Commit(statement_size_);
+    statement_size_ = 0;
+    description_start_ = 0;
+  }
+  // The room starts with the first byte of the statement that is held; it
+  // may move.
   room_ = file.Reserve(statement_size_ + size);
   return room_ + statement_size_;
 }
@@ -175,6 +184,7 @@ void SqlExport::StartWith(std::string_view entry_name,
     front_size_ = front_.size();
     front_.append(textfile::kLinePadding, '\0');
   }
+  pending_ = true;
   statement_size_ = 0;
   char* out = Extend(front_size_ + 16 + EscapedSqlRoom(entry_name.size()) +
                      EscapedSqlRoom(entry_size.size()) +
@@ -207,7 +217,7 @@ void SqlExport::TakeEntry(std::string_view entry_name,
 
 void SqlExport::AddContinuation(std::string_view converted_description,
                                 textfile::Bounds bounds) {
-  if (statement_size_ == 0) Start({}, {}, {}, textfile::Bounds::kExact);
+  if (!pending_) Start({}, {}, {}, textfile::Bounds::kExact);
   char* out = Extend(EscapedSqlRoom(converted_description.size()) +
                      2 * kLineBreak.size());
   if (converted_description.empty()) {
@@ -220,17 +230,18 @@ void SqlExport::AddContinuation(std::string_view converted_description,
 
 void SqlExport::WritePending() {
   constexpr std::string_view kEnd = "');\r\n";
-  if (statement_size_ == 0) Start({}, {}, {}, textfile::Bounds::kExact);
+  if (!pending_) Start({}, {}, {}, textfile::Bounds::kExact);
   Extended(Put(Extend(kEnd.size()), kEnd));
   // A whole line of the file: after a failure the file ends behind it or
   // in front of it.
   file.CommitLine(statement_size_);
+  pending_ = false;
   statement_size_ = 0;
   description_start_ = 0;
 }
 
 std::string_view SqlExport::PendingDescription() {
-  if (statement_size_ == 0) return {};
+  if (!pending_) return {};
   return std::string_view(file.Reserve(statement_size_) + description_start_,
                           statement_size_ - description_start_);
 }

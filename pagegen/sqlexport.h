@@ -50,8 +50,11 @@ char* WriteEscapedSqlValue(char* out, std::string_view value,
 /// The export of one run: the open pcboard.sql, the area name and the
 /// statement of the pending entry. That statement is written once, piece by
 /// piece as its lines come, straight into the write buffer of pcboard.sql,
-/// and becomes part of the file only when it is whole: a run that ends
-/// early never leaves a piece of one behind it. It has no length limit.
+/// and counts as a line of the file only when it is whole: a run that ends
+/// early never leaves a piece of one behind it. It has no length limit: a
+/// statement that outgrows a block of the file (textfile::kWriteBlock) goes
+/// out block by block as it grows, so that memory stays flat, and the file
+/// is cut back to its last whole statement when the run ends before it.
 struct SqlExport {
   textfile::TextFile file;
   std::string area;
@@ -81,7 +84,9 @@ struct SqlExport {
   /// date and description.
   void WritePending();
   /// The description value of the pending statement as far as it is
-  /// written, escaped; empty when no statement is pending.
+  /// written and still held in memory, escaped: all of it while the
+  /// statement is shorter than a block. Empty when no statement is
+  /// pending.
   std::string_view PendingDescription();
   void Close();
 
@@ -97,8 +102,10 @@ struct SqlExport {
   // Marks the bytes up to `end` (got from Extend) as written.
   void Extended(char* end);
 
-  // The pending statement: its bytes in the room of the write buffer, and
-  // where its description value starts; 0 when none is pending.
+  // The pending statement: whether there is one, its bytes held in the room
+  // of the write buffer (those in front of them are part of the file
+  // already), and where its description value starts among them.
+  bool pending_ = false;
   std::size_t statement_size_ = 0;
   std::size_t description_start_ = 0;
   char* room_ = nullptr;  // the room as the last Extend gave it

@@ -3,6 +3,7 @@
 #include "common/areadesc.h"
 
 #include <string>
+#include <string_view>
 
 #include "gtest/gtest.h"
 #include "tests/support/area_file.h"
@@ -77,6 +78,41 @@ TEST(AreaDescRoundTrip, WrittenValuesReadBackUnchanged) {
                                    .header_lines = "4"}
                  .Bytes()));
   EXPECT_EQ(ReadBytes(dir, testsupport::ReadFile(dir.File("7.dat"))), out);
+}
+
+// Any writer with Write and WriteLineEnd, gathering a text.
+struct TextWriter {
+  std::string text;
+  void Write(std::string_view part) { text.append(part); }
+  void Write(unsigned number) { text += std::to_string(number); }
+  void WriteLineEnd() { text += "\r\n"; }
+};
+
+// The file's own fast form and the form for any writer write the same bytes,
+// also at the widest numbers and the longest lines.
+TEST(AreaDescWrite, FileAndAnyWriterGiveTheSameBytes) {
+  testsupport::TempDir dir;
+  const AreaDesc cases[] = {
+      {},
+      {.file_list_path = std::string(255, 'p'),
+       .page_title = std::string(255, 't'),
+       .background = "NOBACK",
+       .reserved = 255,
+       .page_file_name = "65535.htm",
+       .download_prefix = std::string(255, 'd'),
+       .back_link_text = std::string(255, 'b'),
+       .back_link_address = std::string(255, 'a'),
+       .header_line_count = 9},
+  };
+  for (const AreaDesc& desc : cases) {
+    textfile::TextFile file = textfile::TextFile::Create(
+        dir.File("w.dat"), textfile::Dialect::kAreaGen);
+    Write(file, desc);
+    file.Close();
+    TextWriter writer;
+    Write(writer, desc);
+    EXPECT_EQ(testsupport::ReadFile(dir.File("w.dat")), writer.text);
+  }
 }
 
 }  // namespace

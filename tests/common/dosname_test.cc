@@ -299,6 +299,45 @@ TEST_F(DosNameTree, RenameFindsOldNameAndRefusesNewNameInOtherCase) {
   EXPECT_FALSE(testsupport::FileExists(dir_.File("c/pcb/HEADER.DAT")));
 }
 
+// A run lists a folder once: what it made or renamed there since is found
+// from that listing, under any spelling of the folder, as a fresh listing
+// would find it; what another program made meanwhile is not.
+TEST_F(DosNameTree, RunListingsFollowWhatTheRunMakesAndRenames) {
+  if (testsupport::kWindowsBuild) GTEST_SKIP() << kTwinNamesOnlyHere;
+  fs::create_directories(dir_.File("c/area"));
+  dosname::FolderListings listings;
+  DriveMap run = drives_;
+  run.listings = &listings;
+  EXPECT_FALSE(runlog::Exists("C:\\AREA\\NEW.TXT", run));  // listed
+
+  textfile::TextFile made =
+      textfile::TextFile::Create("C:\\AREA\\new.txt", kDialect, run);
+  made.Close();
+  testsupport::WriteFile(dir_.File("c/area/other.txt"), "");  // behind the run
+  const struct {
+    const char* name;
+    bool exists;
+  } kAfterCreate[] = {
+      {"C:\\AREA\\NEW.TXT", true},
+      {"C:\\AREA\\.\\NEW.TXT", true},
+      {"C:\\AREA\\N?W.*", true},
+      {"C:\\AREA\\OTHER.TXT", false},
+  };
+  for (const auto& c : kAfterCreate) {
+    EXPECT_EQ(runlog::Exists(c.name, run), c.exists) << c.name;
+  }
+  EXPECT_TRUE(runlog::Exists("C:\\AREA\\OTHER.TXT", drives_));
+
+  testing::internal::CaptureStdout();
+  textfile::RenameFile("C:\\AREA\\NEW.TXT", "C:\\AREA\\moved.txt", kDialect,
+                       run);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(fs::exists(dir_.File("c/area/moved.txt")));
+  EXPECT_FALSE(runlog::Exists("C:\\AREA\\NEW.TXT", run));
+  EXPECT_TRUE(runlog::Exists("C:\\AREA\\MOVED.TXT", run));
+  EXPECT_FALSE(runlog::Exists("C:\\AREA\\N*", run));
+}
+
 TEST_F(DosNameTree, VariableNamingMissingFolderIsFound) {
   testsupport::WriteFile(dir_.File("plain"), "");
   const struct {

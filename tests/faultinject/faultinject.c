@@ -1,9 +1,10 @@
 /* Fault injector for the end-to-end tests: a library preloaded into a run of
  * a built program (LD_PRELOAD) that stands in front of the C library's file,
  * folder and process calls. Names are matched by their last part
- * ("pcboard.sql"); a descriptor opened under a name (and a folder opened
- * with opendir) is followed until it is closed, so reads, writes and closes
- * count for that name too. Standard output and error count as "<stdout>"
+ * ("pcboard.sql"), a folder by the last part of its name without a
+ * trailing "/" ("dirs/" is "dirs"); a descriptor opened under a name (and a
+ * folder opened with opendir) is followed until it is closed, so reads,
+ * writes and closes count for that name too. Standard output and error count as "<stdout>"
  * and "<stderr>".
  *
  * Configured by environment variables:
@@ -504,15 +505,31 @@ static const char* DirName(DIR* dir) {
   return NULL;
 }
 
+/* A folder by the last part of its name, trailing "/" left out: "dirs/"
+ * is "dirs", "." stays ".". */
+static void FolderPart(const char* path, char* part) {
+  size_t end = strlen(path);
+  while (end > 1 && path[end - 1] == '/') --end;
+  size_t start = end;
+  while (start > 0 && path[start - 1] != '/') --start;
+  size_t n = end - start < MAX_NAME - 1 ? end - start : MAX_NAME - 1;
+  memcpy(part, path + start, n);
+  part[n] = '\0';
+}
+
 DIR* opendir(const char* path) {
   REAL(opendir);
-  if (NameFails("opendir", path)) return NULL;
+  char name[MAX_NAME];
+  FolderPart(path, name);
+  if (Hit("opendir", name) != kNone) {
+    errno = FaultErrno();
+    return NULL;
+  }
   DIR* dir = real_opendir(path);
   for (int i = 0; dir && i < MAX_DIRS; ++i) {
     if (dir_names[i].dir) continue;
     dir_names[i].dir = dir;
-    strncpy(dir_names[i].name, LastPart(path), MAX_NAME - 1);
-    dir_names[i].name[MAX_NAME - 1] = '\0';
+    memcpy(dir_names[i].name, name, strlen(name) + 1); /* < MAX_NAME */
     break;
   }
   return dir;

@@ -152,7 +152,7 @@ void MakePageHere(std::string_view area_name, int header_lines, bool sql_on) {
       area.file_list_path, pagegen::kDialect);
   textfile::TextFile page_template = textfile::TextFile::OpenForReading(
       g_files->page_template.path(), pagegen::kDialect);
-  sqlexport::SqlExport sql;
+  pagegen::SqlExport sql;
   if (sql_on) sql.Open(g_files->sql.path(), area_name, dosname::kNoDrives);
   pagegen::WritePage(page_template, file_list, area, Run(),
                      sql_on ? &sql : nullptr);

@@ -46,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   values[4] = provider.ConsumeRemainingBytesAsString();
 
   for (const std::string& value : values) {
-    const std::string escaped = sqlexport::EscapeSqlValue(value);
+    const std::string escaped = pagegen::EscapeSqlValue(value);
     FUZZ_CHECK_EQ(escaped, ModelEscape(value));
     std::string appended = "kept";
-    sqlexport::AppendEscapedSqlValue(appended, value);
+    pagegen::AppendEscapedSqlValue(appended, value);
     FUZZ_CHECK_EQ(appended, "kept" + escaped);
   }
 
-  const std::string statement = sqlexport::FormatStatement(
+  const std::string statement = pagegen::FormatStatement(
       values[0], values[1], values[2], values[3], values[4]);
   FUZZ_CHECK(statement.find('\0') == std::string::npos);
   const auto read_back = fuzz::ReadStatement(statement);
@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
 
   std::string reused = "an earlier, longer statement that is replaced";
-  sqlexport::FormatStatementInto(reused, values[0], values[1], values[2],
-                                 values[3], values[4]);
+  pagegen::FormatStatementInto(reused, values[0], values[1], values[2],
+                               values[3], values[4]);
   FUZZ_CHECK_EQ(reused, statement);
   return 0;
 }

@@ -17,7 +17,7 @@ void SkipHeaderLines(textfile::TextFile& file_list, int count) {
 
 std::int64_t WriteFileListRows(textfile::TextFile& file_list,
                                int header_line_count, TableRows& rows,
-                               sqlexport::SqlExport* sql) {
+                               SqlExport* sql) {
   SkipHeaderLines(file_list, header_line_count);
   // Each line is a view into the list's read buffer; its fields go straight
   // into the page's write buffer, and the converted description from there
@@ -46,8 +46,7 @@ std::int64_t WriteFileListRows(textfile::TextFile& file_list,
   return line_counter;
 }
 
-void FinishRows(std::int64_t line_counter, TableRows& rows,
-                sqlexport::SqlExport* sql) {
+void FinishRows(std::int64_t line_counter, TableRows& rows, SqlExport* sql) {
   if (line_counter < 1) return;
   if (sql != nullptr) sql->WritePending();
   rows.End(line_counter);

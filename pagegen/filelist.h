@@ -27,11 +27,10 @@ void SkipHeaderLines(textfile::TextFile& file_list, int count);
 /// them as the page holds them.
 std::int64_t WriteFileListRows(textfile::TextFile& file_list,
                                int header_line_count, TableRows& rows,
-                               sqlexport::SqlExport* sql);
+                               SqlExport* sql);
 
 /// Behind the closed file list: the last entry's statement, then the end of
 /// the last row, when there was any line.
-void FinishRows(std::int64_t line_counter, TableRows& rows,
-                sqlexport::SqlExport* sql);
+void FinishRows(std::int64_t line_counter, TableRows& rows, SqlExport* sql);
 
 }  // namespace pagegen

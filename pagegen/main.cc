@@ -72,11 +72,11 @@ void Run(const std::vector<std::string_view>& params) {
   }
 
   // 8. The SQL output, only with "sql".
-  std::optional<sqlexport::SqlExport> sql;
+  std::optional<pagegen::SqlExport> sql;
   if (options.sql) {
     sql.emplace();
-    sql->Open(sqlexport::kSqlFileName,
-              sqlexport::AreaNameFromPageFile(area.page_file_name), run.drives);
+    sql->Open(pagegen::kSqlFileName,
+              pagegen::AreaNameFromPageFile(area.page_file_name), run.drives);
   }
 
   // 9-13. The page: frame, rows, footer; the page closed, then the SQL

@@ -11,7 +11,7 @@ namespace pagegen {
 
 void WritePage(textfile::TextFile& page_template, textfile::TextFile& file_list,
                const areadesc::AreaDesc& area, const runlog::Run& run,
-               sqlexport::SqlExport* sql, CodePage code_page) {
+               SqlExport* sql, CodePage code_page) {
   // The page up to the table head.
   PageStart start =
       CreatePage(page_template, area, run.date, run.drives, code_page);

@@ -19,7 +19,6 @@ namespace pagegen {
 /// `code_page`.
 void WritePage(textfile::TextFile& page_template, textfile::TextFile& file_list,
                const areadesc::AreaDesc& area, const runlog::Run& run,
-               sqlexport::SqlExport* sql,
-               CodePage code_page = CodePage::kClassic);
+               SqlExport* sql, CodePage code_page = CodePage::kClassic);
 
 }  // namespace pagegen

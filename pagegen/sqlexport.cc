@@ -10,7 +10,7 @@
 
 #include "pagegen/dialect.h"
 
-namespace sqlexport {
+namespace pagegen {
 
 namespace {
 
@@ -139,8 +139,7 @@ void SqlExport::Open(std::string_view file_name, std::string_view area_name,
   area = area_name;
   // One open that appends and creates only a missing file: an existence test
   // that fails for another reason must not lead to emptying the file.
-  file = textfile::TextFile::OpenWholeLines(file_name, pagegen::kDialect,
-                                            drives, kRole);
+  file = textfile::TextFile::OpenWholeLines(file_name, kDialect, drives, kRole);
 }
 
 char* SqlExport::Extend(std::size_t size) {
@@ -248,4 +247,4 @@ std::string_view SqlExport::PendingDescription() {
 
 void SqlExport::Close() { file.Close(); }
 
-}  // namespace sqlexport
+}  // namespace pagegen

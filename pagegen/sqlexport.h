@@ -10,7 +10,7 @@
 #include "common/dosname.h"
 #include "common/textfile.h"
 
-namespace sqlexport {
+namespace pagegen {
 
 /// The SQL output, always in the current directory.
 inline constexpr std::string_view kSqlFileName = "pcboard.sql";
@@ -116,4 +116,4 @@ struct SqlExport {
   std::string front_area_;
 };
 
-}  // namespace sqlexport
+}  // namespace pagegen

@@ -119,7 +119,7 @@ TEST_F(CodePagePage, EveryByteInEveryFieldGivesAValidPage) {
         lines[at].substr(row.size()) + "<br>" + lines[at + 1] + "<br>";
     const std::string sql = testsupport::ReadFile(dir_.File("pcboard.sql"));
     EXPECT_NE(
-        sql.find("','" + sqlexport::EscapeSqlValue(description) + "');\r\n"),
+        sql.find("','" + pagegen::EscapeSqlValue(description) + "');\r\n"),
         std::string::npos)
         << sql;
   }

@@ -169,9 +169,9 @@ TEST(FastForms, NamesAndEscapesAgreeWithTheModels) {
                           }),
                   ModelInPage(upper, code_page));
       }
-      EXPECT_EQ(Written(sqlexport::EscapedSqlRoom(text.size()),
+      EXPECT_EQ(Written(pagegen::EscapedSqlRoom(text.size()),
                         [&](char* out) {
-                          return sqlexport::WriteEscapedSqlValue(
+                          return pagegen::WriteEscapedSqlValue(
                               out, placed.view(), bounds);
                         }),
                 testsupport::ModelEscapeSqlValue(text));
@@ -264,7 +264,7 @@ class SqlStatementTest : public ::testing::Test {
 TEST_F(SqlStatementTest, StatementInProgressIsNeverWritten) {
   std::string expected;
   {
-    sqlexport::SqlExport sql;
+    pagegen::SqlExport sql;
     sql.Open(path_, "7", dosname::kNoDrives);
     // Enough whole statements for several blocks to go out in front of the
     // pending one.
@@ -285,7 +285,7 @@ TEST_F(SqlStatementTest, StatementInProgressIsNeverWritten) {
 }
 
 TEST_F(SqlStatementTest, StatementLongerThanTheBufferIsWrittenWhole) {
-  sqlexport::SqlExport sql;
+  pagegen::SqlExport sql;
   sql.Open(path_, "1", dosname::kNoDrives);
   sql.TakeEntry("A.ZIP", "1", "d", "first");
   sql.WritePending();

@@ -22,7 +22,7 @@ TEST(AreaNameFromPageFile, TextInFrontOfFirstFullStop) {
       {"web/3.htm", "web/3"}, {"../x.htm", ""},   {"O'Brien.htm", "O'Brien"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(sqlexport::AreaNameFromPageFile(c.page_file_name), c.area)
+    EXPECT_EQ(pagegen::AreaNameFromPageFile(c.page_file_name), c.area)
         << c.page_file_name;
   }
 }
@@ -58,7 +58,7 @@ TEST(EscapeSqlValue, QuoteBackslashAndNulAreEscaped) {
       {"&amp;<br>", "&amp;<br>"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(sqlexport::EscapeSqlValue(c.value), c.escaped) << c.value;
+    EXPECT_EQ(pagegen::EscapeSqlValue(c.value), c.escaped) << c.value;
   }
 }
 
@@ -67,13 +67,13 @@ TEST(EscapeSqlValue, EveryOtherByteIsKept) {
     const char c = static_cast<char>(code);
     if (c == '\'' || c == '\\' || c == '\0') continue;
     const std::string value = "<"s + c + ">";
-    EXPECT_EQ(sqlexport::EscapeSqlValue(value), value) << "code " << code;
+    EXPECT_EQ(pagegen::EscapeSqlValue(value), value) << "code " << code;
   }
 }
 
 TEST(EscapeSqlValue, AppendKeepsWhatIsThere) {
   std::string out = "x'";
-  sqlexport::AppendEscapedSqlValue(out, "a'b");
+  pagegen::AppendEscapedSqlValue(out, "a'b");
   EXPECT_EQ(out, "x'a''b");
 }
 
@@ -101,9 +101,9 @@ TEST(FormatStatement, FiveQuotedValuesWithoutBlanks) {
        "INSERT INTO `pcboard` VALUES ('1','A\\0B','1','2','\\0');"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(sqlexport::FormatStatement(c.area, c.name, c.size, c.date,
-                                         c.description),
-              c.statement);
+    EXPECT_EQ(
+        pagegen::FormatStatement(c.area, c.name, c.size, c.date, c.description),
+        c.statement);
   }
 }
 
@@ -113,13 +113,13 @@ TEST(FormatStatement, LongDescriptionIsNeverCut) {
   std::string escaped;
   for (int i = 0; i < 2000; ++i) escaped += "line''<br>";
   EXPECT_EQ(
-      sqlexport::FormatStatement("7", "F", "1", "2", description),
+      pagegen::FormatStatement("7", "F", "1", "2", description),
       "INSERT INTO `pcboard` VALUES ('7','F','1','2','" + escaped + "');");
 }
 
 TEST(FormatStatement, IntoReplacesEarlierContents) {
   std::string out = "left over from the previous statement, and longer";
-  sqlexport::FormatStatementInto(out, "1", "2", "3", "4", "5");
+  pagegen::FormatStatementInto(out, "1", "2", "3", "4", "5");
   EXPECT_EQ(out, "INSERT INTO `pcboard` VALUES ('1','2','3','4','5');");
 }
 
@@ -137,7 +137,7 @@ class SqlExportTest : public ::testing::Test {
   }
 
   testsupport::TempDir dir_;
-  sqlexport::SqlExport exp_;
+  pagegen::SqlExport exp_;
 };
 
 TEST_F(SqlExportTest, EntryWithContinuationLines) {

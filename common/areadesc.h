@@ -47,29 +47,37 @@ AreaDesc Read(Lines& file) {
   return desc;
 }
 
+/// Calls `text` for each text line of the nine and `number` for each number
+/// line, in their order: what both forms of Write below write.
+template <typename Text, typename Number>
+void ForEachLine(const AreaDesc& desc, Text text, Number number) {
+  text(desc.file_list_path);
+  text(desc.page_title);
+  text(desc.background);
+  number(desc.reserved);
+  text(desc.page_file_name);
+  text(desc.download_prefix);
+  text(desc.back_link_text);
+  text(desc.back_link_address);
+  number(desc.header_line_count);
+}
+
 /// Writes the nine lines, each ended by CR LF, numbers in decimal, nothing
 /// after line 9. `file` is any writer with the same Write and WriteLineEnd
 /// as textfile::TextFile (the publisher's, which makes a text); an open
 /// TextFile takes the overload below.
 template <typename Writer>
 void Write(Writer& file, const AreaDesc& desc) {
-  const auto line = [&file](std::string_view text) {
-    file.Write(text);
-    file.WriteLineEnd();
-  };
-  const auto number = [&file](std::uint8_t value) {
-    file.Write(static_cast<unsigned>(value));
-    file.WriteLineEnd();
-  };
-  line(desc.file_list_path);
-  line(desc.page_title);
-  line(desc.background);
-  number(desc.reserved);
-  line(desc.page_file_name);
-  line(desc.download_prefix);
-  line(desc.back_link_text);
-  line(desc.back_link_address);
-  number(desc.header_line_count);
+  ForEachLine(
+      desc,
+      [&file](std::string_view text) {
+        file.Write(text);
+        file.WriteLineEnd();
+      },
+      [&file](std::uint8_t value) {
+        file.Write(static_cast<unsigned>(value));
+        file.WriteLineEnd();
+      });
 }
 
 /// The same nine lines into an open file, put into its write buffer in one

@@ -1,8 +1,8 @@
 // Area description file: the nine lines written straight into the buffer.
 #include "common/areadesc.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <string>
 
 namespace areadesc {
@@ -18,8 +18,7 @@ void Write(textfile::TextFile& file, const AreaDesc& desc) {
   ForEachLine(
       desc,
       [&out](const std::string& text) {
-        std::memcpy(out, text.data(), text.size());
-        out += text.size();
+        out = std::copy(text.begin(), text.end(), out);
         *out++ = '\r';
         *out++ = '\n';
       },

@@ -332,7 +332,8 @@ TEST_P(PublisherFaultSweep, ASecondFaultAfterAFailedAreaToo) {
   std::size_t at = 0;
   while (at < calls.size() && !calls[at].made) ++at;
   ASSERT_LT(at, calls.size()) << "the first fault was never made";
-  const std::vector<Traced> after(calls.begin() + at + 1, calls.end());
+  const std::vector<Traced> after(
+      calls.begin() + static_cast<std::ptrdiff_t>(at) + 1, calls.end());
   std::vector<Case> cases = CasesOf(after, false);
   for (Case& c : cases) {
     c.second = c.fault;

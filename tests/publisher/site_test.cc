@@ -251,10 +251,10 @@ TEST(AtomFeed, IdsLinksAndDatesOfTheNewFiles) {
   EXPECT_EQ(FeedEntryId(site, "3.htm", "C#&B.ZIP", DaysFromCivil(1995, 6, 18)),
             "http://bbs.example.org/3.htm#C%23&B.ZIP@1995-06-18");
   NewFile older, newer;
-  older.date = ParseListingDate(" 3-02-94").value();
+  older.date = ParseListingDate(" 3-02-94").value_or(ListingDate{});
   older.name = "Ren\x82.ZIP";
   older.raw_description = "By Ren\x82 <x> & \x01\nsecond";
-  newer.date = ParseListingDate("06-18-95").value();
+  newer.date = ParseListingDate("06-18-95").value_or(ListingDate{});
   newer.name = "WEB GRAB.ZIP";
   const std::vector<FeedEntry> entries = {
       {"1.htm", "/files/", false, &newer},

@@ -1,7 +1,8 @@
 // The scan for the end of a line in the read buffer: the first CR or LF (or,
 // where the end-of-file mark counts, Ctrl-Z). Sixteen bytes at a time with
 // SSE2 on x86-64, eight at a time in a 64-bit word elsewhere; the build
-// chooses, and both forms are there on x86-64 so that tests compare them.
+// chooses (byteblock::kNative), and both forms are there on every host so
+// that tests compare them.
 #pragma once
 
 #include <bit>
@@ -9,9 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "common/byteblock.h"
 
 namespace textfile::linescan {
 
@@ -51,43 +50,40 @@ inline std::size_t RunLengthScalar(const char* text, std::size_t size,
   return n;
 }
 
-#if defined(__SSE2__)
-/// The same with SSE2: whole blocks of 16 bytes, then the scalar form for
+/// The same in blocks of 16 bytes (SSE2 on x86-64), then the scalar form for
 /// the last few.
 inline std::size_t RunLengthVector(const char* text, std::size_t size,
                                    bool stop_at_mark) {
-  const __m128i cr = _mm_set1_epi8(kCr);
-  const __m128i lf = _mm_set1_epi8(kLf);
+  const byteblock::Block cr = byteblock::Repeat(kCr);
+  const byteblock::Block lf = byteblock::Repeat(kLf);
   // Without the mark the third compare looks for LF once more.
-  const __m128i mark = _mm_set1_epi8(stop_at_mark ? kMark : kLf);
-  const __m128i below_32 = _mm_set1_epi8(31);
+  const byteblock::Block mark = byteblock::Repeat(stop_at_mark ? kMark : kLf);
+  const byteblock::Block below_32 = byteblock::Repeat(31);
   std::size_t n = 0;
   for (; size - n >= 16; n += 16) {
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n));
+    const byteblock::Block block = byteblock::Load(text + n);
     // Line ends and the mark are below 32, and most blocks hold no such
     // byte: one test for them first.
-    const __m128i control =
-        _mm_cmpeq_epi8(_mm_min_epu8(block, below_32), block);
-    if (_mm_movemask_epi8(control) == 0) continue;
-    const __m128i hit = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
-        _mm_cmpeq_epi8(block, mark));
-    const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    const byteblock::Block control =
+        byteblock::Equal(byteblock::MinUnsigned(block, below_32), block);
+    if (byteblock::HighBits(control) == 0) continue;
+    const byteblock::Block hit = byteblock::Or(
+        byteblock::Or(byteblock::Equal(block, cr), byteblock::Equal(block, lf)),
+        byteblock::Equal(block, mark));
+    const unsigned bits = byteblock::HighBits(hit);
     if (bits != 0) return n + static_cast<std::size_t>(std::countr_zero(bits));
   }
   return n + RunLengthScalar(text + n, size - n, stop_at_mark);
 }
-#endif
 
 /// The form this build uses.
 inline std::size_t RunLength(const char* text, std::size_t size,
                              bool stop_at_mark) {
-#if defined(__SSE2__)
-  return RunLengthVector(text, size, stop_at_mark);
-#else
-  return RunLengthScalar(text, size, stop_at_mark);
-#endif
+  if constexpr (byteblock::kNative) {
+    return RunLengthVector(text, size, stop_at_mark);
+  } else {
+    return RunLengthScalar(text, size, stop_at_mark);
+  }
 }
 
 }  // namespace textfile::linescan

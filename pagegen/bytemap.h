@@ -3,9 +3,9 @@
 // (below 128 and not one of the four HTML-special characters; in a code page
 // not a control byte or DEL either) go through in whole blocks, changed only
 // in the case of their letters, 16 at a time with
-// SSE2 on x86-64 and eight at a time in a 64-bit word elsewhere; the other
-// bytes are looked up one by one. Used for the description conversion and
-// for the HTML forms of names, sizes and dates.
+// SSE2 on x86-64 and eight at a time in a 64-bit word elsewhere (as
+// byteblock::kNative says); the other bytes are looked up one by one. Used for
+// the description conversion and for the HTML forms of names, sizes and dates.
 #pragma once
 
 #include <algorithm>
@@ -17,10 +17,7 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "common/byteblock.h"
 #include "common/textfile.h"
 
 namespace pagegen::bytemap {
@@ -158,51 +155,51 @@ inline char* LookUp(char* out, unsigned char byte, const Table& table) {
   return out + table[byte].length;
 }
 
-#if defined(__SSE2__)
+using byteblock::Block;
+
 /// Bit i set when byte i of the block is not ordinary.
 template <Specials specials>
-inline unsigned SpecialBits(__m128i block) {
+inline unsigned SpecialBits(Block block) {
   // " and & differ in one bit (0x22, 0x26), and so do < and > (0x3C, 0x3E).
-  const __m128i html =
-      _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(0x04)),
-                                  _mm_set1_epi8('&')),
-                   _mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(0x02)),
-                                  _mm_set1_epi8('>')));
+  const Block html = byteblock::Or(
+      byteblock::Equal(byteblock::Or(block, byteblock::Repeat(0x04)),
+                       byteblock::Repeat('&')),
+      byteblock::Equal(byteblock::Or(block, byteblock::Repeat(0x02)),
+                       byteblock::Repeat('>')));
   // A high byte has its own top bit set.
-  __m128i special = _mm_or_si128(block, html);
+  Block special = byteblock::Or(block, html);
   if constexpr (specials == Specials::kNotPlainAscii) {
-    const __m128i control =
-        _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(31)), block);
-    special = _mm_or_si128(
-        special,
-        _mm_or_si128(control, _mm_cmpeq_epi8(block, _mm_set1_epi8(0x7F))));
+    const Block control = byteblock::Equal(
+        byteblock::MinUnsigned(block, byteblock::Repeat(31)), block);
+    special = byteblock::Or(
+        special, byteblock::Or(control, byteblock::Equal(
+                                            block, byteblock::Repeat(0x7F))));
   }
-  return static_cast<unsigned>(_mm_movemask_epi8(special));
+  return byteblock::HighBits(special);
 }
 
 /// Bytes first..last of the block as 0xFF, the others 0.
-inline __m128i InRange(__m128i block, char first, char last) {
+inline Block InRange(Block block, char first, char last) {
   // Shifted so that first..last become the lowest signed values.
-  const __m128i shifted =
-      _mm_add_epi8(block, _mm_set1_epi8(static_cast<char>(-128 - first)));
-  return _mm_cmplt_epi8(
-      shifted, _mm_set1_epi8(static_cast<char>(-128 + last - first + 1)));
+  const Block shifted =
+      byteblock::Add(block, byteblock::Repeat(static_cast<char>(-128 - first)));
+  return byteblock::LessSigned(
+      shifted, byteblock::Repeat(static_cast<char>(-128 + last - first + 1)));
 }
 
 template <Letters letters>
-inline __m128i MapBlock(__m128i block) {
-  const __m128i case_bit = _mm_set1_epi8(0x20);
+inline Block MapBlock(Block block) {
+  const Block case_bit = byteblock::Repeat(0x20);
   if constexpr (letters == Letters::kLower) {
-    return _mm_or_si128(block,
-                        _mm_and_si128(InRange(block, 'A', 'Z'), case_bit));
+    return byteblock::Or(block,
+                         byteblock::And(InRange(block, 'A', 'Z'), case_bit));
   } else if constexpr (letters == Letters::kUpper) {
-    return _mm_andnot_si128(_mm_and_si128(InRange(block, 'a', 'z'), case_bit),
-                            block);
+    return byteblock::AndNot(
+        block, byteblock::And(InRange(block, 'a', 'z'), case_bit));
   } else {
     return block;
   }
 }
-#endif
 
 inline constexpr char kColon = ':';
 
@@ -234,7 +231,6 @@ char* WriteWords(char* out, const char* in, const char* end, const Table& table,
   return out;
 }
 
-#if defined(__SSE2__)
 /// One block of 16 bytes at `in`, `size` of them (at most 16) part of the
 /// text, already stored mapped at `out`: looks up each special byte and
 /// stores the ordinary bytes behind it again from where the output now
@@ -254,15 +250,12 @@ template <Letters letters, Bounds bounds>
     in = next + 1;
     // An exact text is not read behind its end: the caller goes on there.
     if (bounds == Bounds::kExact && end - in < 16) return out;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     MapBlock<letters>(_mm_loadu_si128(
-                         reinterpret_cast<const __m128i*>(in))));
+    byteblock::Store(out, MapBlock<letters>(byteblock::Load(in)));
   }
   out += block_start + size - in;
   in = block_start + size;
   return out;
 }
-#endif
 
 }  // namespace detail
 
@@ -281,74 +274,74 @@ template <Letters letters, Bounds bounds = Bounds::kExact,
                                                 bool* colon = nullptr) {
   const char* in = text.data();
   const char* const end = in + text.size();
-#if defined(__SSE2__)
-  const __m128i colons = _mm_set1_epi8(detail::kColon);
-  __m128i colons_seen = _mm_setzero_si128();
-  while (end - in >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    if (colon != nullptr) {
-      colons_seen = _mm_or_si128(colons_seen, _mm_cmpeq_epi8(block, colons));
+  if constexpr (byteblock::kNative) {
+    const byteblock::Block colons = byteblock::Repeat(detail::kColon);
+    byteblock::Block colons_seen = byteblock::Zero();
+    while (end - in >= 16) {
+      const byteblock::Block block = byteblock::Load(in);
+      if (colon != nullptr) {
+        colons_seen =
+            byteblock::Or(colons_seen, byteblock::Equal(block, colons));
+      }
+      const unsigned special = detail::SpecialBits<specials>(block);
+      byteblock::Store(out, detail::MapBlock<letters>(block));
+      if (special == 0) {
+        in += 16;
+        out += 16;
+        continue;
+      }
+      out = detail::MapSpecials<letters, bounds>(out, in, 16, special, end,
+                                                 table);
     }
-    const unsigned special = detail::SpecialBits<specials>(block);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     detail::MapBlock<letters>(block));
-    if (special == 0) {
-      in += 16;
-      out += 16;
-      continue;
-    }
-    out =
-        detail::MapSpecials<letters, bounds>(out, in, 16, special, end, table);
-  }
-  if (colon != nullptr && _mm_movemask_epi8(colons_seen) != 0) *colon = true;
-  if (bounds == Bounds::kPadded && in != end) {
-    // The short last block, loaded whole; what lies behind the text is
-    // masked off.
-    const auto left = static_cast<std::size_t>(end - in);
-    const unsigned valid = (1u << left) - 1;
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    if (colon != nullptr &&
-        (_mm_movemask_epi8(_mm_cmpeq_epi8(block, colons)) & valid) != 0) {
+    if (colon != nullptr && byteblock::HighBits(colons_seen) != 0) {
       *colon = true;
     }
-    const unsigned special = detail::SpecialBits<specials>(block) & valid;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     detail::MapBlock<letters>(block));
-    if (special == 0) return out + left;
-    return detail::MapSpecials<letters, bounds>(out, in, left, special, end,
-                                                table);
+    if (bounds == Bounds::kPadded && in != end) {
+      // The short last block, loaded whole; what lies behind the text is
+      // masked off.
+      const auto left = static_cast<std::size_t>(end - in);
+      const unsigned valid = (1u << left) - 1;
+      const byteblock::Block block = byteblock::Load(in);
+      if (colon != nullptr &&
+          (byteblock::HighBits(byteblock::Equal(block, colons)) & valid) != 0) {
+        *colon = true;
+      }
+      const unsigned special = detail::SpecialBits<specials>(block) & valid;
+      byteblock::Store(out, detail::MapBlock<letters>(block));
+      if (special == 0) return out + left;
+      return detail::MapSpecials<letters, bounds>(out, in, left, special, end,
+                                                  table);
+    }
   }
-#endif
   return detail::WriteWords<letters, specials>(out, in, end, table, colon);
 }
 
 /// A short padded text (at most 16 bytes, Bounds::kPadded) made only of
 /// ordinary bytes, as it is in most names, sizes and dates: true when the
 /// text is one; StoreShort then writes it mapped, 16 bytes at `out`, of which
-/// the first text.size() count. Without SSE2 no text is one.
+/// the first text.size() count. Where the blocks are not the machine's own
+/// (byteblock::kNative) no text is one.
 template <Specials specials = Specials::kHighOrHtml>
 inline bool IsShortOrdinary(std::string_view text) {
-#if defined(__SSE2__)
-  if (text.size() > 16) return false;
-  if (text.empty()) return true;
-  const __m128i block =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-  return (detail::SpecialBits<specials>(block) & ((1u << text.size()) - 1)) ==
-         0;
-#else
-  (void)text;
-  return false;
-#endif
+  if constexpr (byteblock::kNative) {
+    if (text.size() > 16) return false;
+    if (text.empty()) return true;
+    const byteblock::Block block = byteblock::Load(text.data());
+    return (detail::SpecialBits<specials>(block) & ((1u << text.size()) - 1)) ==
+           0;
+  } else {
+    (void)text;
+    return false;
+  }
 }
 
 template <Letters letters>
 inline char* StoreShort(char* out, std::string_view text) {
-#if defined(__SSE2__)
-  if (text.empty()) return out;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                   detail::MapBlock<letters>(_mm_loadu_si128(
-                       reinterpret_cast<const __m128i*>(text.data()))));
-#endif
+  if constexpr (byteblock::kNative) {
+    if (text.empty()) return out;
+    byteblock::Store(out,
+                     detail::MapBlock<letters>(byteblock::Load(text.data())));
+  }
   return out + text.size();
 }
 

@@ -5,9 +5,7 @@
 #include <bit>
 #include <cstddef>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "common/byteblock.h"
 
 namespace pagegen {
 
@@ -38,16 +36,14 @@ std::string_view WithoutLeadingControls(std::string_view text) {
 // for the rest.
 std::size_t FirstBlank(std::string_view line) {
   std::size_t blank = 0;
-#if defined(__SSE2__)
-  if (line.size() >= 16) {
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
-    const auto bits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' '))));
-    if (bits != 0) return static_cast<std::size_t>(std::countr_zero(bits));
-    blank = 16;
+  if constexpr (byteblock::kNative) {
+    if (line.size() >= 16) {
+      const auto bits = byteblock::HighBits(byteblock::Equal(
+          byteblock::Load(line.data()), byteblock::Repeat(' ')));
+      if (bits != 0) return static_cast<std::size_t>(std::countr_zero(bits));
+      blank = 16;
+    }
   }
-#endif
   while (blank < line.size() && line[blank] != ' ') ++blank;
   return blank;
 }
@@ -55,21 +51,19 @@ std::size_t FirstBlank(std::string_view line) {
 // Columns 14-21 without their leading codes 0-32; in one block when the line
 // goes on far enough behind them.
 std::string_view SizeColumns(std::string_view line) {
-#if defined(__SSE2__)
-  constexpr std::size_t kFirst = 13;  // column 14
-  constexpr std::size_t kWidth = 8;
-  if (line.size() >= kFirst + 16) {
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + kFirst));
-    const __m128i control =
-        _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(32)), block);
-    const auto text = ~static_cast<unsigned>(_mm_movemask_epi8(control)) &
-                      ((1u << kWidth) - 1);
-    const std::size_t skip =
-        text == 0 ? kWidth : static_cast<std::size_t>(std::countr_zero(text));
-    return {line.data() + kFirst + skip, kWidth - skip};
+  if constexpr (byteblock::kNative) {
+    constexpr std::size_t kFirst = 13;  // column 14
+    constexpr std::size_t kWidth = 8;
+    if (line.size() >= kFirst + 16) {
+      const byteblock::Block block = byteblock::Load(line.data() + kFirst);
+      const byteblock::Block control = byteblock::Equal(
+          byteblock::MinUnsigned(block, byteblock::Repeat(32)), block);
+      const auto text = ~byteblock::HighBits(control) & ((1u << kWidth) - 1);
+      const std::size_t skip =
+          text == 0 ? kWidth : static_cast<std::size_t>(std::countr_zero(text));
+      return {line.data() + kFirst + skip, kWidth - skip};
+    }
   }
-#endif
   return WithoutLeadingControls(Columns(line, 14, 21));
 }
 

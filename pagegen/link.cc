@@ -5,9 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "common/byteblock.h"
 
 namespace pagegen {
 
@@ -24,21 +22,19 @@ static_assert(kTagStart.size() + kTagEnd.size() + kEndTag.size() <= 16,
 // The first colon in [from, end), or nullptr. The buffer goes on behind
 // `end` (LinkRoom), so whole blocks may be loaded.
 char* FindColon(char* from, char* end) {
-#if defined(__SSE2__)
-  const __m128i colon = _mm_set1_epi8(':');
-  for (; from < end; from += 16) {
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    auto bits =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, colon)));
-    const auto left = static_cast<std::size_t>(end - from);
-    if (left < 16) bits &= (1u << left) - 1;
-    if (bits != 0) return from + std::countr_zero(bits);
+  if constexpr (byteblock::kNative) {
+    const byteblock::Block colon = byteblock::Repeat(':');
+    for (; from < end; from += 16) {
+      auto bits =
+          byteblock::HighBits(byteblock::Equal(byteblock::Load(from), colon));
+      const auto left = static_cast<std::size_t>(end - from);
+      if (left < 16) bits &= (1u << left) - 1;
+      if (bits != 0) return from + std::countr_zero(bits);
+    }
+    return nullptr;
+  } else {
+    return static_cast<char*>(std::memchr(from, ':', end - from));
   }
-  return nullptr;
-#else
-  return static_cast<char*>(std::memchr(from, ':', end - from));
-#endif
 }
 
 // Position of the first "http://" in [begin, end), or nullptr. Every

@@ -4,10 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "common/byteblock.h"
 #include "pagegen/dialect.h"
 
 namespace pagegen {
@@ -41,36 +38,36 @@ template <textfile::Bounds bounds>
 [[gnu::always_inline]] inline char* Escape(char* out, std::string_view value) {
   const char* in = value.data();
   const char* const end = in + value.size();
-#if defined(__SSE2__)
-  // Sixteen bytes at a time up to the next byte that needs escaping.
-  for (;;) {
-    const std::size_t left = static_cast<std::size_t>(end - in);
-    if (bounds == textfile::Bounds::kExact && left < 16) break;
-    if (left == 0) return out;
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    const __m128i hit =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\'')),
-                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))),
-                     _mm_cmpeq_epi8(block, _mm_setzero_si128()));
-    auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    // The end of a short last block stops the run; what lies behind it is
-    // masked off.
-    if (left < 16) bits = (bits & ((1u << left) - 1)) | (1u << left);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
-    if (bits == 0) {
-      in += 16;
-      out += 16;
-      continue;
+  if constexpr (byteblock::kNative) {
+    // Sixteen bytes at a time up to the next byte that needs escaping.
+    for (;;) {
+      const std::size_t left = static_cast<std::size_t>(end - in);
+      if (bounds == textfile::Bounds::kExact && left < 16) break;
+      if (left == 0) return out;
+      const byteblock::Block block = byteblock::Load(in);
+      const byteblock::Block hit = byteblock::Or(
+          byteblock::Or(byteblock::Equal(block, byteblock::Repeat('\'')),
+                        byteblock::Equal(block, byteblock::Repeat('\\'))),
+          byteblock::Equal(block, byteblock::Zero()));
+      auto bits = byteblock::HighBits(hit);
+      // The end of a short last block stops the run; what lies behind it is
+      // masked off.
+      if (left < 16) bits = (bits & ((1u << left) - 1)) | (1u << left);
+      byteblock::Store(out, block);
+      if (bits == 0) {
+        in += 16;
+        out += 16;
+        continue;
+      }
+      const auto plain = static_cast<std::size_t>(std::countr_zero(bits));
+      in += plain;
+      out += plain;
+      if (in == end) return out;
+      const std::string_view escape = EscapeOf(*in++);
+      std::memcpy(out, escape.data(), 2);
+      out += 2;
     }
-    const auto plain = static_cast<std::size_t>(std::countr_zero(bits));
-    in += plain;
-    out += plain;
-    if (in == end) return out;
-    const std::string_view escape = EscapeOf(*in++);
-    std::memcpy(out, escape.data(), 2);
-    out += 2;
   }
-#endif
   for (; in != end; ++in) {
     const std::string_view escape = EscapeOf(*in);
     if (escape.empty()) {

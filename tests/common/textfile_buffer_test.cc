@@ -143,11 +143,11 @@ TEST(LineScan, VectorAndScalarFormsAgree) {
           linescan::RunLengthScalar(text.data(), text.size(), mark);
       EXPECT_EQ(linescan::RunLength(text.data(), text.size(), mark), scalar)
           << testing::PrintToString(text) << " mark " << mark;
-#if defined(__SSE2__)
+      // The block form on every host: over the portable blocks where the
+      // machine has no vector unit of its own.
       EXPECT_EQ(linescan::RunLengthVector(text.data(), text.size(), mark),
                 scalar)
           << testing::PrintToString(text) << " mark " << mark;
-#endif
       // The scalar form against the rule itself.
       std::size_t expected = 0;
       while (expected < text.size() && text[expected] != '\r' &&

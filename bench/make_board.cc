@@ -8,7 +8,10 @@
 //
 // DIR gets board.cfg, DIR.LST, quilldex.cfg, include.cfg and dirs/1 ...
 // dirs/AREAS. The legacy template name header.dat is not there, as on a
-// board published before.
+// board published before. The listings are dated a day back, as on a real
+// board: a listing written within the second of a publish would count as
+// changed since, and noforce would make its area again.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -64,10 +67,13 @@ int main(int argc, char** argv) {
             "content=\"text/html; charset=ISO-8859-1\">\r\n");
   WriteText(dir + "/include.cfg", "<hr>\r\n");
   const std::string listing = Listing(files);
+  const auto day_back =
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
   std::ofstream dir_list(dir + "/DIR.LST", std::ios::binary);
   for (long n = 1; n <= areas; ++n) {
     const std::string name = std::to_string(n);
     WriteText(dir + "/dirs/" + name, listing);
+    std::filesystem::last_write_time(dir + "/dirs/" + name, day_back);
     std::string record = "dirs\\" + name;
     record.resize(60, ' ');
     record += "Area " + name;

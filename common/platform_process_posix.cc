@@ -1,7 +1,8 @@
 // Host system seam on POSIX systems, child processes: posix_spawn with a
-// working folder, extra environment variables and a log file for both output
+// working folder, extra environment variables and a pipe for both output
 // streams; waitpid and the stop signals.
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -47,19 +48,22 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-Started StartChild(const ChildCommand& command, Children& children) {
+Started StartChild(const ChildCommand& command) {
   std::vector<std::string> args = {command.program};
   args.insert(args.end(), command.args.begin(), command.args.end());
   std::vector<std::string> env = ChildEnvironment(command.extra_env);
   std::vector<char*> argv = Pointers(args);
   std::vector<char*> envp = Pointers(env);
 
+  // Both ends close on exec: a child started by another thread at the same
+  // time keeps neither; this one gets the writing end as 1 and 2.
+  int pipe_ends[2];
+  if (pipe2(pipe_ends, O_CLOEXEC) != 0) return {-1, 0, -1, errno};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, command.log_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 2);
   if (!command.cwd.empty()) {
     posix_spawn_file_actions_addchdir_np(&actions, command.cwd.c_str());
   }
@@ -86,9 +90,12 @@ Started StartChild(const ChildCommand& command, Children& children) {
                                  &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return {-1, failed};
-  children.running.push_back({static_cast<long>(pid), 0});
-  return {static_cast<long>(pid), 0};
+  close(pipe_ends[1]);
+  if (failed != 0) {
+    close(pipe_ends[0]);
+    return {-1, 0, -1, failed};
+  }
+  return {static_cast<long>(pid), 0, pipe_ends[0], 0};
 }
 
 namespace {
@@ -96,7 +103,7 @@ namespace {
 sigset_t StopSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGCHLD}) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     sigaddset(&set, signal_number);
   }
   return set;
@@ -108,74 +115,54 @@ int ExitCode(int status) {
   return -1;
 }
 
-// Takes the child out of the set of running ones.
-void Forget(Children& children, long pid) {
-  std::erase_if(children.running,
-                [pid](const RunningChild& child) { return child.pid == pid; });
-}
-
 }  // namespace
 
 void HoldStopSignals() {
   std::signal(SIGCHLD, SIG_DFL);
   const sigset_t set = StopSignals();
-  sigprocmask(SIG_BLOCK, &set, nullptr);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-ChildEnd WaitAnyChild(Children& children) {
-  if (children.running.empty()) return {-1, -1, 0};
-  sigset_t held;
-  sigprocmask(SIG_BLOCK, nullptr, &held);
-  const bool stop_signals_held = sigismember(&held, SIGINT) == 1;
-  const sigset_t wanted = StopSignals();
-  if (stop_signals_held) {
-    // A stop signal that came while children kept ending is seen first.
-    sigset_t stops = wanted;
-    sigdelset(&stops, SIGCHLD);
-    const timespec now = {0, 0};
-    const int pending = sigtimedwait(&stops, nullptr, &now);
-    if (pending > 0) return {kStopSignal, pending, 0};
-  }
+int TakeStopRequest(int milliseconds) {
+  const sigset_t set = StopSignals();
+  const timespec wait = {milliseconds / 1000,
+                         static_cast<long>(milliseconds % 1000) * 1000000};
+  // A wait that fails (an interruption) or ends without a request is no
+  // request: the caller asks again.
+  const int signal_number = sigtimedwait(&set, nullptr, &wait);
+  return signal_number > 0 ? signal_number : 0;
+}
+
+ChildEnd WaitChild(const Started& child) {
+  ChildEnd end;
+  const int output = static_cast<int>(child.output);
+  char block[4096];
   while (true) {
-    int status = 0;
-    const pid_t pid = waitpid(-1, &status, stop_signals_held ? WNOHANG : 0);
-    if (pid > 0) {
-      Forget(children, static_cast<long>(pid));
-      return {static_cast<long>(pid), ExitCode(status), 0};
-    }
-    if (pid < 0 && errno == EINTR) continue;
-    if (pid < 0) return {-1, -1, errno};
-    // No child has ended yet: SIGCHLD says when one does. It is held back,
-    // so an end between waitpid and here is not missed.
-    const int signal_number = sigwaitinfo(&wanted, nullptr);
-    if (signal_number == SIGINT || signal_number == SIGTERM ||
-        signal_number == SIGHUP) {
-      return {kStopSignal, signal_number, 0};
+    const ssize_t n = read(output, block, sizeof block);
+    if (n > 0) {
+      end.output.append(block, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;  // a pipe that fails to read has nothing more to give
     }
   }
-}
-
-Children::~Children() {
-  for (const RunningChild& child : running) {
-    int status = 0;
-    while (waitpid(static_cast<pid_t>(child.pid), &status, 0) < 0 &&
-           errno == EINTR) {
-    }
-  }
-}
-
-Finished RunChild(const ChildCommand& command) {
-  Children children;
-  const Started started = StartChild(command, children);
-  if (started.pid < 0) return {-1, started.error};
+  close(output);
   int status = 0;
   pid_t waited;
   do {
-    waited = waitpid(static_cast<pid_t>(started.pid), &status, 0);
+    waited = waitpid(static_cast<pid_t>(child.pid), &status, 0);
   } while (waited < 0 && errno == EINTR);
-  children.running.clear();
-  if (waited < 0) return {-1, errno};
-  return {ExitCode(status), 0};
+  if (waited < 0) {
+    end.error = errno;
+  } else {
+    end.exit_code = ExitCode(status);
+  }
+  return end;
+}
+
+ChildEnd RunChild(const ChildCommand& command) {
+  const Started started = StartChild(command);
+  if (started.pid < 0) return {-1, started.error, {}};
+  return WaitChild(started);
 }
 
 long ProcessId() { return static_cast<long>(getpid()); }

@@ -1,13 +1,13 @@
 // Host system seam on Windows, child processes: CreateProcessW with a command
 // line quoted by the rules of the C runtime (no shell between), a working
 // folder, this process's environment with the extra variables, the null device
-// as standard input and a log file for both output streams; the wait for any of
-// several children, and Ctrl-C and Ctrl-Break of the console as the requests to
-// stop.
+// as standard input and a pipe for both output streams; the wait for a child,
+// and Ctrl-C and Ctrl-Break of the console as the requests to stop.
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "common/platform_process.h"
 #include "common/platform_windows_text.h"
@@ -144,47 +144,72 @@ int ExitCodeOf(HANDLE process) {
 
 }  // namespace
 
-Started StartChild(const ChildCommand& command, Children& children) {
-  const HANDLE log = InheritableFile(WideName(command.log_path).c_str(),
-                                     GENERIC_WRITE, CREATE_ALWAYS);
-  if (log == INVALID_HANDLE_VALUE) {
-    return {-1, static_cast<int>(::GetLastError())};
+Started StartChild(const ChildCommand& command) {
+  // The reading end stays the publisher's; the writing end is the child's
+  // standard output and error.
+  HANDLE output = nullptr;
+  HANDLE log = nullptr;
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  if (!::CreatePipe(&output, &log, &inherit, 0)) {
+    return {-1, 0, -1, static_cast<int>(::GetLastError())};
   }
+  ::SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0);
+  const auto fail = [&](int error) {
+    ::CloseHandle(output);
+    ::CloseHandle(log);
+    return Started{-1, 0, -1, error};
+  };
   const HANDLE null_input =
       InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
   if (null_input == INVALID_HANDLE_VALUE) {
-    const int error = static_cast<int>(::GetLastError());
-    ::CloseHandle(log);
-    return {-1, error};
+    return fail(static_cast<int>(::GetLastError()));
   }
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = null_input;
-  startup.hStdOutput = log;
-  startup.hStdError = log;
+  // The child inherits these two handles and no other: children are started
+  // from several threads, each with inheritable handles of its own at the
+  // moment.
+  HANDLE inherited[] = {null_input, log};
+  SIZE_T list_size = 0;
+  ::InitializeProcThreadAttributeList(nullptr, 1, 0, &list_size);
+  std::vector<unsigned char> list_memory(list_size);
+  auto* const list =
+      reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_memory.data());
+  if (!::InitializeProcThreadAttributeList(list, 1, 0, &list_size) ||
+      !::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                   inherited, sizeof inherited, nullptr,
+                                   nullptr)) {
+    const int error = static_cast<int>(::GetLastError());
+    ::CloseHandle(null_input);
+    return fail(error);
+  }
+  STARTUPINFOEXW startup = {};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = null_input;
+  startup.StartupInfo.hStdOutput = log;
+  startup.StartupInfo.hStdError = log;
+  startup.lpAttributeList = list;
   std::wstring command_line = CommandLine(command);
   std::wstring environment = EnvironmentBlock(command.extra_env);
   const std::wstring program = WideName(command.program);
   const std::wstring folder = WideName(command.cwd);
   PROCESS_INFORMATION started = {};
   // Without the console the child gets none of its Ctrl-C and Ctrl-Break:
-  // they reach the publisher alone. The handles above are the only
-  // inheritable ones at this moment (the publisher starts children from one
-  // thread), so a child inherits no other child's log.
+  // they reach the publisher alone.
   const BOOL ok = ::CreateProcessW(
       program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-      CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, environment.data(),
-      folder.empty() ? nullptr : folder.c_str(), &startup, &started);
+      CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS |
+          EXTENDED_STARTUPINFO_PRESENT,
+      environment.data(), folder.empty() ? nullptr : folder.c_str(),
+      &startup.StartupInfo, &started);
   const int error = ok ? 0 : static_cast<int>(::GetLastError());
-  ::CloseHandle(log);
+  ::DeleteProcThreadAttributeList(list);
   ::CloseHandle(null_input);
-  if (!ok) return {-1, error};
+  if (!ok) return fail(error);
+  ::CloseHandle(log);
   ::CloseHandle(started.hThread);
-  const long pid = static_cast<long>(started.dwProcessId);
-  children.running.push_back(
-      {pid, reinterpret_cast<std::intptr_t>(started.hProcess)});
-  return {pid, 0};
+  return {static_cast<long>(started.dwProcessId),
+          reinterpret_cast<std::intptr_t>(started.hProcess),
+          reinterpret_cast<std::intptr_t>(output), 0};
 }
 
 void HoldStopSignals() {
@@ -194,67 +219,39 @@ void HoldStopSignals() {
   if (request.event != nullptr) ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
-ChildEnd WaitAnyChild(Children& children) {
-  if (children.running.empty()) return {-1, -1, 0};
+int TakeStopRequest(int milliseconds) {
   StopRequest& request = TheStopRequest();
-  // WaitForMultipleObjects takes at most 64 handles: the stop event and up
-  // to 63 children at a time; with more, each group is looked at in turn.
-  constexpr std::size_t kGroup = MAXIMUM_WAIT_OBJECTS - 1;
-  const bool several_groups = children.running.size() > kGroup;
-  while (true) {
-    for (std::size_t first = 0; first < children.running.size();
-         first += kGroup) {
-      std::vector<HANDLE> handles;
-      if (request.event != nullptr) handles.push_back(request.event);
-      const std::size_t stop_slots = handles.size();
-      const std::size_t last =
-          std::min(children.running.size(), first + kGroup);
-      for (std::size_t i = first; i < last; ++i) {
-        handles.push_back(reinterpret_cast<HANDLE>(children.running[i].handle));
-      }
-      const DWORD woke = ::WaitForMultipleObjects(
-          static_cast<DWORD>(handles.size()), handles.data(), FALSE,
-          several_groups ? 20 : INFINITE);
-      if (woke == WAIT_TIMEOUT) continue;
-      if (woke == WAIT_FAILED || woke >= WAIT_OBJECT_0 + handles.size()) {
-        return {-1, -1, static_cast<int>(::GetLastError())};
-      }
-      const std::size_t index = woke - WAIT_OBJECT_0;
-      if (index < stop_slots) {
-        return {kStopSignal, request.signal_number.load(), 0};
-      }
-      const std::size_t child = first + index - stop_slots;
-      const HANDLE process =
-          reinterpret_cast<HANDLE>(children.running[child].handle);
-      const ChildEnd end = {children.running[child].pid, ExitCodeOf(process),
-                            0};
-      ::CloseHandle(process);
-      children.running.erase(children.running.begin() +
-                             static_cast<std::ptrdiff_t>(child));
-      return end;
-    }
-  }
+  if (request.event == nullptr) return 0;
+  const DWORD woke =
+      ::WaitForSingleObject(request.event, static_cast<DWORD>(milliseconds));
+  return woke == WAIT_OBJECT_0 ? request.signal_number.load() : 0;
 }
 
-Children::~Children() {
-  for (const RunningChild& child : running) {
-    const HANDLE process = reinterpret_cast<HANDLE>(child.handle);
-    ::WaitForSingleObject(process, INFINITE);
-    ::CloseHandle(process);
+ChildEnd WaitChild(const Started& child) {
+  ChildEnd end;
+  const HANDLE output = reinterpret_cast<HANDLE>(child.output);
+  char block[4096];
+  DWORD n = 0;
+  // A pipe whose writing end is closed, or that fails to read, has nothing
+  // more to give.
+  while (::ReadFile(output, block, sizeof block, &n, nullptr) && n > 0) {
+    end.output.append(block, n);
   }
-}
-
-Finished RunChild(const ChildCommand& command) {
-  Children children;
-  const Started started = StartChild(command, children);
-  if (started.pid < 0) return {-1, started.error};
-  const HANDLE process = reinterpret_cast<HANDLE>(children.running[0].handle);
-  const bool ended = ::WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0;
-  const int error = ended ? 0 : static_cast<int>(::GetLastError());
-  const int code = ended ? ExitCodeOf(process) : -1;
+  ::CloseHandle(output);
+  const HANDLE process = reinterpret_cast<HANDLE>(child.handle);
+  if (::WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0) {
+    end.exit_code = ExitCodeOf(process);
+  } else {
+    end.error = static_cast<int>(::GetLastError());
+  }
   ::CloseHandle(process);
-  children.running.clear();
-  return {code, error};
+  return end;
+}
+
+ChildEnd RunChild(const ChildCommand& command) {
+  const Started started = StartChild(command);
+  if (started.pid < 0) return {-1, started.error, {}};
+  return WaitChild(started);
 }
 
 long ProcessId() { return static_cast<long>(::GetCurrentProcessId()); }

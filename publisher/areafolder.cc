@@ -9,6 +9,18 @@
 
 namespace publisher {
 
+// What an area's listing needs in its folder: the first part of its path
+// standing for that part of the work folder (or of a folder above it), as a
+// link to a folder, or where folders cannot be linked the listing file
+// alone under the folders of its path.
+struct ListingLink {
+  std::size_t climb = 0;  // ".." parts in front
+  std::string name;       // what to make, from the folder's root; empty: none
+  std::string target;     // what it stands for
+  std::string base;       // the folder its path counts from, absolute
+  std::string rest;       // the path after the ".." parts
+};
+
 namespace {
 
 // Leading ".." parts of a relative listing path: how far it climbs.
@@ -34,18 +46,6 @@ Status Place(const std::string& target, const std::string& link) {
   if (platform::MakeLink(target, link) == 0) return Status::Ok();
   return CopyWithTime(target, link);
 }
-
-// What an area's listing needs in its folder: the first part of its path
-// standing for that part of the work folder (or of a folder above it), as a
-// link to a folder, or where folders cannot be linked the listing file
-// alone under the folders of its path.
-struct ListingLink {
-  std::size_t climb = 0;  // ".." parts in front
-  std::string name;       // what to make, from the folder's root; empty: none
-  std::string target;     // what it stands for
-  std::string base;       // the folder its path counts from, absolute
-  std::string rest;       // the path after the ".." parts
-};
 
 Result<ListingLink> ListingLinkOf(const Settings& settings, const Board& board,
                                   const BoardArea& area) {
@@ -186,7 +186,6 @@ Result<AreaFolder> AreaFolders::Own(const BoardArea& area, std::size_t climb) {
   made.root = settings_.temp + "/area-" + std::to_string(area.number);
   made.folder = made.root;
   for (std::size_t i = 0; i < climb; ++i) made.folder += "/up";
-  made.log = made.root + ".log";
   Status placed = MakeFolders(made.folder);
   if (placed.ok()) placed = PlaceWorkFiles(settings_, board_, made.folder);
   if (!placed.ok()) return Failure{placed.failure()};
@@ -206,22 +205,44 @@ Result<AreaFolder> AreaFolders::Take(const BoardArea& area) {
   if (link->climb > 0 || !board_.legacy_template.empty()) {
     return Own(area, link->climb);
   }
+  const std::optional<std::size_t> index = Reserve(*link);
+  if (!index) return Own(area, 0);
+  Slot& slot = slots_[*index];
+  Result<AreaFolder> ready = Prepare(slot, *link, area);
+  if (!ready.ok()) {
+    const std::lock_guard lock(mutex_);
+    slot.busy = false;
+    return ready;
+  }
+  ready->slot = static_cast<int>(*index);
+  return ready;
+}
+
+std::optional<std::size_t> AreaFolders::Reserve(const ListingLink& link) {
+  // Only a free slot is looked into: a busy one is its area's to change.
   const auto fits = [&](const Slot& slot) {
-    const auto linked = slot.links.find(link->name);
-    return !slot.busy && (link->name.empty() || linked == slot.links.end() ||
-                          linked->second == link->target);
+    if (slot.busy) return false;
+    const auto linked = slot.links.find(link.name);
+    return link.name.empty() || linked == slot.links.end() ||
+           linked->second == link.target;
   };
+  const std::lock_guard lock(mutex_);
   const auto free = std::find_if(slots_.begin(), slots_.end(), fits);
-  if (free == slots_.end()) return Own(area, 0);
-  Slot& slot = *free;
+  if (free == slots_.end()) return std::nullopt;
+  free->busy = true;
+  return static_cast<std::size_t>(free - slots_.begin());
+}
+
+Result<AreaFolder> AreaFolders::Prepare(Slot& slot, const ListingLink& link,
+                                        const BoardArea& area) {
   if (!slot.made) {
     Status made = MakeFolders(slot.folder);
     if (made.ok()) made = PlaceWorkFiles(settings_, board_, slot.folder);
     if (!made.ok()) return Failure{made.failure()};
     slot.made = true;
   }
-  if (!link->name.empty() && !slot.links.contains(link->name)) {
-    const auto linked = PlaceLink(*link, slot.folder);
+  if (!link.name.empty() && !slot.links.contains(link.name)) {
+    const auto linked = PlaceLink(link, slot.folder);
     if (!linked.ok()) return Failure{linked.failure()};
     // What was made: the link itself, or where links cannot be made the
     // listing file alone, which serves no other listing of that folder.
@@ -231,20 +252,14 @@ Result<AreaFolder> AreaFolders::Take(const BoardArea& area) {
     RemoveIfThere(slot.folder + "/" + area.dat);
     return Failure{copied.failure()};
   }
-  slot.busy = true;
-  const int index = static_cast<int>(free - slots_.begin());
-  return AreaFolder{
-      slot.folder,
-      settings_.temp + "/slot-" + std::to_string(index + 1) + ".log",
-      index,
-      {}};
+  AreaFolder folder;
+  folder.folder = slot.folder;
+  return folder;
 }
 
 Status AreaFolders::Give(const AreaFolder& folder, const BoardArea& area) {
   if (folder.slot < 0) {
-    Status removed = RemoveTree(folder.root);
-    RemoveIfThere(folder.log);
-    return removed;
+    return RemoveTree(folder.root);
   }
   // The copy of the area file waits for the next area; what quilldex made
   // in the folder goes: the page and pcboard.sql where they did not go
@@ -273,7 +288,10 @@ Status AreaFolders::Give(const AreaFolder& folder, const BoardArea& area) {
     if (status.ok()) status = removed;
   }
   // A folder that could not be cleaned serves no other area.
-  if (status.ok()) slots_[static_cast<std::size_t>(folder.slot)].busy = false;
+  if (status.ok()) {
+    const std::lock_guard lock(mutex_);
+    slots_[static_cast<std::size_t>(folder.slot)].busy = false;
+  }
   return status;
 }
 

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,14 +25,17 @@
 
 namespace publisher {
 
+struct ListingLink;
+
 struct AreaFolder {
   std::string folder;      // where quilldex runs
-  std::string log;         // the file that takes what quilldex says
   int slot = -1;           // the shared folder it is, -1 for one of its own
   std::string root;        // with slot -1: removed with all in it when done
   bool page_gone = false;  // the page went live from it
 };
 
+/// The folders of one publish. Take and Give may be called from several
+/// threads at once, each for an area of its own.
 class AreaFolders {
  public:
   AreaFolders(const Settings& settings, const Board& board, int slots);
@@ -43,12 +48,20 @@ class AreaFolders {
   Status Give(const AreaFolder& folder, const BoardArea& area);
 
  private:
+  // A shared folder. `busy` is the lock's to read and change; the rest only
+  // the area that has it busy changes.
   struct Slot {
     std::string folder;
     bool made = false;
     bool busy = false;
     std::map<std::string, std::string> links;  // name in it: what it stands for
   };
+  // A free shared folder that fits the listing's link, taken for the area;
+  // nothing when none is free or fits.
+  std::optional<std::size_t> Reserve(const ListingLink& link);
+  // The taken folder made ready for the area: made, linked, its copy placed.
+  Result<AreaFolder> Prepare(Slot& slot, const ListingLink& link,
+                             const BoardArea& area);
   Result<AreaFolder> Own(const BoardArea& area, std::size_t climb);
   // The copy of the area file, with the file's time; in a shared folder
   // over the file its last copy left (`reuse`).
@@ -58,6 +71,7 @@ class AreaFolders {
   const Settings& settings_;
   const Board& board_;
   std::vector<Slot> slots_;
+  std::mutex mutex_;
 };
 
 /// The lines quilldex logged into a run log of the area's folder itself

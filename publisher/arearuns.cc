@@ -2,6 +2,10 @@
 #include "publisher/arearuns.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "common/platform_process.h"
@@ -20,7 +24,8 @@ struct AreaRun {
   BoardArea* area = nullptr;
   AreaFolder folder;
   bool has_folder = false;
-  long pid = -1;
+  platform::Started child;
+  bool lost = false;  // the wait for its run failed: its folder is left to it
   bool done = false;
   AreaReport report;
 };
@@ -58,7 +63,6 @@ platform::ChildCommand CommandOf(const Settings& settings,
   if (settings.options.sql) command.args.emplace_back("sql");
   command.cwd = folder.folder;
   command.extra_env = settings.quilldex_env;
-  command.log_path = folder.log;
   return command;
 }
 
@@ -88,8 +92,7 @@ bool ReadyToRun(const Settings& settings, AreaRun& run) {
 
 // Prepares the area's folder and starts quilldex there; false when the area
 // does not run, with the reason in its report.
-bool StartArea(const Settings& settings, AreaFolders& folders, AreaRun& run,
-               platform::Children& children) {
+bool StartArea(const Settings& settings, AreaFolders& folders, AreaRun& run) {
   if (!ReadyToRun(settings, run)) return false;
   Result<AreaFolder> folder = folders.Take(*run.area);
   if (!folder.ok()) {
@@ -98,14 +101,12 @@ bool StartArea(const Settings& settings, AreaFolders& folders, AreaRun& run,
   }
   run.folder = *folder;
   run.has_folder = true;
-  const platform::Started started = platform::StartChild(
-      CommandOf(settings, *run.area, run.folder), children);
-  if (started.pid < 0) {
+  run.child = platform::StartChild(CommandOf(settings, *run.area, run.folder));
+  if (run.child.pid < 0) {
     run.report.reason =
-        CallFailure("start", settings.quilldex, started.error).words;
+        CallFailure("start", settings.quilldex, run.child.error).words;
     return false;
   }
-  run.pid = started.pid;
   run.report.started = true;
   return true;
 }
@@ -131,12 +132,13 @@ Status FollowLegacyRename(const AreaRun& run, Board& board) {
 // The area's statements in: kept as its statements of its last complete
 // run, or appended to pcboard.sql with --sql-append.
 Status TakeStatements(const Settings& settings, const Board& board,
-                      const AreaRun& run) {
+                      std::mutex& appends, const AreaRun& run) {
   if (!settings.options.sql) return Status::Ok();
   const std::string made = run.folder.folder + "/pcboard.sql";
   if (settings.options.sql_append) {
     const std::string sql_file =
         board.sql_file.empty() ? std::string("pcboard.sql") : board.sql_file;
+    const std::lock_guard lock(appends);
     return AppendWhole(made, sql_file, "pcboard.sql");
   }
   const std::string kept =
@@ -160,9 +162,17 @@ Status Stamp(const Settings& settings, const AreaRun& run) {
   return Status::Ok();
 }
 
+// The lines the area's quilldex logged in its own folder, appended to the
+// work folder's run log.
+Status TakeRunLog(const AreaRun& run, const Board& board, std::mutex& appends) {
+  const std::lock_guard lock(appends);
+  return AppendRunLog(run.folder, board);
+}
+
 // Page live, statements in, run log lines over, area file stamped, in this
 // order: whatever fails on the way leaves the area to be made again.
-Status PublishArea(const Settings& settings, Board& board, AreaRun& run) {
+Status PublishArea(const Settings& settings, Board& board, std::mutex& appends,
+                   AreaRun& run) {
   const std::string page = WithSlashes(run.area->file.desc.page_file_name);
   Status status = FollowLegacyRename(run, board);
   if (status.ok()) {
@@ -170,26 +180,24 @@ Status PublishArea(const Settings& settings, Board& board, AreaRun& run) {
                      settings.mode);
     run.folder.page_gone = status.ok();
   }
-  if (status.ok()) status = TakeStatements(settings, board, run);
-  if (status.ok()) status = AppendRunLog(run.folder, board);
+  if (status.ok()) status = TakeStatements(settings, board, appends, run);
+  if (status.ok()) status = TakeRunLog(run, board, appends);
   if (status.ok()) status = Stamp(settings, run);
   return status;
 }
 
 // What an ended quilldex run made of its area.
-void FinishArea(const Settings& settings, Board& board, AreaRun& run,
-                int exit_code) {
+void FinishArea(const Settings& settings, Board& board, std::mutex& appends,
+                AreaRun& run, const platform::ChildEnd& end) {
   AreaReport& report = run.report;
-  report.exit_code = exit_code;
-  const Result<std::string> output =
-      ReadWholeFile(run.folder.log, run.folder.log);
-  report.said = output.ok() ? AfterBanner(*output) : std::string();
-  if (exit_code != 0) {
+  report.exit_code = end.exit_code;
+  report.said = AfterBanner(end.output);
+  if (end.exit_code != 0) {
     report.outcome = AreaOutcome::kFailed;
-    AppendRunLog(run.folder, board);
+    TakeRunLog(run, board, appends);
   } else if (SaysNoUpdate(report.said)) {
     report.outcome = AreaOutcome::kSkipped;
-  } else if (Status published = PublishArea(settings, board, run);
+  } else if (Status published = PublishArea(settings, board, appends, run);
              published.ok()) {
     report.outcome = AreaOutcome::kMade;
     report.page = run.area->file.desc.page_file_name;
@@ -230,8 +238,19 @@ std::string AfterBanner(std::string_view output) {
 
 namespace {
 
-// The areas of one publish on their way: which started, which are done,
-// which are reported.
+// How long the reporting thread waits for news of the areas before it looks
+// for a stop request again.
+constexpr std::chrono::milliseconds kStopLook{10};
+
+// The areas of one publish on their way. Each area's whole run (its folder,
+// quilldex, the wait for it, the area put live) is done on one thread: on
+// the calling thread while the template has its legacy name (the area that
+// renames it runs alone), then on `-j` worker threads at once. Starting a
+// program holds up the thread that starts it until the program is under way
+// (a fraction of a millisecond each), and so does the file work around each
+// run: on one thread these, not the runs, would set the pace of a large
+// board. The calling thread alone reports, in number order, and takes the
+// stop requests.
 class AreaLoop {
  public:
   AreaLoop(const Settings& settings, Board& board, const AreaRunHooks& hooks)
@@ -248,85 +267,138 @@ class AreaLoop {
   }
 
   AreaRunsEnd Run() {
-    while (true) {
-      StartMore();
-      ReportReady();
-      if (children_.running.empty()) break;
-      TakeEnd(platform::WaitAnyChild(children_));
-    }
-    ReportReady();
+    Report();
+    RunAlone();
+    RunOnWorkers();
+    Report();
     return end_;
   }
 
  private:
-  // Starts areas while there is room, no stop came and the top level goes
-  // on. While the template has its legacy name, the area that renames it
-  // runs alone.
-  void StartMore() {
-    const std::size_t limit =
-        board_.legacy_template.empty()
-            ? static_cast<std::size_t>(settings_.options.jobs)
-            : 1;
-    while (end_.stop_signal == 0 && hooks_.keep_going() &&
-           next_ < runs_.size() && children_.running.size() < limit) {
-      AreaRun& run = runs_[next_++];
-      if (!StartArea(settings_, folders_, run, children_)) End(run);
+  // False once a stop request came or the top level goes no further.
+  bool MayStart() {
+    if (end_.stop_signal == 0) end_.stop_signal = platform::TakeStopRequest(0);
+    return end_.stop_signal == 0 && hooks_.keep_going();
+  }
+
+  // While the template has its legacy name, one area after the other.
+  void RunAlone() {
+    while (next_ < runs_.size() && !board_.legacy_template.empty() &&
+           MayStart()) {
+      RunArea(runs_[next_++]);
+      Report();
     }
   }
 
-  void TakeEnd(const platform::ChildEnd& end) {
-    if (end.pid == platform::kStopSignal) {
-      end_.stop_signal = end.exit_code;
-      return;
+  // The other areas on the worker threads, reported as they are done.
+  void RunOnWorkers() {
+    if (next_ >= runs_.size() || !MayStart()) return;
+    const std::size_t count =
+        std::min(static_cast<std::size_t>(std::max(settings_.options.jobs, 1)),
+                 runs_.size() - next_);
+    workers_left_ = count;
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < count; ++i) {
+      workers.emplace_back([this] { Work(); });
     }
-    if (end.pid < 0) return LoseRunsUnderWay(end.error);
-    for (AreaRun& run : runs_) {
-      if (run.pid == end.pid && !run.done) {
-        FinishArea(settings_, board_, run, end.exit_code);
-        End(run);
-        return;
+    std::unique_lock lock(mutex_);
+    while (workers_left_ > 0) {
+      changed_.wait_for(lock, kStopLook);
+      lock.unlock();
+      Report();
+      const bool go_on = MayStart();
+      lock.lock();
+      if (!go_on) stopping_ = true;
+    }
+    lock.unlock();
+    for (std::thread& worker : workers) worker.join();
+  }
+
+  // A worker thread: the next area, until none is left or a stop came.
+  void Work() {
+    while (true) {
+      AreaRun* run = nullptr;
+      {
+        const std::lock_guard lock(mutex_);
+        if (stopping_ || next_ >= runs_.size()) break;
+        run = &runs_[next_++];
+      }
+      RunArea(*run);
+    }
+    const std::lock_guard lock(mutex_);
+    --workers_left_;
+    changed_.notify_one();
+  }
+
+  void RunArea(AreaRun& run) {
+    if (StartArea(settings_, folders_, run)) {
+      const platform::ChildEnd end = platform::WaitChild(run.child);
+      if (end.error != 0) {
+        LoseRun(run, end.error);
+      } else {
+        FinishArea(settings_, board_, appends_, run, end);
       }
     }
+    End(run);
   }
 
-  // The wait itself failed: the runs under way are lost to it, and their
-  // areas failed. Their folders stay theirs, as they may still be at work
-  // there.
-  void LoseRunsUnderWay(int error) {
-    for (AreaRun& run : runs_) {
-      if (run.pid < 0 || run.done) continue;
-      run.report.reason =
-          CallFailure("wait for quilldex on", run.area->dat, error).words;
-      run.has_folder = false;
-      End(run);
-      end_.runs_lost = true;
-    }
-    children_.running.clear();
+  // The wait itself failed: the run is lost to it, and its area failed. Its
+  // folder stays its own, as it may still be at work there.
+  void LoseRun(AreaRun& run, int error) {
+    run.report.reason =
+        CallFailure("wait for quilldex on", run.area->dat, error).words;
+    run.has_folder = false;
+    run.lost = true;
   }
 
   void End(AreaRun& run) {
     Clean(folders_, run);
+    const std::lock_guard lock(mutex_);
     run.done = true;
     ++done_;
     if (run.report.outcome == AreaOutcome::kFailed) ++failed_;
+    if (run.lost) end_.runs_lost = true;
+    changed_.notify_one();
   }
 
-  // The reports of the areas done, in number order, as far as they go.
-  void ReportReady() {
-    while (next_report_ < next_ && runs_[next_report_].done) {
-      hooks_.report(runs_[next_report_++].report);
+  // The reports of the areas done, in number order, as far as they go; and
+  // the progress when it moved.
+  void Report() {
+    std::vector<const AreaReport*> ready;
+    std::size_t done = 0, failed = 0;
+    {
+      const std::lock_guard lock(mutex_);
+      while (next_report_ < runs_.size() && runs_[next_report_].done) {
+        ready.push_back(&runs_[next_report_++].report);
+      }
+      done = done_;
+      failed = failed_;
     }
-    hooks_.progress(done_, runs_.size(), failed_);
+    for (const AreaReport* report : ready) hooks_.report(*report);
+    if (done != shown_done_ || failed != shown_failed_ || !shown_) {
+      hooks_.progress(done, runs_.size(), failed);
+      shown_done_ = done;
+      shown_failed_ = failed;
+      shown_ = true;
+    }
   }
 
   const Settings& settings_;
   Board& board_;
   const AreaRunHooks& hooks_;
   AreaFolders folders_;
+  std::mutex appends_;
   std::vector<AreaRun> runs_;
-  platform::Children children_;
-  std::size_t next_ = 0, next_report_ = 0, done_ = 0, failed_ = 0;
+  // The lock of what the threads share below, and the news that one of them
+  // changed it.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t next_ = 0, done_ = 0, failed_ = 0, workers_left_ = 0;
+  bool stopping_ = false;
   AreaRunsEnd end_;
+  // The reporting thread's own.
+  std::size_t next_report_ = 0, shown_done_ = 0, shown_failed_ = 0;
+  bool shown_ = false;
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include "common/platform_process.h"
 #include "publisher/arearuns.h"
-#include "publisher/boardread.h"
 #include "publisher/console.h"
 
 namespace publisher {
@@ -19,18 +18,15 @@ std::optional<EarlyEnd> RunCorvine(const Settings& settings) {
   command.args = {settings.config_arg};
   command.cwd = settings.work;
   command.extra_env = settings.corvine_env;
-  command.log_path = settings.temp + "/corvine.log";
-  const platform::Finished finished = platform::RunChild(command);
+  const platform::ChildEnd finished = platform::RunChild(command);
   if (finished.error != 0) {
     return FailureEnd(CallFailure("run", corvine, finished.error).words);
   }
   if (finished.exit_code == 0) return std::nullopt;
-  const Result<std::string> said =
-      ReadWholeFile(command.log_path, command.log_path);
   EarlyEnd end =
       FailureEnd("corvine failed (exit " + std::to_string(finished.exit_code) +
                  ") on " + settings.options.config + ":");
-  end.detail = Indented(AfterBanner(said.ok() ? *said : std::string()));
+  end.detail = Indented(AfterBanner(finished.output));
   return end;
 }
 

@@ -51,9 +51,8 @@ int CopyBytes(platform::File from, platform::File to) {
   }
 }
 
-// Writes all of `bytes` to the open file and closes it: 0, or the host's
-// error.
-int WriteAndClose(platform::File file, std::string_view bytes) {
+// Writes all of `bytes` to the open file: 0, or the host's error.
+int WriteAll(platform::File file, std::string_view bytes) {
   int error = 0;
   for (std::size_t done = 0; done < bytes.size() && error == 0;) {
     const platform::Transfer put =
@@ -63,6 +62,12 @@ int WriteAndClose(platform::File file, std::string_view bytes) {
                              : 0;
     done += put.bytes;
   }
+  return error;
+}
+
+// The same, and the file closed.
+int WriteAndClose(platform::File file, std::string_view bytes) {
+  const int error = WriteAll(file, bytes);
   const int closed = platform::Close(file);
   return error != 0 ? error : closed;
 }
@@ -217,14 +222,20 @@ Status WriteNewFile(const std::string& path, std::string_view bytes) {
 }
 
 Status WriteOver(const std::string& path, std::string_view bytes) {
+  // Written in place and then cut to its new size, not emptied first:
+  // emptying would free its blocks and take new ones, and a file system
+  // that tells the disk of every freed block (mounted with "discard") waits
+  // for the disk each time.
   const platform::Opened out =
-      platform::Open(path, platform::OpenMode::kCreate);
+      platform::Open(path, platform::OpenMode::kUpdate);
   if (out.file == platform::kNoFile) {
     return CallFailure("write", path, out.error);
   }
-  if (const int error = WriteAndClose(out.file, bytes); error != 0) {
-    return CallFailure("write", path, error);
-  }
+  int error = WriteAll(out.file, bytes);
+  if (error == 0) error = platform::Truncate(out.file, bytes.size());
+  const int closed = platform::Close(out.file);
+  if (error == 0) error = closed;
+  if (error != 0) return CallFailure("write", path, error);
   return Status::Ok();
 }
 

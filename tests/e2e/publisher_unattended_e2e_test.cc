@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -472,6 +473,51 @@ TEST(Children, AreWaitedForWhenTheSchedulerIgnoresSigchld) {
   run = publish_ignoring();
   EXPECT_EQ(run.exit_code, 1) << Shown(run);
   EXPECT_TRUE(Has(run.err, "corvine failed (exit 1)")) << run.err;
+}
+
+// The publisher waits for each area's run on the thread that started it: a
+// wait that fails fails that area alone, whose folder stays to the run it
+// lost, and the next publish makes the area and clears what was left.
+TEST(Children, AFailedWaitFailsItsAreaAlone) {
+  if (testsupport::ProgramsAreWindows()) {
+    GTEST_SKIP() << "the fault injector is preloaded into POSIX programs";
+  }
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  // The first wait is corvine's, the second area 1's run, the third area
+  // 2's (one area at a time).
+  testsupport::RunOptions options = testsupport::InjectorRun(
+      {.call = "wait", .file = "child", .nth = 3, .err = ECHILD});
+  options.fault_program = "quilldex-publish";
+  const RunResult run = testsupport::RunProgram(
+      PUBLISHER_BIN,
+      {"-b", testsupport::BuildDir(), "-j", "1", "board.cfg", "sql"},
+      dir.path(), options);
+  EXPECT_EQ(run.exit_code, 1) << Shown(run);
+  EXPECT_TRUE(Has(run.out,
+                  "2.dat: FAILED (cannot wait for quilldex on 2.dat: "
+                  "No child processes)\n"))
+      << run.out;
+  for (const char* made :
+       {"1.dat: 1.htm made\n", "3.dat: 3.htm made\n", "5.dat: 5.htm made\n",
+        "5 areas: 4 made, 0 without update, 1 failed\n"}) {
+    EXPECT_TRUE(Has(run.out, made)) << made << run.out;
+  }
+  EXPECT_TRUE(Has(run.err,
+                  "to the quilldex runs it lost track of; the next "
+                  "publish removes it\n"))
+      << run.err;
+
+  const RunResult again =
+      PublishBoard({"board.cfg", "noforce", "sql"}, dir.path());
+  EXPECT_EQ(again.exit_code, 0) << Shown(again);
+  EXPECT_TRUE(Has(again.out, "2.dat: 2.htm made\n")) << again.out;
+  EXPECT_TRUE(Has(again.out, "5 areas: 1 made, 4 without update, 0 failed\n"))
+      << again.out;
+  EXPECT_NE(testsupport::ReadFile(dir.File("pcboard.sql"))
+                .find("INSERT INTO `pcboard` VALUES ('2',"),
+            std::string::npos);
+  ExpectNoTemporaryFiles(dir.path());
 }
 
 TEST(Leftovers, OfKilledPublishesAreRemoved) {

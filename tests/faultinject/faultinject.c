@@ -51,6 +51,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdarg.h>
@@ -73,7 +74,11 @@ static int disk_full = 0;
 static int disk_full_errno = 0;
 static int fail_next_write_fd = -1;
 static int fail_next_write_errno = 0;
-static int hit_errno = 0; /* the errno of the fault made on this call */
+/* The errno of the fault made on this call, the calling thread's. */
+static __thread int hit_errno = 0;
+/* The lock of the counts, the fault state and the folder streams: the
+ * publisher makes its calls from several threads at once. */
+static pthread_mutex_t state_lock = PTHREAD_MUTEX_INITIALIZER;
 static int first_made = 0;
 
 /* Folders opened with opendir, by their stream. */
@@ -160,7 +165,7 @@ static int IsWanted(struct Wanted* w, const char* call, const char* name) {
   return ++w->hits == (nth ? atol(nth) : 1);
 }
 
-static enum Fault Hit(const char* call, const char* name) {
+static enum Fault HitLocked(const char* call, const char* name) {
   if (!Active()) return kNone;
   Trace("", call, name);
   /* The second fault counts only the calls after the first was made. */
@@ -180,6 +185,13 @@ static enum Fault Hit(const char* call, const char* name) {
   if (strcmp(mode, "full") == 0) return kFull;
   if (strcmp(mode, "kill") == 0) (void)syscall(SYS_kill, getpid(), SIGKILL);
   return kNone;
+}
+
+static enum Fault Hit(const char* call, const char* name) {
+  pthread_mutex_lock(&state_lock);
+  const enum Fault fault = HitLocked(call, name);
+  pthread_mutex_unlock(&state_lock);
+  return fault;
 }
 
 static int FaultErrno(void) { return hit_errno; }
@@ -288,29 +300,37 @@ ssize_t write(int fd, const void* buffer, size_t count) {
   const char* name = WriteName(fd, &console);
   if (!name) return real_write(fd, buffer, count);
   const enum Fault fault = Hit("write", name);
+  int fail_errno = 0;
+  pthread_mutex_lock(&state_lock);
   if ((disk_full && !console) || fd == fail_next_write_fd) {
-    errno = fd == fail_next_write_fd ? fail_next_write_errno : disk_full_errno;
+    fail_errno =
+        fd == fail_next_write_fd ? fail_next_write_errno : disk_full_errno;
     fail_next_write_fd = -1;
-    return -1;
+  } else {
+    switch (fault) {
+      case kNone:
+        break;
+      case kFail:
+        fail_errno = FaultErrno();
+        break;
+      case kShortFail:
+        fail_next_write_fd = fd;
+        fail_next_write_errno = FaultErrno();
+        /* fall through */
+      case kShort:
+      case kFull:
+        if (fault == kFull) {
+          disk_full = 1;
+          disk_full_errno = FaultErrno();
+        }
+        if (count > 1) count /= 2;
+        break;
+    }
   }
-  switch (fault) {
-    case kNone:
-      break;
-    case kFail:
-      errno = FaultErrno();
-      return -1;
-    case kShortFail:
-      fail_next_write_fd = fd;
-      fail_next_write_errno = FaultErrno();
-      /* fall through */
-    case kShort:
-    case kFull:
-      if (fault == kFull) {
-        disk_full = 1;
-        disk_full_errno = FaultErrno();
-      }
-      if (count > 1) count /= 2;
-      break;
+  pthread_mutex_unlock(&state_lock);
+  if (fail_errno != 0) {
+    errno = fail_errno;
+    return -1;
   }
   return real_write(fd, buffer, count);
 }
@@ -498,11 +518,15 @@ int flock(int fd, int operation) {
   return real_flock(fd, operation);
 }
 
+/* The name stays until the stream is closed, by the thread that reads it. */
 static const char* DirName(DIR* dir) {
-  for (int i = 0; i < MAX_DIRS; ++i) {
-    if (dir_names[i].dir == dir) return dir_names[i].name;
+  const char* name = NULL;
+  pthread_mutex_lock(&state_lock);
+  for (int i = 0; i < MAX_DIRS && !name; ++i) {
+    if (dir_names[i].dir == dir) name = dir_names[i].name;
   }
-  return NULL;
+  pthread_mutex_unlock(&state_lock);
+  return name;
 }
 
 /* A folder by the last part of its name, trailing "/" left out: "dirs/"
@@ -526,12 +550,14 @@ DIR* opendir(const char* path) {
     return NULL;
   }
   DIR* dir = real_opendir(path);
+  pthread_mutex_lock(&state_lock);
   for (int i = 0; dir && i < MAX_DIRS; ++i) {
     if (dir_names[i].dir) continue;
     dir_names[i].dir = dir;
     memcpy(dir_names[i].name, name, strlen(name) + 1); /* < MAX_NAME */
     break;
   }
+  pthread_mutex_unlock(&state_lock);
   return dir;
 }
 
@@ -557,13 +583,25 @@ struct dirent64* readdir64(DIR* dir) {
 
 int closedir(DIR* dir) {
   REAL(closedir);
+  pthread_mutex_lock(&state_lock);
   for (int i = 0; i < MAX_DIRS; ++i) {
     if (dir_names[i].dir == dir) dir_names[i].dir = NULL;
   }
+  pthread_mutex_unlock(&state_lock);
   return real_closedir(dir);
 }
 
 /* ------------------------------------------------------------ processes */
+
+/* A pipe is no named file: whatever its descriptors followed before goes. */
+int pipe2(int fds[2], int flags) {
+  REAL(pipe2);
+  const int result = real_pipe2(fds, flags);
+  for (int i = 0; result == 0 && i < 2; ++i) {
+    if (fds[i] >= 0 && fds[i] < MAX_FDS) fd_names[fds[i]][0] = '\0';
+  }
+  return result;
+}
 
 int posix_spawn(pid_t* pid, const char* path,
                 const posix_spawn_file_actions_t* actions,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -49,8 +50,12 @@ std::string MariaDbServer::Start(const std::string& dir) {
   // Only root may name the account the server runs under.
   const bool as_root = geteuid() == 0;
 
+  // A temporary folder of its own: servers of tests that run at once would
+  // otherwise share /tmp, where the names of their temporary tables meet.
+  const std::string temp_dir = dir + "/tmp";
+  std::filesystem::create_directories(temp_dir);
   std::vector<std::string> install_args = {
-      "--no-defaults", "--datadir=" + data_dir,
+      "--no-defaults", "--datadir=" + data_dir, "--tmpdir=" + temp_dir,
       "--auth-root-authentication-method=normal", "--skip-test-db"};
   if (as_root) install_args.push_back("--user=root");
   const RunResult installed = RunProgram(install_db, install_args, dir);
@@ -63,6 +68,7 @@ std::string MariaDbServer::Start(const std::string& dir) {
       "--skip-networking",
       "--socket=" + socket_,
       "--datadir=" + data_dir,
+      "--tmpdir=" + temp_dir,
       "--pid-file=" + dir + "/server.pid",
       "--log-error=" + log_path_,
   };

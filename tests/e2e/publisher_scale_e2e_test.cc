@@ -1,6 +1,7 @@
 // The publisher at board scale: no area run costs in proportion to the
 // board. The calls of the publisher and of every program it starts are
 // traced with strace.
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -51,13 +52,31 @@ TEST(BoardScale, NoAreaRunListsTheWorkFolder) {
   const std::string work = std::filesystem::canonical(dir.path()).string();
   testsupport::MakeBigBoard(work, 40);
   const std::string trace = dir.File("calls.txt");
+  // LeakSanitizer cannot run under a tracer: in a sanitizer build the traced
+  // programs leave the leak checks to the other tests.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string no_leak_checks =
+      "ASAN_OPTIONS=" +
+      (sanitizer != nullptr && *sanitizer != '\0' ? std::string(sanitizer) + ":"
+                                                  : std::string()) +
+      "detect_leaks=0";
   // sql too: its runs used to have folders of their own alone.
   for (const char* sql : {"", "sql"}) {
     SCOPED_TRACE(sql);
-    std::vector<std::string> args = {
-        "-f",  "-y",          "-e", "trace=openat",          "-o",
-        trace, PUBLISHER_BIN, "-b", testsupport::BuildDir(), "-j",
-        "4",   "board.cfg"};
+    std::vector<std::string> args = {"-f",
+                                     "-y",
+                                     "-e",
+                                     "trace=openat",
+                                     "-E",
+                                     no_leak_checks,
+                                     "-o",
+                                     trace,
+                                     PUBLISHER_BIN,
+                                     "-b",
+                                     testsupport::BuildDir(),
+                                     "-j",
+                                     "4",
+                                     "board.cfg"};
     if (*sql != '\0') args.emplace_back(sql);
     const testsupport::RunResult run =
         testsupport::RunProgram(strace, args, work);

@@ -3,10 +3,11 @@
 # (bench/make_site_board.py), published with quilldex-publish -c -j N with
 # the search and with --no-search, three times each, taking turns; then the
 # search in headless Chromium. It prints
-#  - the publish's wall time, and the board pages phase (from the last area
-#    line to the last line of the board pages) with and without the search;
-#    the search's share of the publish is the difference of the phases
-#    over the whole publish with the search (medians);
+#  - the publish's wall time (first line to the last line of the board
+#    pages) and its board pages phase (from the last area line) with and
+#    without the search; the search's share of the publish is the
+#    difference of the whole publishes over the publish with the search
+#    (medians), as the search data is made while the areas run;
 #  - the size of the search data against the listings' description text;
 #  - per query, the time from the data loaded to its first results shown,
 #    from the page's own performance marks (search-data-loaded,
@@ -60,11 +61,12 @@ done
 echo "board: $files files in $areas areas, published with -j $jobs, 3 runs each way"
 median() { sort -n | sed -n 2p; }
 with_total=$(cut -d' ' -f1 "$work/with" | median)
+without_total=$(cut -d' ' -f1 "$work/without" | median)
 with_pages=$(cut -d' ' -f2 "$work/with" | median)
 without_pages=$(cut -d' ' -f2 "$work/without" | median)
-echo "publish with the search: ${with_total} ms; board pages ${with_pages} ms with the search, ${without_pages} ms without"
-awk -v t="$with_total" -v a="$with_pages" -v b="$without_pages" \
-  'BEGIN { printf "search share of the publish: %.1f %%\n", 100 * (a - b) / t }'
+echo "publish: ${with_total} ms with the search, ${without_total} ms without; board pages ${with_pages} ms with the search, ${without_pages} ms without"
+awk -v a="$with_total" -v b="$without_total" \
+  'BEGIN { printf "search share of the publish: %.1f %%\n", 100 * (a - b) / a }'
 data=$(ls "$work/web"/search-*.js)
 data_bytes=$(wc -c <"$data")
 awk -v d="$data_bytes" -v t="$description_bytes" \

@@ -14,6 +14,7 @@
 #include "publisher/fileops.h"
 #include "publisher/listing.h"
 #include "publisher/livefiles.h"
+#include "publisher/parallel.h"
 #include "publisher/search.h"
 #include "publisher/sitetext.h"
 
@@ -73,29 +74,44 @@ struct BoardRows {
 };
 
 // An area's listing summed up; an empty summary when there is none (its
-// area failed and shows no files), and a failure noted when it is there
-// but cannot be read.
+// area failed and shows no files), and `failure` set when it is there but
+// cannot be read.
 AreaSummary SummarizeArea(const Settings& settings, const BoardArea& area,
                           bool upper_case_links, long new_since,
-                          bool list_every_file, BoardRows& rows) {
+                          bool list_every_file, std::string& failure) {
   if (area.file.state != AreaFileState::kWhole) return {};
   const areadesc::AreaDesc& desc = area.file.desc;
   const Result<std::string> listing =
       FindBoardName(desc.file_list_path, settings.drives);
   if (!listing.ok()) {
-    rows.failures.push_back(listing.failure());
+    failure = listing.failure();
     return {};
   }
   const Result<std::string> bytes = ReadWholeFile(*listing, *listing);
   if (!bytes.ok()) {
     if (!platform::IsNotFound(platform::Inspect(*listing, true).error)) {
-      rows.failures.push_back(bytes.failure());
+      failure = bytes.failure();
     }
     return {};
   }
   return SummarizeListing(*bytes, desc.header_line_count, desc.download_prefix,
                           upper_case_links, new_since, settings.code_page,
                           list_every_file);
+}
+
+// `summarize` called for every area on the -j threads; the summaries it
+// gives handed to `keep` and its failures noted in area order, so that
+// the pages are the same at any -j.
+template <typename Summarize, typename Keep>
+void EveryArea(const Settings& settings, const Board& board,
+               const Summarize& summarize, const Keep& keep, BoardRows& rows) {
+  std::vector<std::string> failures(board.areas.size());
+  ForEachIndex(board.areas.size(), settings.options.jobs, [&](std::size_t i) {
+    keep(i, summarize(board.areas[i], failures[i]));
+  });
+  for (std::string& failure : failures) {
+    if (!failure.empty()) rows.failures.push_back(std::move(failure));
+  }
 }
 
 // Every area summed up. With --new-since newest the window's last day is
@@ -105,12 +121,17 @@ void SummarizeAreas(const Settings& settings, const Board& board,
   const bool newest = window.mode == NewSinceMode::kNewest;
   const long first_pass_since =
       newest ? std::numeric_limits<long>::max() : window.FirstDay();
-  rows.summaries.reserve(board.areas.size());
-  for (const BoardArea& area : board.areas) {
-    rows.summaries.push_back(SummarizeArea(settings, area, upper_case_links,
-                                           first_pass_since,
-                                           !settings.options.no_search, rows));
-  }
+  rows.summaries.resize(board.areas.size());
+  EveryArea(
+      settings, board,
+      [&](const BoardArea& area, std::string& failure) {
+        return SummarizeArea(settings, area, upper_case_links, first_pass_since,
+                             !settings.options.no_search, failure);
+      },
+      [&](std::size_t i, AreaSummary summary) {
+        rows.summaries[i] = std::move(summary);
+      },
+      rows);
   if (!newest) return;
   long last = 0;
   for (const AreaSummary& summary : rows.summaries) {
@@ -118,12 +139,16 @@ void SummarizeAreas(const Settings& settings, const Board& board,
   }
   // A board without a dated file counts from today.
   if (last > 0) window.end_day = last;
-  for (std::size_t i = 0; i < board.areas.size(); ++i) {
-    rows.summaries[i].new_files =
-        SummarizeArea(settings, board.areas[i], upper_case_links,
-                      window.FirstDay(), false, rows)
-            .new_files;
-  }
+  EveryArea(
+      settings, board,
+      [&](const BoardArea& area, std::string& failure) {
+        return SummarizeArea(settings, area, upper_case_links,
+                             window.FirstDay(), false, failure);
+      },
+      [&](std::size_t i, AreaSummary summary) {
+        rows.summaries[i].new_files = std::move(summary.new_files);
+      },
+      rows);
 }
 
 // The index row of an area. One whose file could not be taken keeps its
@@ -224,7 +249,8 @@ bool MakeSearch(const Settings& settings, const Board& board,
                 const BoardTemplate& frame, const BoardRows& rows,
                 const runlog::DateParts& date, std::string& data_name,
                 BoardPagesOutcome& outcome) {
-  const std::string data = SearchData(rows.search, settings.code_page);
+  const std::string data =
+      SearchData(rows.search, settings.code_page, settings.options.jobs);
   data_name = SearchDataName(data);
   const bool index_expected =
       !settings.options.no_index || !OwnIndex(settings, board).empty();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pagegen/names.h"
+#include "publisher/parallel.h"
 #include "publisher/search_script.h"
 #include "publisher/sitetext.h"
 
@@ -38,6 +39,21 @@ struct FilesText {
   std::uint64_t units = 0;
   std::uint64_t last_restored = 0;  // one past the last replaced unit
 };
+
+// Room for the files of areas [first, end) at once: most bytes are held
+// as they stand, and a string that grows as it goes copies itself again
+// and again.
+std::size_t RoomFor(const std::vector<SearchArea>& areas, std::size_t first,
+                    std::size_t end) {
+  std::size_t room = 0;
+  for (std::size_t i = first; i < end; ++i) {
+    if (areas[i].files == nullptr) continue;
+    for (const ListedFile& file : *areas[i].files) {
+      room += file.name.size() + file.description.size() + 12;
+    }
+  }
+  return room + room / 8;
+}
 
 // How the search holds one byte of the board's text: the text written for
 // it into the files string, and the character it shows as when folding
@@ -198,49 +214,107 @@ std::string FoldLines() {
   return latin1 + "\r\n" + beyond;
 }
 
+// Where each run of areas begins, and one past the last area: about as
+// many bytes of files in each, a few runs per thread so that an area far
+// larger than the rest does not hold up all the others.
+std::vector<std::size_t> AreaRuns(const std::vector<SearchArea>& areas,
+                                  int threads) {
+  const std::size_t total = RoomFor(areas, 0, areas.size());
+  const std::size_t wanted =
+      threads > 1 ? static_cast<std::size_t>(threads) * 4 : 1;
+  const std::size_t per_run = total / wanted + 1;
+  std::vector<std::size_t> starts = {0};
+  std::size_t in_run = 0;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    if (in_run >= per_run) {
+      starts.push_back(i);
+      in_run = 0;
+    }
+    in_run += RoomFor(areas, i, i + 1);
+  }
+  starts.push_back(areas.size());
+  return starts;
+}
+
+// The restore list of `run` after the joined ones: its first distance
+// counted again from the last character replaced before it.
+void JoinRestore(FilesText& joined, const FilesText& run) {
+  if (run.restore.empty()) return;
+  // Each entry is a distance in base 36 and then its character, written
+  // with a backslash first (it is never ASCII).
+  const std::size_t digits = run.restore.find('\\');
+  std::uint64_t distance = 0;
+  for (char c : std::string_view(run.restore).substr(0, digits)) {
+    distance = distance * 36 +
+               static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+  }
+  AppendBase36(joined.restore, joined.units + distance - joined.last_restored,
+               1);
+  joined.restore.append(run.restore, digits);
+  joined.last_restored = joined.units + run.last_restored;
+}
+
+void AppendAreaLine(std::string& area_lines, std::string& start_list,
+                    const SearchArea& area, std::uint64_t start) {
+  if (!area_lines.empty()) {
+    area_lines += ",\n";
+    start_list += ",";
+  }
+  area_lines += "[" + JsPageString(area.page) + "," +
+                JsPageString(area.title_html) + "," +
+                JsPageString(area.download_prefix) + "," +
+                (area.upper_case_links ? "1" : "0") + "]";
+  start_list += std::to_string(start);
+}
+
 }  // namespace
 
 std::string SearchData(const std::vector<SearchArea>& areas,
-                       pagegen::CodePage code_page) {
-  FilesText text;
-  // Room for every file at once: most bytes are held as they stand, and a
-  // string that grows as it goes copies itself again and again.
-  std::size_t room = 0;
-  for (const SearchArea& area : areas) {
-    if (area.files == nullptr) continue;
-    for (const ListedFile& file : *area.files) {
-      room += file.name.size() + file.description.size() + 12;
+                       pagegen::CodePage code_page, int threads) {
+  // The files are held in runs of areas made on the threads at once, each
+  // counted from its own start, and joined in order after.
+  const std::vector<std::size_t> run_starts = AreaRuns(areas, threads);
+  const std::size_t run_count = run_starts.size() - 1;
+  std::vector<FilesText> runs(run_count);
+  std::vector<std::uint64_t> starts(areas.size());
+  ForEachIndex(run_count, threads, [&](std::size_t run) {
+    FilesText& text = runs[run];
+    text.files.reserve(RoomFor(areas, run_starts[run], run_starts[run + 1]));
+    for (std::size_t i = run_starts[run]; i < run_starts[run + 1]; ++i) {
+      starts[i] = text.units;
+      if (areas[i].files == nullptr) continue;
+      for (const ListedFile& file : *areas[i].files) {
+        AppendRecord(text, file, code_page);
+      }
     }
+  });
+  std::string area_lines;
+  std::string start_list;
+  FilesText joined;
+  for (std::size_t run = 0; run < run_count; ++run) {
+    for (std::size_t i = run_starts[run]; i < run_starts[run + 1]; ++i) {
+      AppendAreaLine(area_lines, start_list, areas[i],
+                     joined.units + starts[i]);
+    }
+    JoinRestore(joined, runs[run]);
+    joined.units += runs[run].units;
   }
-  text.files.reserve(room + room / 8);
-  std::string area_lines, starts;
-  for (const SearchArea& area : areas) {
-    if (!area_lines.empty()) {
-      area_lines += ",\n";
-      starts += ",";
-    }
-    area_lines += "[" + JsPageString(area.page) + "," +
-                  JsPageString(area.title_html) + "," +
-                  JsPageString(area.download_prefix) + "," +
-                  (area.upper_case_links ? "1" : "0") + "]";
-    starts += std::to_string(text.units);
-    if (area.files == nullptr) continue;
-    for (const ListedFile& file : *area.files) {
-      AppendRecord(text, file, code_page);
-    }
-  }
-  std::string head =
+  std::string data =
       "// The search data of the board's search.htm, written by "
       "quilldex-publish.\n";
-  head += "var boardSearch = {\n\"areas\": [\n" + area_lines + "],\n";
-  head += "\"starts\": [" + starts + "],\n";
-  head += "\"restore\": \"" + text.restore + "\",\n";
-  head += "\"files\": `";
-  // The files are most of the data: the rest goes in front of them in the
-  // room they were given, rather than all of it copied once more.
-  text.files.insert(0, head);
-  text.files += "`};\n";
-  return std::move(text.files);
+  data += "var boardSearch = {\n\"areas\": [\n" + area_lines + "],\n";
+  data += "\"starts\": [" + start_list + "],\n";
+  data += "\"restore\": \"" + joined.restore + "\",\n";
+  data += "\"files\": `";
+  std::size_t room = data.size() + 4;
+  for (const FilesText& text : runs) room += text.files.size();
+  data.reserve(room);
+  for (FilesText& text : runs) {
+    data += text.files;
+    text.files = std::string();
+  }
+  data += "`};\n";
+  return data;
 }
 
 std::string SearchDataName(std::string_view data) {

@@ -39,9 +39,10 @@ struct SearchArea {
   const std::vector<ListedFile>* files = nullptr;
 };
 
-/// The whole data file, areas and files in the order given.
+/// The whole data file, areas and files in the order given; the same
+/// bytes made on any number of `threads`.
 std::string SearchData(const std::vector<SearchArea>& areas,
-                       pagegen::CodePage code_page);
+                       pagegen::CodePage code_page, int threads = 1);
 
 /// The name the data is published under: "search-" and a hash of its bytes
 /// and ".js", so that a page names the data of its own publish.

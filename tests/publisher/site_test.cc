@@ -200,6 +200,37 @@ TEST(SearchData, OneFoldedRecordPerFileAndWhatFoldingReplaced) {
   for (char c : cp437) EXPECT_GE(c, 0) << cp437;
 }
 
+TEST(SearchData, TheSameBytesOnAnyNumberOfThreads) {
+  // Areas of different sizes, some empty or without a listing, with
+  // replaced characters at a run's very start, inside and nowhere, so
+  // that the runs made apart join at every kind of seam.
+  std::vector<std::vector<ListedFile>> listed(40);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    for (std::size_t n = 0; n < (i * 7) % 5; ++n) {
+      const std::string accent = (i + n) % 3 == 0 ? "\x82" : "";
+      listed[i].push_back(File(
+          accent + "F" + std::to_string(n) + ".ZIP", i * 100 + n,
+          static_cast<long>(9000 + i),
+          "Line " + accent + "\n\xc4 more " + std::string(i % 4 * 10, 'x')));
+    }
+  }
+  std::vector<SearchArea> areas;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    areas.push_back({std::to_string(i) + ".htm", "Area", "/f/", false,
+                     i % 9 == 4 ? nullptr : &listed[i]});
+  }
+  for (pagegen::CodePage page :
+       {pagegen::CodePage::kClassic, pagegen::CodePage::k437}) {
+    const std::string alone = SearchData(areas, page, 1);
+    EXPECT_NE(DataField(alone, "restore"), "\"\"");
+    for (int threads : {2, 3, 8, 64}) {
+      EXPECT_EQ(SearchData(areas, page, threads), alone) << threads;
+    }
+  }
+  EXPECT_EQ(SearchData({}, pagegen::CodePage::kClassic, 8),
+            SearchData({}, pagegen::CodePage::kClassic, 1));
+}
+
 TEST(SearchData, NamedByItsContent) {
   const std::string name = SearchDataName("var boardSearch = {};\n");
   EXPECT_TRUE(IsSearchDataName(name)) << name;

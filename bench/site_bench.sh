@@ -7,7 +7,10 @@
 #    pages) and its board pages phase (from the last area line) with and
 #    without the search; the search's share of the publish is the
 #    difference of the whole publishes over the publish with the search
-#    (medians), as the search data is made while the areas run;
+#    (medians), as the search data is made while the areas run; a file
+#    is added to one listing before each pair, so that each publish makes
+#    new search data (a board unchanged since the last publish finds its
+#    data live and does not write it again);
 #  - the size of the search data against the listings' description text;
 #  - per query, the time from the data loaded to its first results shown,
 #    from the page's own performance marks (search-data-loaded,
@@ -53,6 +56,10 @@ phase() {
 start=$(date +%s%N)
 : >"$work/with" ; : >"$work/without"
 for run in 1 2 3; do
+  # A night's upload before each pair of publishes: the search data is new
+  # each time, as on a board in use, and not the one already live.
+  printf 'UPLOAD%d.ZIP     1024   1-03-27  Uploaded before run %d\r\n' "$run" "$run" \
+    >>"$board/dirs/DIR1"
   publish_timed "$work/log" -w "$work/web"
   phase "$work/log" >>"$work/with"
   publish_timed "$work/log" --no-search -w "$work/web-plain"
@@ -67,7 +74,7 @@ without_pages=$(cut -d' ' -f2 "$work/without" | median)
 echo "publish: ${with_total} ms with the search, ${without_total} ms without; board pages ${with_pages} ms with the search, ${without_pages} ms without"
 awk -v a="$with_total" -v b="$without_total" \
   'BEGIN { printf "search share of the publish: %.1f %%\n", 100 * (a - b) / a }'
-data=$(ls "$work/web"/search-*.js)
+data=$work/web/$(grep -o 'search-[0-9a-f]*\.js' "$work/web/search.htm" | head -n 1)
 data_bytes=$(wc -c <"$data")
 awk -v d="$data_bytes" -v t="$description_bytes" \
   'BEGIN { printf "search data %d bytes, description text %d bytes: %.3f times\n", d, t, d / t }'

@@ -258,7 +258,11 @@ bool MakeSearch(const Settings& settings, const Board& board,
   for (const AreaSummary& summary : rows.summaries) {
     files += summary.listed.size();
   }
-  Status put = PutPageLive(settings, data_name, data);
+  // A board that lists what it listed at the last publish has its data
+  // live already, under the same name: it is not written again.
+  Status put = HoldsExactly(settings.live + "/" + data_name, data)
+                   ? Status::Ok()
+                   : PutPageLive(settings, data_name, data);
   if (put.ok()) {
     put = PutPageLive(settings, "search.htm",
                       SearchPage(frame.frame, settings.options.title, date,

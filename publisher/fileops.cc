@@ -3,6 +3,7 @@
 // copies, temporary names and folders, over the platform's calls.
 #include "publisher/fileops.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "common/platform.h"
@@ -219,6 +220,33 @@ Status WriteNewFile(const std::string& path, std::string_view bytes) {
   const int error = WriteNew(path, bytes);
   if (error != 0) return CallFailure("write", path, error);
   return Status::Ok();
+}
+
+bool HoldsExactly(const std::string& path, std::string_view bytes) {
+  const platform::EntryInfo entry = platform::Inspect(path, false);
+  if (entry.error != 0 || entry.kind != platform::Kind::kFile ||
+      entry.size != bytes.size()) {
+    return false;
+  }
+  const platform::Opened in = platform::Open(path, platform::OpenMode::kRead);
+  if (in.file == platform::kNoFile) return false;
+  // Compared a piece at a time, so that a large file needs no copy of its
+  // own in memory.
+  std::string piece(std::min<std::size_t>(bytes.size(), 1 << 20) + 1, '\0');
+  std::size_t have = 0;
+  bool same = true;
+  while (same) {
+    const platform::Transfer got =
+        platform::Read(in.file, piece.data(), piece.size());
+    if (got.error != 0) same = false;
+    if (!same || got.bytes == 0) break;
+    same = got.bytes <= bytes.size() - have &&
+           bytes.substr(have, got.bytes) ==
+               std::string_view(piece.data(), got.bytes);
+    have += got.bytes;
+  }
+  platform::Close(in.file);
+  return same && have == bytes.size();
 }
 
 Status WriteOver(const std::string& path, std::string_view bytes) {

@@ -57,6 +57,10 @@ Status ReplaceContents(const std::string& path, std::string_view bytes,
 /// Writes `bytes` as the new file `path` (a name that must not be taken).
 Status WriteNewFile(const std::string& path, std::string_view bytes);
 
+/// True when `path` is a file (not a link) that holds exactly `bytes`;
+/// false when it differs or cannot be read.
+bool HoldsExactly(const std::string& path, std::string_view bytes);
+
 /// Writes `bytes` over the existing file `path`, which keeps its name.
 Status WriteOver(const std::string& path, std::string_view bytes);
 

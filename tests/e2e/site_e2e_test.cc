@@ -393,6 +393,42 @@ TEST(SiteSearch, DataOfAPublishStoppedHalfWayIsNeverLive) {
   EXPECT_EQ(SearchDataFiles(web), std::vector<std::string>{second});
 }
 
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST(SiteSearch, DataOfAnUnchangedBoardStaysUnlessItIsNotWhatItShouldHold) {
+  testsupport::TempDir dir;
+  const std::string board = dir.File("board");
+  MakeBigBoard(board, 6);
+  ASSERT_EQ(Publish({"-c", "-w", "web", "board.cfg"}, board).exit_code, 0);
+  const std::string web = board + "/web";
+  const std::string data = web + "/" + DataNamedBy(web + "/search.htm");
+  const std::string bytes = testsupport::ReadFile(data);
+  const ino_t written = InodeOf(data);
+
+  // Nothing changed: the live data is the data, and is not written again.
+  ASSERT_EQ(Publish({"-c", "-w", "web", "board.cfg"}, board).exit_code, 0);
+  EXPECT_EQ(web + "/" + DataNamedBy(web + "/search.htm"), data);
+  EXPECT_EQ(InodeOf(data), written);
+
+  // Live data of the right size but other bytes, and a link to the right
+  // bytes elsewhere, are each put right by the next publish.
+  std::string damaged = bytes;
+  damaged[damaged.size() / 2] ^= 1;
+  testsupport::WriteFile(data, damaged);
+  ASSERT_EQ(Publish({"-c", "-w", "web", "board.cfg"}, board).exit_code, 0);
+  EXPECT_TRUE(testsupport::ReadFile(data) == bytes);
+
+  testsupport::WriteFile(dir.File("elsewhere.js"), bytes);
+  fs::remove(data);
+  fs::create_symlink(dir.File("elsewhere.js"), data);
+  ASSERT_EQ(Publish({"-c", "-w", "web", "board.cfg"}, board).exit_code, 0);
+  EXPECT_FALSE(fs::is_symlink(data));
+  EXPECT_TRUE(testsupport::ReadFile(data) == bytes);
+}
+
 // A listing date "MM-DD-YY" (the month may be blank-padded) as YYYY-MM-DD.
 std::string ExampleDate(std::string text) {
   if (!text.empty() && text[0] == ' ') text[0] = '0';

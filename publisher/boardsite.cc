@@ -7,9 +7,9 @@
 #include "common/platform.h"
 #include "common/runlog.h"
 #include "pagegen/background.h"
-#include "pagegen/pageframe.h"
 #include "pagegen/title.h"
 #include "publisher/boardpages.h"
+#include "publisher/boardtemplate.h"
 #include "publisher/feed.h"
 #include "publisher/fileops.h"
 #include "publisher/listing.h"
@@ -21,44 +21,6 @@
 namespace publisher {
 
 namespace {
-
-// What the board pages take from quilldex.cfg and include.cfg: the page
-// frame and the link case flag of line 1.
-struct BoardTemplate {
-  PageFrame frame;
-  bool upper_case_links = false;
-};
-
-Result<std::vector<std::string>> LinesOf(const std::string& path) {
-  const Result<std::string> bytes = ReadWholeFile(path, path);
-  if (!bytes.ok()) return Failure{bytes.failure()};
-  BoardLines lines(*bytes, kBoardDialect, path);
-  std::vector<std::string> all;
-  while (!lines.AtEnd()) lines.ReadLine(all.emplace_back());
-  return all;
-}
-
-Result<BoardTemplate> ReadBoardTemplate(const Board& board,
-                                        std::string_view background) {
-  const Result<std::string> bytes =
-      ReadWholeFile(board.page_template, board.page_template);
-  if (!bytes.ok()) return Failure{bytes.failure()};
-  BoardLines lines(*bytes, kBoardDialect, board.page_template);
-  BoardTemplate made;
-  const pagegen::TemplateStart start =
-      pagegen::ReadTemplate(lines, [&made](std::string_view line) {
-        made.frame.head_lines.emplace_back(line);
-      });
-  if (!lines.failure().empty()) return Failure{lines.failure()};
-  made.upper_case_links = start.upper_case_links;
-  made.frame.body_line = pagegen::InsertBackground(start.body_line, background);
-  if (!board.footer.empty()) {
-    Result<std::vector<std::string>> footer = LinesOf(board.footer);
-    if (!footer.ok()) return Failure{footer.failure()};
-    made.frame.footer_lines = std::move(*footer);
-  }
-  return made;
-}
 
 // Everything the pages are made of, read from the listings.
 struct BoardRows {

@@ -236,6 +236,39 @@ std::vector<std::size_t> AreaRuns(const std::vector<SearchArea>& areas,
   return starts;
 }
 
+// The files of each run of areas, held on the threads at once, each run
+// counted from its own start; `starts` gets each area's start in its run.
+std::vector<FilesText> HoldRuns(const std::vector<SearchArea>& areas,
+                                const std::vector<std::size_t>& run_starts,
+                                pagegen::CodePage code_page, int threads,
+                                std::vector<std::uint64_t>& starts) {
+  std::vector<FilesText> runs(run_starts.size() - 1);
+  ForEachIndex(runs.size(), threads, [&](std::size_t run) {
+    FilesText& text = runs[run];
+    text.files.reserve(RoomFor(areas, run_starts[run], run_starts[run + 1]));
+    for (std::size_t i = run_starts[run]; i < run_starts[run + 1]; ++i) {
+      starts[i] = text.units;
+      if (areas[i].files == nullptr) continue;
+      for (const ListedFile& file : *areas[i].files) {
+        AppendRecord(text, file, code_page);
+      }
+    }
+  });
+  return runs;
+}
+
+// The runs' files behind `data`, in one piece of room; each run's own
+// memory goes as soon as it is copied.
+void AppendRuns(std::string& data, std::vector<FilesText>& runs) {
+  std::size_t room = data.size() + 4;
+  for (const FilesText& text : runs) room += text.files.size();
+  data.reserve(room);
+  for (FilesText& text : runs) {
+    data += text.files;
+    text.files = std::string();
+  }
+}
+
 // The restore list of `run` after the joined ones: its first distance
 // counted again from the last character replaced before it.
 void JoinRestore(FilesText& joined, const FilesText& run) {
@@ -274,24 +307,13 @@ std::string SearchData(const std::vector<SearchArea>& areas,
   // The files are held in runs of areas made on the threads at once, each
   // counted from its own start, and joined in order after.
   const std::vector<std::size_t> run_starts = AreaRuns(areas, threads);
-  const std::size_t run_count = run_starts.size() - 1;
-  std::vector<FilesText> runs(run_count);
   std::vector<std::uint64_t> starts(areas.size());
-  ForEachIndex(run_count, threads, [&](std::size_t run) {
-    FilesText& text = runs[run];
-    text.files.reserve(RoomFor(areas, run_starts[run], run_starts[run + 1]));
-    for (std::size_t i = run_starts[run]; i < run_starts[run + 1]; ++i) {
-      starts[i] = text.units;
-      if (areas[i].files == nullptr) continue;
-      for (const ListedFile& file : *areas[i].files) {
-        AppendRecord(text, file, code_page);
-      }
-    }
-  });
+  std::vector<FilesText> runs =
+      HoldRuns(areas, run_starts, code_page, threads, starts);
   std::string area_lines;
   std::string start_list;
   FilesText joined;
-  for (std::size_t run = 0; run < run_count; ++run) {
+  for (std::size_t run = 0; run < runs.size(); ++run) {
     for (std::size_t i = run_starts[run]; i < run_starts[run + 1]; ++i) {
       AppendAreaLine(area_lines, start_list, areas[i],
                      joined.units + starts[i]);
@@ -306,13 +328,7 @@ std::string SearchData(const std::vector<SearchArea>& areas,
   data += "\"starts\": [" + start_list + "],\n";
   data += "\"restore\": \"" + joined.restore + "\",\n";
   data += "\"files\": `";
-  std::size_t room = data.size() + 4;
-  for (const FilesText& text : runs) room += text.files.size();
-  data.reserve(room);
-  for (FilesText& text : runs) {
-    data += text.files;
-    text.files = std::string();
-  }
+  AppendRuns(data, runs);
   data += "`};\n";
   return data;
 }

@@ -421,6 +421,8 @@ TEST(SiteSearch, DataOfAnUnchangedBoardStaysUnlessItIsNotWhatItShouldHold) {
   ASSERT_EQ(Publish({"-c", "-w", "web", "board.cfg"}, board).exit_code, 0);
   EXPECT_TRUE(testsupport::ReadFile(data) == bytes);
 
+  // A Windows program under Wine sees a link to a file as the file itself.
+  if (testsupport::ProgramsAreWindows()) return;
   testsupport::WriteFile(dir.File("elsewhere.js"), bytes);
   fs::remove(data);
   fs::create_symlink(dir.File("elsewhere.js"), data);

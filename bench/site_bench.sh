@@ -1,16 +1,16 @@
 #!/bin/sh
 # Site benchmark: a generated board of 200,000 files in 1,822 areas
 # (bench/make_site_board.py), published with quilldex-publish -c -j N with
-# the search and with --no-search, three times each, taking turns; then the
+# the search and with --no-search, five times each, taking turns; then the
 # search in headless Chromium. It prints
-#  - the publish's wall time (first line to the last line of the board
-#    pages) and its board pages phase (from the last area line) with and
-#    without the search; the search's share of the publish is the
-#    difference of the whole publishes over the publish with the search
-#    (medians), as the search data is made while the areas run; a file
-#    is added to one listing before each pair, so that each publish makes
-#    new search data (a board unchanged since the last publish finds its
-#    data live and does not write it again);
+#  - the publish's wall time (the whole run, from its start to its end) and
+#    its board pages phase (from the last area line to the summary line)
+#    with and without the search; the search's share of the publish is the
+#    difference of the whole runs over the run with the search (medians),
+#    as the search data is made while the areas run; a file is added to
+#    one listing before each pair, so that each publish makes new search
+#    data (a board unchanged since the last publish finds its data live
+#    and does not write it again);
 #  - the size of the search data against the listings' description text;
 #  - per query, the time from the data loaded to its first results shown,
 #    from the page's own performance marks (search-data-loaded,
@@ -36,26 +36,30 @@ cp "$examples/board.cfg" "$examples/quilldex.cfg" "$examples/include.cfg" \
   "$examples/paper.gif" "$board/"
 
 # publish_timed LOG ARGS...: the publish with every line of its output
-# stamped with the time (ns) it came, by a reader fast enough to keep up.
+# stamped with the time (ns) it came, by a reader fast enough to keep up,
+# between a line "start" and a line "end".
 publish_timed() {
   log=$1
   shift
-  (cd "$board" && "$build/quilldex-publish" -b "$build" -c -j "$jobs" "$@" board.cfg) |
+  (echo start
+    cd "$board" && "$build/quilldex-publish" -b "$build" -c -j "$jobs" "$@" board.cfg
+    echo end) |
     python3 -u -c 'import sys, time
 for line in sys.stdin:
     sys.stdout.write("%d %s" % (time.time_ns(), line))' >"$log"
 }
-# phase LOG: "TOTAL_MS PHASE_MS": the publish (first to last line) and its
-# board pages (last area line to the line before the summary).
+# phase LOG: "TOTAL_MS PHASE_MS": the whole run and its board pages (last
+# area line to the summary line).
 phase() {
-  awk 'NR == 1 { first = $1 }
+  awk '$2 == "start" { first = $1 }
        $2 ~ /^[0-9]+\.dat:$/ { area = $1 }
-       $2 == "new.htm" || $2 == "sitemap.xml" { pages = $1 }
-       END { printf "%d %d\n", (pages - first) / 1e6, (pages - area) / 1e6 }' "$1"
+       $3 == "areas:" { pages = $1 }
+       $2 == "end" { last = $1 }
+       END { printf "%d %d\n", (last - first) / 1e6, (pages - area) / 1e6 }' "$1"
 }
 start=$(date +%s%N)
 : >"$work/with" ; : >"$work/without"
-for run in 1 2 3; do
+for run in 1 2 3 4 5; do
   # A night's upload before each pair of publishes: the search data is new
   # each time, as on a board in use, and not the one already live.
   printf 'UPLOAD%d.ZIP     1024   1-03-27  Uploaded before run %d\r\n' "$run" "$run" \
@@ -65,8 +69,8 @@ for run in 1 2 3; do
   publish_timed "$work/log" --no-search -w "$work/web-plain"
   phase "$work/log" >>"$work/without"
 done
-echo "board: $files files in $areas areas, published with -j $jobs, 3 runs each way"
-median() { sort -n | sed -n 2p; }
+echo "board: $files files in $areas areas, published with -j $jobs, 5 runs each way"
+median() { sort -n | sed -n 3p; }
 with_total=$(cut -d' ' -f1 "$work/with" | median)
 without_total=$(cut -d' ' -f1 "$work/without" | median)
 with_pages=$(cut -d' ' -f2 "$work/with" | median)

@@ -9,109 +9,17 @@
 #include "pagegen/background.h"
 #include "pagegen/title.h"
 #include "publisher/boardpages.h"
-#include "publisher/boardtemplate.h"
+#include "publisher/boardreading.h"
 #include "publisher/feed.h"
 #include "publisher/fileops.h"
 #include "publisher/listing.h"
 #include "publisher/livefiles.h"
-#include "publisher/parallel.h"
 #include "publisher/search.h"
 #include "publisher/sitetext.h"
 
 namespace publisher {
 
 namespace {
-
-// Everything the pages are made of, read from the listings.
-struct BoardRows {
-  std::vector<AreaSummary> summaries;  // the rows below point into these
-  std::vector<IndexRow> index;
-  std::vector<NewRow> new_files;
-  std::vector<FeedEntry> feed;
-  std::vector<SearchArea> search;
-  std::vector<SitemapPage> sitemap;
-  // Listings and live pages that are there but could not be read: pages
-  // made without them would tell of files and pages that are not so.
-  std::vector<std::string> failures;
-};
-
-// An area's listing summed up; an empty summary when there is none (its
-// area failed and shows no files), and `failure` set when it is there but
-// cannot be read.
-AreaSummary SummarizeArea(const Settings& settings, const BoardArea& area,
-                          bool upper_case_links, long new_since,
-                          bool list_every_file, std::string& failure) {
-  if (area.file.state != AreaFileState::kWhole) return {};
-  const areadesc::AreaDesc& desc = area.file.desc;
-  const Result<std::string> listing =
-      FindBoardName(desc.file_list_path, settings.drives);
-  if (!listing.ok()) {
-    failure = listing.failure();
-    return {};
-  }
-  const Result<std::string> bytes = ReadWholeFile(*listing, *listing);
-  if (!bytes.ok()) {
-    if (!platform::IsNotFound(platform::Inspect(*listing, true).error)) {
-      failure = bytes.failure();
-    }
-    return {};
-  }
-  return SummarizeListing(*bytes, desc.header_line_count, desc.download_prefix,
-                          upper_case_links, new_since, settings.code_page,
-                          list_every_file);
-}
-
-// `summarize` called for every area on the -j threads; the summaries it
-// gives handed to `keep` and its failures noted in area order, so that
-// the pages are the same at any -j.
-template <typename Summarize, typename Keep>
-void EveryArea(const Settings& settings, const Board& board,
-               const Summarize& summarize, const Keep& keep, BoardRows& rows) {
-  std::vector<std::string> failures(board.areas.size());
-  ForEachIndex(board.areas.size(), settings.options.jobs, [&](std::size_t i) {
-    keep(i, summarize(board.areas[i], failures[i]));
-  });
-  for (std::string& failure : failures) {
-    if (!failure.empty()) rows.failures.push_back(std::move(failure));
-  }
-}
-
-// Every area summed up. With --new-since newest the window's last day is
-// known after the last listing: the new files are taken in a second pass.
-void SummarizeAreas(const Settings& settings, const Board& board,
-                    bool upper_case_links, NewWindow& window, BoardRows& rows) {
-  const bool newest = window.mode == NewSinceMode::kNewest;
-  const long first_pass_since =
-      newest ? std::numeric_limits<long>::max() : window.FirstDay();
-  rows.summaries.resize(board.areas.size());
-  EveryArea(
-      settings, board,
-      [&](const BoardArea& area, std::string& failure) {
-        return SummarizeArea(settings, area, upper_case_links, first_pass_since,
-                             !settings.options.no_search, failure);
-      },
-      [&](std::size_t i, AreaSummary summary) {
-        rows.summaries[i] = std::move(summary);
-      },
-      rows);
-  if (!newest) return;
-  long last = 0;
-  for (const AreaSummary& summary : rows.summaries) {
-    if (summary.newest) last = std::max(last, summary.newest->days);
-  }
-  // A board without a dated file counts from today.
-  if (last > 0) window.end_day = last;
-  EveryArea(
-      settings, board,
-      [&](const BoardArea& area, std::string& failure) {
-        return SummarizeArea(settings, area, upper_case_links,
-                             window.FirstDay(), false, failure);
-      },
-      [&](std::size_t i, AreaSummary summary) {
-        rows.summaries[i].new_files = std::move(summary.new_files);
-      },
-      rows);
-}
 
 // The index row of an area. One whose file could not be taken keeps its
 // row, its page linked as it is live.
@@ -158,8 +66,6 @@ void CollectRows(const Settings& settings, const Board& board,
       rows.feed.push_back(
           {desc.page_file_name, desc.download_prefix, upper_case_links, &file});
     }
-    rows.search.push_back({desc.page_file_name, title, desc.download_prefix,
-                           upper_case_links, &summary.listed});
   }
   SortNewestFirst(rows.new_files);
   std::stable_sort(rows.feed.begin(), rows.feed.end(),
@@ -208,29 +114,23 @@ std::string OwnIndex(const Settings& settings, const Board& board) {
 
 // The search data, live under a name of its own, then search.htm.
 bool MakeSearch(const Settings& settings, const Board& board,
-                const BoardTemplate& frame, const BoardRows& rows,
-                const runlog::DateParts& date, std::string& data_name,
+                const PageFrame& frame, const BoardReading& reading,
                 BoardPagesOutcome& outcome) {
-  const std::string data =
-      SearchData(rows.search, settings.code_page, settings.options.jobs);
-  data_name = SearchDataName(data);
+  const SearchDataMade& data = reading.search;
   const bool index_expected =
       !settings.options.no_index || !OwnIndex(settings, board).empty();
-  std::size_t files = 0;
-  for (const AreaSummary& summary : rows.summaries) {
-    files += summary.listed.size();
+  Status put = data.written;
+  if (put.ok() && !data.live) {
+    put = PutLive(settings.temp + "/" + data.name, {settings.live, data.name},
+                  settings.mode);
   }
-  // A board that lists what it listed at the last publish has its data
-  // live already, under the same name: it is not written again.
-  Status put = HoldsExactly(settings.live + "/" + data_name, data)
-                   ? Status::Ok()
-                   : PutPageLive(settings, data_name, data);
   if (put.ok()) {
     put = PutPageLive(settings, "search.htm",
-                      SearchPage(frame.frame, settings.options.title, date,
-                                 data_name, index_expected));
+                      SearchPage(frame, settings.options.title, reading.date,
+                                 data.name, index_expected));
   }
-  return Report(put, "search.htm made: " + std::to_string(files) + " files\n",
+  return Report(put,
+                "search.htm made: " + std::to_string(data.files) + " files\n",
                 outcome);
 }
 
@@ -267,48 +167,16 @@ void MakeFeed(const Settings& settings, const NewWindow& window,
          "sitemap.xml made\n", outcome);
 }
 
-// Search data of earlier publishes goes, but for the one the page before
-// named, which a visitor may be loading still.
-void RemoveOldSearchData(const Settings& settings, const std::string& current,
-                         const std::string& before,
-                         BoardPagesOutcome& outcome) {
-  for (const std::string& name : platform::ListFolder(settings.live).names) {
-    if (!IsSearchDataName(name) || name == current || name == before) continue;
-    if (Status removed = RemoveTree(settings.live + "/" + name);
-        !removed.ok()) {
-      outcome.failures.push_back(removed.failure());
-    }
-  }
-}
-
-// The search data the live search page loads now.
-std::string LiveSearchData(const Settings& settings) {
-  const Result<std::string> page =
-      ReadWholeFile(settings.live + "/search.htm", "search.htm");
-  return page.ok() ? SearchDataNamedBy(*page) : std::string();
-}
-
-NewWindow WindowOf(const Settings& settings, const runlog::DateParts& date) {
-  NewWindow window{settings.options.new_since,
-                   DaysFromCivil(std::stoi(date.year), std::stoi(date.month),
-                                 std::stoi(date.day)),
-                   settings.options.new_days};
-  if (window.mode == NewSinceMode::kDate) {
-    window.end_day = settings.options.new_since_day;
-  }
-  return window;
-}
-
 // The pages, once the rows are read.
 void MakePages(const Settings& settings, const Board& board,
-               const BoardTemplate& frame, const BoardRows& rows,
-               const NewWindow& window, const runlog::DateParts& date,
+               const PageFrame& frame, const BoardReading& reading,
                BoardPagesOutcome& outcome) {
+  const BoardRows& rows = reading.rows;
+  const NewWindow& window = reading.window;
+  const runlog::DateParts& date = reading.date;
   const std::string data_before = LiveSearchData(settings);
-  std::string data_name;
-  const bool search =
-      !settings.options.no_search &&
-      MakeSearch(settings, board, frame, rows, date, data_name, outcome);
+  const bool search = !settings.options.no_search &&
+                      MakeSearch(settings, board, frame, reading, outcome);
   // A search page that could not go live leaves the one before it live,
   // whole with its own data: the other pages link it all the same.
   const bool search_live =
@@ -318,12 +186,12 @@ void MakePages(const Settings& settings, const Board& board,
   const SiteLinks links{search_live, !settings.options.site_url.empty()};
   const bool index =
       MakeIndex(settings, board,
-                IndexPage(frame.frame, settings.options.title, date, rows.index,
+                IndexPage(frame, settings.options.title, date, rows.index,
                           window, rows.new_files.size(), links),
                 outcome);
   const bool new_page = Report(
       PutPageLive(settings, "new.htm",
-                  NewFilesPage(frame.frame, settings.options.title, date,
+                  NewFilesPage(frame, settings.options.title, date,
                                rows.new_files, window, index, links)),
       "new.htm made: " + std::to_string(rows.new_files.size()) + " new files\n",
       outcome);
@@ -335,31 +203,31 @@ void MakePages(const Settings& settings, const Board& board,
     if (search) pages.push_back({"search.htm", today});
     MakeFeed(settings, window, rows, std::move(pages), outcome);
   }
-  if (search) RemoveOldSearchData(settings, data_name, data_before, outcome);
+  if (search) {
+    RemoveOldSearchData(settings, reading.search.name, data_before,
+                        outcome.failures);
+  }
 }
 
 }  // namespace
 
-BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board) {
+BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board,
+                                 BoardReading& reading) {
   BoardPagesOutcome outcome;
   if (board.page_template.empty()) {
     outcome.lines = "no quilldex.cfg: no index.htm and new.htm\n";
     return outcome;
   }
-  const std::string background =
-      board.areas.empty() || board.areas[0].file.state != AreaFileState::kWhole
-          ? std::string(pagegen::kNoBackground)
-          : board.areas[0].file.desc.background;
-  const Result<BoardTemplate> frame = ReadBoardTemplate(board, background);
-  if (!frame.ok()) {
-    outcome.failures.push_back(frame.failure() + ": no index.htm and new.htm");
+  if (!reading.frame) {
+    outcome.failures.push_back(reading.frame_failure +
+                               ": no index.htm and new.htm");
     return outcome;
   }
-  const runlog::DateParts date = runlog::TodayDateParts();
-  NewWindow window = WindowOf(settings, date);
-  BoardRows rows;
-  SummarizeAreas(settings, board, frame->upper_case_links, window, rows);
-  CollectRows(settings, board, frame->upper_case_links, rows);
+  for (const std::string& failure : reading.search.removal_failures) {
+    outcome.failures.push_back(failure);
+  }
+  BoardRows& rows = reading.rows;
+  CollectRows(settings, board, reading.frame->upper_case_links, rows);
   if (!rows.failures.empty()) {
     // The pages that are live stay, whole, rather than new ones that leave
     // out what could not be read.
@@ -368,7 +236,7 @@ BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board) {
     }
     return outcome;
   }
-  MakePages(settings, board, *frame, rows, window, date, outcome);
+  MakePages(settings, board, reading.frame->frame, reading, outcome);
   return outcome;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "publisher/board.h"
+#include "publisher/boardreading.h"
 #include "publisher/plan.h"
 
 namespace publisher {
@@ -25,6 +26,8 @@ struct BoardPagesOutcome {
 /// has an index.htm of its own, which is kept), new.htm, new.xml and
 /// sitemap.xml. Older search data goes once the new page is live, but for
 /// the one the page before named, which a visitor may be loading still.
-BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board);
+/// `reading` is what ReadForBoardPages read, while the areas ran or after.
+BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board,
+                                 BoardReading& reading);
 
 }  // namespace publisher

@@ -4,6 +4,8 @@
 // phases give back what they did; only this file prints.
 #include "publisher/publish.h"
 
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "common/platform_process.h"
 #include "publisher/arearuns.h"
 #include "publisher/board.h"
+#include "publisher/boardreading.h"
 #include "publisher/boardsite.h"
 #include "publisher/check.h"
 #include "publisher/console.h"
@@ -142,16 +145,20 @@ void RunTheAreas(const Settings& settings, Board& board, Console& console,
   console.EndProgress();
 }
 
-// pcboard.sql and the board pages, after the areas.
+// pcboard.sql and the board pages, after the areas; `ahead` is what the
+// board pages read while the areas ran, when they could.
 void FinishBoard(const Settings& settings, const Board& board, Console& console,
-                 Tally& tally) {
+                 Tally& tally,
+                 std::future<std::unique_ptr<BoardReading>>& ahead) {
   if (settings.options.sql && !settings.options.sql_append) {
     if (Status written = WriteSqlFile(settings, board); !written.ok()) {
       ShowFailure(tally, written.failure());
     }
   }
   if (console.closed() || tally.stop_signal != 0) return;
-  const BoardPagesOutcome pages = MakeBoardPages(settings, board);
+  const std::unique_ptr<BoardReading> reading =
+      ahead.valid() ? ahead.get() : ReadForBoardPages(settings, board);
+  const BoardPagesOutcome pages = MakeBoardPages(settings, board, *reading);
   console.Out(pages.lines);
   for (const std::string& failure : pages.failures) {
     ShowFailure(tally, failure);
@@ -222,9 +229,11 @@ int PublishBoard(Settings& settings, bool& runs_lost) {
   CheckAreas(settings, *board);
   Tally tally;
   if (!PrepareServing(settings, *board, tally, code)) return code;
+  std::future<std::unique_ptr<BoardReading>> ahead =
+      StartReadingAhead(settings, *board);
   RunTheAreas(settings, *board, console, tally);
   runs_lost = tally.runs_lost;
-  FinishBoard(settings, *board, console, tally);
+  FinishBoard(settings, *board, console, tally, ahead);
   return Summary(settings, *board, console, tally);
 }
 

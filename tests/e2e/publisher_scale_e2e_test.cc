@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -16,20 +17,27 @@
 
 namespace {
 
-// How often each process opened `folder` to list it, by process id; the
-// first process of the trace is the publisher.
+// How often the publisher (its threads together) and each program it
+// started opened `folder` to list it. The first traced id is the
+// publisher's; any other that calls execve is a program's process, and
+// every other one a thread of the publisher.
 struct FolderListings {
-  long publisher = -1;
-  std::map<long, int> by_process;
+  int publisher = 0;
+  std::map<long, int> by_program;
 };
 
 FolderListings ListingsOf(const std::string& trace, const std::string& folder) {
-  FolderListings listings;
+  long publisher = -1;
+  std::set<long> programs;
+  std::map<long, int> by_id;
   std::istringstream lines(trace);
   std::string line;
   while (std::getline(lines, line)) {
-    const long pid = std::stol(line);
-    if (listings.publisher < 0) listings.publisher = pid;
+    const long id = std::stol(line);
+    if (publisher < 0) publisher = id;
+    if (id != publisher && line.find(" execve(") != std::string::npos) {
+      programs.insert(id);
+    }
     // openat(..., O_DIRECTORY) = 4</path/of/the/folder>
     const std::string opened = "O_DIRECTORY) = ";
     const std::size_t at = line.find(opened);
@@ -37,7 +45,15 @@ FolderListings ListingsOf(const std::string& trace, const std::string& folder) {
     const std::size_t name = line.find('<', at);
     if (name != std::string::npos &&
         line.compare(name + 1, folder.size() + 1, folder + ">") == 0) {
-      ++listings.by_process[pid];
+      ++by_id[id];
+    }
+  }
+  FolderListings listings;
+  for (const auto& [id, count] : by_id) {
+    if (programs.contains(id)) {
+      listings.by_program[id] = count;
+    } else {
+      listings.publisher += count;
     }
   }
   return listings;
@@ -66,7 +82,7 @@ TEST(BoardScale, NoAreaRunListsTheWorkFolder) {
     std::vector<std::string> args = {"-f",
                                      "-y",
                                      "-e",
-                                     "trace=openat",
+                                     "trace=openat,execve",
                                      "-E",
                                      no_leak_checks,
                                      "-o",
@@ -85,18 +101,13 @@ TEST(BoardScale, NoAreaRunListsTheWorkFolder) {
         << run.out;
     const FolderListings listings =
         ListingsOf(testsupport::ReadFile(trace), work);
-    int publisher = 0;
-    for (const auto& [pid, count] : listings.by_process) {
-      if (pid == listings.publisher) {
-        publisher = count;
-      } else {
-        ADD_FAILURE() << "process " << pid << " listed the work folder "
-                      << count << " times";
-      }
+    for (const auto& [pid, count] : listings.by_program) {
+      ADD_FAILURE() << "process " << pid << " listed the work folder " << count
+                    << " times";
     }
     // The publisher itself lists it a few times per publish, never per area.
-    EXPECT_LE(publisher, 5);
-    EXPECT_GE(publisher, 1);
+    EXPECT_LE(listings.publisher, 5);
+    EXPECT_GE(listings.publisher, 1);
   }
 }
 

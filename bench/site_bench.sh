@@ -1,7 +1,7 @@
 #!/bin/sh
 # Site benchmark: a generated board of 200,000 files in 1,822 areas
 # (bench/make_site_board.py), published with quilldex-publish -c -j N with
-# the search and with --no-search, five times each, taking turns; then the
+# the search and with --no-search, seven times each, taking turns; then the
 # search in headless Chromium. It prints
 #  - the publish's wall time (the whole run, from its start to its end) and
 #    its board pages phase (from the last area line to the summary line)
@@ -59,7 +59,7 @@ phase() {
 }
 start=$(date +%s%N)
 : >"$work/with" ; : >"$work/without"
-for run in 1 2 3 4 5; do
+for run in 1 2 3 4 5 6 7; do
   # A night's upload before each pair of publishes: the search data is new
   # each time, as on a board in use, and not the one already live.
   printf 'UPLOAD%d.ZIP     1024   1-03-27  Uploaded before run %d\r\n' "$run" "$run" \
@@ -69,8 +69,8 @@ for run in 1 2 3 4 5; do
   publish_timed "$work/log" --no-search -w "$work/web-plain"
   phase "$work/log" >>"$work/without"
 done
-echo "board: $files files in $areas areas, published with -j $jobs, 5 runs each way"
-median() { sort -n | sed -n 3p; }
+echo "board: $files files in $areas areas, published with -j $jobs, 7 runs each way"
+median() { sort -n | sed -n 4p; }
 with_total=$(cut -d' ' -f1 "$work/with" | median)
 without_total=$(cut -d' ' -f1 "$work/without" | median)
 with_pages=$(cut -d' ' -f2 "$work/with" | median)

@@ -98,9 +98,9 @@ per_area() { awk -v c="$1" -v n="$2" 'BEGIN { if (n > 0) printf "%.3f", 1000 * c
 summary="$work/summary"
 : >"$summary"
 base_full="" base_noforce=""
-for spec in $boards; do
-  areas=${spec%%:*}
-  files=${spec#*:}
+for board_case in $boards; do
+  areas=${board_case%%:*}
+  files=${board_case#*:}
   board="$work/board-$areas"
   rm -rf "$board"
   mkdir -p "$board"

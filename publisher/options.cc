@@ -32,7 +32,8 @@ std::string Quoted(std::string_view value) {
 // Sets what an option says, or gives why its value is wrong.
 using Apply = std::string (*)(Options&, std::string_view value);
 
-struct OptionSpec {
+// One option of the command line, as the parser and the usage text take it.
+struct Option {
   std::string_view name;
   std::string_view value;  // what the value is called; empty for a flag
   std::string_view help;   // lines after the first indented in the usage
@@ -125,7 +126,7 @@ std::string SetDrive(Options& o, std::string_view value) {
   return {};
 }
 
-const OptionSpec kOptions[] = {
+const Option kOptions[] = {
     {"-b", "BINDIR",
      "folder holding quilldex and corvine (default: the folder of\n"
      "this program when it holds them, else the PATH)",
@@ -223,11 +224,11 @@ const OptionSpec kOptions[] = {
      }},
 };
 
-const OptionSpec* FindOption(std::string_view arg) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == arg) return &spec;
-    if (spec.name == "-h, --help" && (arg == "-h" || arg == "--help")) {
-      return &spec;
+const Option* FindOption(std::string_view arg) {
+  for (const Option& option : kOptions) {
+    if (option.name == arg) return &option;
+    if (option.name == "-h, --help" && (arg == "-h" || arg == "--help")) {
+      return &option;
     }
   }
   return nullptr;
@@ -258,8 +259,8 @@ ParsedOptions ParseOptions(const std::vector<std::string_view>& args) {
   std::vector<std::string_view> words;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    const OptionSpec* spec = FindOption(arg);
-    if (spec == nullptr) {
+    const Option* option = FindOption(arg);
+    if (option == nullptr) {
       if (arg.size() > 1 && arg.starts_with("-")) {
         parsed.error = "unknown option " + std::string(arg);
         return parsed;
@@ -268,14 +269,14 @@ ParsedOptions ParseOptions(const std::vector<std::string_view>& args) {
       continue;
     }
     std::string_view value;
-    if (!spec->value.empty()) {
+    if (!option->value.empty()) {
       if (i + 1 >= args.size()) {
         parsed.error = std::string(arg) + " needs a value";
         return parsed;
       }
       value = args[++i];
     }
-    parsed.error = spec->apply(o, value);
+    parsed.error = option->apply(o, value);
     if (!parsed.error.empty() || o.help || o.version) return parsed;
   }
   parsed.error = TakeWords(o, words);
@@ -335,11 +336,11 @@ constexpr std::string_view kUsageEnd =
 
 std::string UsageText() {
   std::string text(kUsageStart);
-  for (const OptionSpec& spec : kOptions) {
-    std::string head = "  " + std::string(spec.name);
-    if (!spec.value.empty()) head += " " + std::string(spec.value);
+  for (const Option& option : kOptions) {
+    std::string head = "  " + std::string(option.name);
+    if (!option.value.empty()) head += " " + std::string(option.value);
     head.resize(std::max<std::size_t>(head.size() + 1, 18), ' ');
-    std::string_view help = spec.help;
+    std::string_view help = option.help;
     while (!help.empty()) {
       const std::size_t end = std::min(help.find('\n'), help.size());
       text += head + std::string(help.substr(0, end)) + "\n";

@@ -96,22 +96,27 @@ void SummarizeAreas(const Settings& settings, const Board& board,
 }
 
 // The search rows: each area's files as its page lists them.
-void CollectSearchRows(const Settings& settings, const Board& board,
-                       bool upper_case_links, BoardRows& rows) {
+std::vector<SearchArea> SearchRows(const Settings& settings, const Board& board,
+                                   bool upper_case_links,
+                                   const BoardRows& rows) {
+  std::vector<SearchArea> search;
+  search.reserve(board.areas.size());
   for (std::size_t i = 0; i < board.areas.size(); ++i) {
     const areadesc::AreaDesc& desc = board.areas[i].file.desc;
-    rows.search.push_back(
-        {desc.page_file_name,
-         pagegen::TitleHtml(desc.page_title, settings.code_page),
-         desc.download_prefix, upper_case_links, &rows.summaries[i].listed});
+    search.push_back({desc.page_file_name,
+                      pagegen::TitleHtml(desc.page_title, settings.code_page),
+                      desc.download_prefix, upper_case_links,
+                      &rows.summaries[i].listed});
   }
+  return search;
 }
 
 // The search data into the temporary folder, unless it is live already (a
 // board that lists what it listed at the last publish).
-SearchDataMade MakeSearchData(const Settings& settings, const BoardRows& rows) {
+SearchDataMade MakeSearchData(const Settings& settings,
+                              const std::vector<SearchArea>& search) {
   const std::string data =
-      SearchData(rows.search, settings.code_page, settings.options.jobs);
+      SearchData(search, settings.code_page, settings.options.jobs);
   SearchDataMade made;
   made.name = SearchDataName(data);
   made.live = HoldsExactly(settings.live + "/" + made.name, data);
@@ -121,25 +126,36 @@ SearchDataMade MakeSearchData(const Settings& settings, const BoardRows& rows) {
   return made;
 }
 
-}  // namespace
-
-std::string LiveSearchData(const Settings& settings) {
-  const Result<std::string> page =
-      ReadWholeFile(settings.live + "/search.htm", "search.htm");
-  return page.ok() ? SearchDataNamedBy(*page) : std::string();
+// The search data the live search page loads now: empty when there is no
+// live page or it names none, nothing when the page is there but cannot be
+// read.
+std::optional<std::string> LiveSearchData(const Settings& settings) {
+  const std::string page_path = settings.live + "/search.htm";
+  const Result<std::string> page = ReadWholeFile(page_path, "search.htm");
+  if (page.ok()) return SearchDataNamedBy(*page);
+  if (platform::IsNotFound(platform::Inspect(page_path, true).error)) {
+    return std::string();
+  }
+  return std::nullopt;
 }
 
-void RemoveOldSearchData(const Settings& settings, const std::string& keep,
-                         const std::string& also_keep,
+// The search data files of the live folder go, but for the one the live
+// page names (a visitor may be loading it; it goes with the next publish)
+// and this publish's own. Nothing goes when the live page cannot be read.
+void RemoveOldSearchData(const Settings& settings, const std::string& made,
                          std::vector<std::string>& failures) {
+  const std::optional<std::string> named = LiveSearchData(settings);
+  if (!named) return;
   for (const std::string& name : platform::ListFolder(settings.live).names) {
-    if (!IsSearchDataName(name) || name == keep || name == also_keep) continue;
+    if (!IsSearchDataName(name) || name == *named || name == made) continue;
     if (Status removed = RemoveTree(settings.live + "/" + name);
         !removed.ok()) {
       failures.push_back(removed.failure());
     }
   }
 }
+
+}  // namespace
 
 NewWindow WindowOf(const Settings& settings, const runlog::DateParts& date) {
   NewWindow window{settings.options.new_since,
@@ -171,17 +187,18 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
   reading->window = WindowOf(settings, reading->date);
   BoardRows& rows = reading->rows;
   SummarizeAreas(settings, board, upper_case_links, reading->window, rows);
-  CollectSearchRows(settings, board, upper_case_links, rows);
   if (settings.options.no_search) return reading;
-  if (rows.failures.empty()) reading->search = MakeSearchData(settings, rows);
+  if (rows.failures.empty()) {
+    reading->search = MakeSearchData(
+        settings, SearchRows(settings, board, upper_case_links, rows));
+  }
   // Every file of the board is in the data now: the files go here, on the
   // reading's own thread, not after the areas.
   for (AreaSummary& summary : rows.summaries) {
     reading->search.files += summary.listed.size();
     summary.listed = std::vector<ListedFile>();
   }
-  rows.search.clear();
-  RemoveOldSearchData(settings, LiveSearchData(settings), reading->search.name,
+  RemoveOldSearchData(settings, reading->search.name,
                       reading->search.removal_failures);
   return reading;
 }

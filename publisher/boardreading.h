@@ -29,7 +29,6 @@ struct BoardRows {
   std::vector<IndexRow> index;
   std::vector<NewRow> new_files;
   std::vector<FeedEntry> feed;
-  std::vector<SearchArea> search;
   std::vector<SitemapPage> sitemap;
   // Listings and live pages that are there but could not be read: pages
   // made without them would tell of files and pages that are not so.
@@ -57,16 +56,6 @@ struct BoardReading {
   SearchDataMade search;
 };
 
-/// The search data the live search page loads now; empty when there is
-/// none.
-std::string LiveSearchData(const Settings& settings);
-
-/// Removes the search data files of the live folder but `keep` and
-/// `also_keep`, noting each failure in `failures`.
-void RemoveOldSearchData(const Settings& settings, const std::string& keep,
-                         const std::string& also_keep,
-                         std::vector<std::string>& failures);
-
 /// The window of new files for the day `date`.
 NewWindow WindowOf(const Settings& settings, const runlog::DateParts& date);
 
@@ -74,9 +63,9 @@ NewWindow WindowOf(const Settings& settings, const runlog::DateParts& date);
 /// listing (on the -j threads) and, unless --no-search or a listing could
 /// not be read, the search data, written into the temporary folder unless
 /// the same bytes are live. With the search, the data of earlier publishes
-/// but the one the live page names goes: no page that is live or goes live
-/// loads it, and on a large board its removal is worth doing beside the
-/// runs.
+/// goes but for the one the live page names: no page that is live or goes
+/// live loads it, and on a large board its removal is worth doing beside
+/// the runs.
 std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
                                                 const Board& board);
 

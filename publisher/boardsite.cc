@@ -174,7 +174,6 @@ void MakePages(const Settings& settings, const Board& board,
   const BoardRows& rows = reading.rows;
   const NewWindow& window = reading.window;
   const runlog::DateParts& date = reading.date;
-  const std::string data_before = LiveSearchData(settings);
   const bool search = !settings.options.no_search &&
                       MakeSearch(settings, board, frame, reading, outcome);
   // A search page that could not go live leaves the one before it live,
@@ -202,10 +201,6 @@ void MakePages(const Settings& settings, const Board& board,
     if (new_page) pages.push_back({"new.htm", today});
     if (search) pages.push_back({"search.htm", today});
     MakeFeed(settings, window, rows, std::move(pages), outcome);
-  }
-  if (search) {
-    RemoveOldSearchData(settings, reading.search.name, data_before,
-                        outcome.failures);
   }
 }
 

@@ -88,4 +88,35 @@ TEST(PublisherFault, BoardPagesAreOldOrNewWholeAndTheExitCodeSaysSo) {
   }
 }
 
+// The data a live search page names stays while that page is live, also
+// when the page cannot be read to learn its name: here the new page then
+// cannot go live either, and the old one must still find its data.
+TEST(PublisherFault, TheLiveSearchPageKeepsItsDataWhenItCannotBeRead) {
+  if (testsupport::ProgramsAreWindows()) {
+    GTEST_SKIP() << "the fault injector fails the C library calls of a "
+                    "POSIX program";
+  }
+  testsupport::TempDir root;
+  testsupport::PrepareBoard(PUBLISHER_BIN, root.path(), 0, true, kCommand);
+  const std::string dir = root.File("case");
+  testsupport::CopyTree(root.File("template"), dir);
+  const std::string old_page = testsupport::ReadFile(dir + "/web/search.htm");
+  const std::string data = testsupport::SearchDataNamedBy(old_page);
+  ASSERT_FALSE(data.empty());
+  ASSERT_TRUE(testsupport::FileExists(dir + "/web/" + data));
+
+  testsupport::RunOptions options = testsupport::InjectorRun();
+  options.fault_program = "quilldex-publish";
+  options.fault = {"read", "search.htm", 1, EIO};
+  options.second = {"rename", "search.htm", 1, EIO};
+  const testsupport::RunResult run =
+      testsupport::RunProgram(PUBLISHER_BIN, kCommand, dir + "/board", options);
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+  EXPECT_NE(run.err.find("cannot put search.htm live"), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(testsupport::ReadFile(dir + "/web/search.htm") == old_page);
+  EXPECT_TRUE(testsupport::FileExists(dir + "/web/" + data))
+      << data << " went while the live search page names it";
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tests/support/files.h"
 #include "tests/support/page_check.h"
 #include "tests/support/program_run.h"
+#include "tests/support/publish_state.h"
 #include "tests/support/publisher_board.h"
 #include "tests/support/tempdir.h"
 
@@ -336,12 +337,7 @@ std::vector<std::string> SearchDataFiles(const std::string& folder) {
 }
 
 std::string DataNamedBy(const std::string& page) {
-  const std::string text = testsupport::ReadFile(page);
-  const std::string source = "<script type=\"text/javascript\" src=\"";
-  const std::size_t at = text.find(source);
-  if (at == std::string::npos) return {};
-  const std::size_t start = at + source.size();
-  return text.substr(start, text.find('"', start) - start);
+  return testsupport::SearchDataNamedBy(testsupport::ReadFile(page));
 }
 
 TEST(SiteSearch, DataOfAPublishStoppedHalfWayIsNeverLive) {

@@ -164,13 +164,8 @@ bool IsSearchData(const std::string& path) {
 // The search data that the search page of `tree` loads; empty for none.
 std::string SearchDataOf(const Tree& tree) {
   const auto page = tree.entries.find("search.htm");
-  if (page == tree.entries.end()) return {};
-  const std::size_t at = page->second.find("src=\"search-");
-  if (at == std::string::npos) return {};
-  const std::size_t start = at + 5;
-  const std::size_t end = page->second.find('"', start);
-  return end == std::string::npos ? std::string()
-                                  : page->second.substr(start, end - start);
+  return page == tree.entries.end() ? std::string()
+                                    : SearchDataNamedBy(page->second);
 }
 
 // A stray entry, in neither state: what a kill may leave, or a leftover
@@ -406,6 +401,17 @@ bool WaitForProcessesIn(const std::string& dir, int seconds) {
     if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+std::string SearchDataNamedBy(std::string_view page) {
+  constexpr std::string_view kSource = "src=\"search-";
+  const std::size_t at = page.find(kSource);
+  if (at == std::string_view::npos) return {};
+  const std::size_t start = at + 5;  // past src="
+  const std::size_t end = page.find('"', start);
+  return end == std::string_view::npos
+             ? std::string()
+             : std::string(page.substr(start, end - start));
 }
 
 std::string WithoutTimes(std::string_view page) {

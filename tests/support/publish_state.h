@@ -46,6 +46,10 @@ bool WaitForProcessesIn(const std::string& dir, int seconds);
 /// compare equal.
 std::string WithoutTimes(std::string_view page);
 
+/// The search data file that the search page `page` loads (its script's
+/// src); empty when it names none.
+std::string SearchDataNamedBy(std::string_view page);
+
 /// The board and the web root of one publish.
 struct Published {
   Tree board, web;

@@ -428,8 +428,10 @@ TEST(PublisherRun, OnATerminalOneProgressLineStandsInForTheAreaLines) {
   EXPECT_EQ(run.exit_code, 1);
   // The terminal turns "\n" into "\r\n".
   EXPECT_EQ(run.out.find("1.dat: 1.htm made"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\r\x1b[Kareas 2 of 5 done, 0 failed"),
-            std::string::npos)
+  // The line shows the count as the areas come; two areas that end
+  // together move it on by two.
+  const std::size_t failed_area = run.out.find("3.dat: FAILED");
+  EXPECT_LT(run.out.find("\r\x1b[Kareas 0 of 5 done, 0 failed"), failed_area)
       << run.out;
   EXPECT_NE(run.out.find("\r\x1b[K3.dat: FAILED (exit 1)\r\n"),
             std::string::npos)

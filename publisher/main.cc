@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "common/platform_console.h"
-#include "publisher/options.h"
-#include "publisher/publish.h"
+#include "publisher/run/command_line.h"
+#include "publisher/run/publish.h"
 
 int main(int argc, char** argv) {
   // A closed standard stream must not lend its number to a file opened later.

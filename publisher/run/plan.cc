@@ -1,0 +1,236 @@
+// Planning the run and making the work folder ready.
+#include "publisher/run/plan.h"
+
+#include "common/platform.h"
+#include "common/platform_console.h"
+#include "common/platform_process.h"
+#include "publisher/board/host_names.h"
+#include "publisher/files/file_work.h"
+
+namespace publisher {
+
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+  const platform::EntryInfo entry = platform::Inspect(path, true);
+  return entry.error == 0 && entry.kind == platform::Kind::kFile;
+}
+
+// What `path` is, or the end of the run when it cannot be looked at for
+// another reason than its absence: a failing disk is no wrong command line.
+std::optional<EarlyEnd> LookAt(const std::string& path,
+                               platform::EntryInfo& entry) {
+  entry = platform::Inspect(path, true);
+  if (entry.error == 0 || platform::IsNotFound(entry.error)) {
+    return std::nullopt;
+  }
+  return FailureEnd(CallFailure("look at", path, entry.error).words);
+}
+
+// The folder with its links resolved; for one not made yet, as written.
+std::string ResolvedFolder(const std::string& path) {
+  const std::string real = platform::RealPath(path);
+  return real.empty() ? path : real;
+}
+
+// The extra environment of both programs: the drive map, every folder
+// absolute (quilldex runs in a folder of its area's own, and a folder
+// counts from the work folder), and for quilldex the code page.
+void SetChildEnvironment(Settings& settings) {
+  for (std::size_t i = 0; i < settings.drives.folders.size(); ++i) {
+    std::string& folder = settings.drives.folders[i];
+    if (folder.empty()) continue;
+    folder = platform::AbsolutePath(folder);
+    settings.corvine_env.push_back(settings.drives.variables[i] + "=" + folder);
+  }
+  settings.quilldex_env = settings.corvine_env;
+  if (!settings.options.code_page.empty()) {
+    settings.quilldex_env.push_back(std::string(pagegen::kCodePageVariable) +
+                                    "=" + settings.options.code_page);
+  }
+}
+
+// Drives, code page and assets of the command line, checked.
+std::optional<EarlyEnd> TakeNames(Settings& settings) {
+  Options& options = settings.options;
+  if (!options.bin_dir.empty())
+    options.bin_dir = platform::AbsolutePath(options.bin_dir);
+  if (!options.web_root.empty()) {
+    options.web_root = platform::AbsolutePath(options.web_root);
+  }
+  for (auto& [letter, folder] : options.drives) {
+    if (!platform::IsFolder(folder)) {
+      return UsageEnd("-d " + std::string(1, letter) + "=" + folder +
+                      ": no folder " + folder);
+    }
+    folder = platform::AbsolutePath(folder);
+  }
+  settings.drives = BoardDrives(options.drives);
+  // The code page quilldex will use: -u, else QUILLDEX_CODEPAGE as it is.
+  const char* value =
+      options.code_page.empty()
+          ? platform::Environment(pagegen::kCodePageVariable.data())
+          : options.code_page.c_str();
+  const std::optional<pagegen::CodePage> code_page = pagegen::CodePageOf(value);
+  if (!code_page) return UsageEnd(pagegen::BadCodePageText(value));
+  settings.code_page = *code_page;
+  for (std::string& asset : options.assets) {
+    asset = platform::AbsolutePath(asset);
+    if (!IsRegularFile(asset)) return UsageEnd("asset " + asset + " not found");
+  }
+  return std::nullopt;
+}
+
+// The configuration file, the work folder and the web root, checked.
+std::optional<EarlyEnd> TakeFolders(Settings& settings) {
+  const Options& options = settings.options;
+  const Result<std::string> config =
+      FindBoardName(options.config, settings.drives);
+  if (!config.ok()) return FailureEnd(config.failure());
+  platform::EntryInfo entry;
+  if (std::optional<EarlyEnd> failed = LookAt(*config, entry)) return failed;
+  if (entry.error != 0 || entry.kind != platform::Kind::kFile) {
+    return UsageEnd("configuration file " + options.config + " not found");
+  }
+  settings.config = platform::AbsolutePath(*config);
+  settings.work = platform::AbsolutePath(options.out_dir);
+  if (std::optional<EarlyEnd> failed = LookAt(settings.work, entry)) {
+    return failed;
+  }
+  if (entry.error != 0 || entry.kind != platform::Kind::kFolder) {
+    return UsageEnd("no work folder " + settings.work +
+                    " (-o names a folder that must exist)");
+  }
+  settings.web_root = !options.web_root.empty();
+  settings.live = settings.web_root ? options.web_root : settings.work;
+  if (settings.web_root &&
+      platform::IsSameOrInside(ResolvedFolder(settings.work),
+                               ResolvedFolder(options.web_root))) {
+    return UsageEnd("the web root " + options.web_root +
+                    " must not hold the work folder " + settings.work +
+                    ": the work files would be served");
+  }
+  // corvine names its argument in its messages: kept short when it can be.
+  settings.config_arg =
+      options.out_dir == "." ? options.config : settings.config;
+  settings.state = settings.work + "/" + std::string(kStateFolder);
+  return std::nullopt;
+}
+
+// Removes what killed publishes left in `folder`: their temporary folders
+// and the copies they were putting live.
+void RemoveLeftovers(const std::string& folder, bool state,
+                     std::vector<std::string>& notes) {
+  const platform::FolderListing listing = platform::ListFolder(folder);
+  if (listing.error != 0) {
+    if (!platform::IsNotFound(listing.error)) {
+      notes.push_back(CallFailure("list", folder, listing.error).words);
+    }
+    return;
+  }
+  const std::string old_temp = std::string(kStateFolder) + "-";
+  for (const std::string& name : listing.names) {
+    const bool left =
+        state ? name != "lock" && name != "sql"
+              : IsTemporaryName(name) || (name.starts_with(old_temp) &&
+                                          name.size() == old_temp.size() + 6);
+    if (!left) continue;
+    if (Status removed = RemoveTree(folder + "/" + name); !removed.ok()) {
+      notes.push_back(removed.failure() + " (left by an earlier publish)");
+    }
+  }
+}
+
+}  // namespace
+
+EarlyEnd UsageEnd(std::string line) { return {2, {std::move(line)}, true, {}}; }
+
+EarlyEnd FailureEnd(std::string line) {
+  return {1, {std::move(line)}, false, {}};
+}
+
+std::string FindProgram(std::string_view name, const std::string& bin_dir) {
+  const std::string file = platform::ProgramFileName(name);
+  if (!bin_dir.empty()) {
+    const std::string path = bin_dir + "/" + file;
+    return platform::IsRunnable(path) ? path : std::string();
+  }
+  const std::string own = platform::OwnProgramFolder();
+  if (!own.empty() && platform::IsRunnable(own + "/" + file)) {
+    return own + "/" + file;
+  }
+  const char* path_variable = platform::Environment("PATH");
+  std::string_view folders = path_variable != nullptr ? path_variable : "";
+  while (!folders.empty()) {
+    const std::size_t colon = folders.find(platform::PathListSeparator());
+    std::string folder(folders.substr(0, colon));
+    if (folder.empty()) folder = ".";
+    const std::string candidate = folder + "/" + file;
+    if (platform::IsRunnable(candidate) && IsRegularFile(candidate)) {
+      return platform::AbsolutePath(candidate);
+    }
+    if (colon == std::string_view::npos) break;
+    folders.remove_prefix(colon + 1);
+  }
+  return {};
+}
+
+Plan PlanRun(const Options& options) {
+  Plan plan;
+  Settings settings;
+  settings.options = options;
+  settings.noforce = options.noforce;
+  if (std::optional<EarlyEnd> end = TakeNames(settings)) {
+    plan.end = std::move(*end);
+    return plan;
+  }
+  if (std::optional<EarlyEnd> end = TakeFolders(settings)) {
+    plan.end = std::move(*end);
+    return plan;
+  }
+  if (const int entered = platform::EnterFolder(settings.work); entered != 0) {
+    plan.end = FailureEnd(
+        CallFailure("enter the work folder", settings.work, entered).words);
+    return plan;
+  }
+  SetChildEnvironment(settings);
+  plan.settings = std::move(settings);
+  return plan;
+}
+
+std::optional<EarlyEnd> PrepareWork(Settings& settings, Prepared& prepared) {
+  settings.quilldex = FindProgram("quilldex", settings.options.bin_dir);
+  if (settings.quilldex.empty()) {
+    return UsageEnd(
+        "cannot find the program quilldex (give its folder with -b)");
+  }
+  if (settings.web_root) {
+    if (Status made = MakeFolders(settings.live); !made.ok()) {
+      return FailureEnd(made.failure());
+    }
+  }
+  if (Status made = MakeFolders(settings.state); !made.ok()) {
+    return FailureEnd(made.failure());
+  }
+  LockOutcome locked =
+      TakeBoardLock(settings.state + "/lock", settings.options.wait_seconds);
+  if (locked.busy) {
+    return EarlyEnd{2,
+                    {"another quilldex-publish is running on " + settings.work +
+                     " (process " + locked.holder + ")"},
+                    false,
+                    {}};
+  }
+  if (!locked.failure.empty()) return FailureEnd(locked.failure);
+  prepared.lock = std::move(locked.lock);
+  RemoveLeftovers(settings.state, true, prepared.notes);
+  RemoveLeftovers(settings.work, false, prepared.notes);
+  if (settings.web_root) RemoveLeftovers(settings.live, false, prepared.notes);
+  const Result<std::string> temp = MakeTempFolder(settings.state + "/run-");
+  if (!temp.ok()) return FailureEnd(temp.failure());
+  settings.temp = *temp;
+  settings.mode.new_permissions = platform::NewFilePermissions();
+  return std::nullopt;
+}
+
+}  // namespace publisher

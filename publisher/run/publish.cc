@@ -1,0 +1,270 @@
+// The publisher's run, as a straight list of phases: plan the run, make the
+// work folder ready, corvine when due, the area runs (each area's page put
+// live as it is done), pcboard.sql, the board pages, and the summary. The
+// phases give back what they did; only this file prints.
+#include "publisher/run/publish.h"
+
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/platform.h"
+#include "common/platform_console.h"
+#include "common/platform_process.h"
+#include "publisher/board/areas.h"
+#include "publisher/files/file_work.h"
+#include "publisher/run/area_loop.h"
+#include "publisher/run/check.h"
+#include "publisher/run/console.h"
+#include "publisher/run/corvine.h"
+#include "publisher/run/plan.h"
+#include "publisher/run/served_files.h"
+#include "publisher/run/statements.h"
+#include "publisher/site/make_site.h"
+#include "publisher/site/site_inputs.h"
+
+namespace publisher {
+
+namespace {
+
+// What the run did, counted as the areas' reports come in.
+struct Tally {
+  std::size_t made = 0, skipped = 0, failed = 0;
+  std::vector<unsigned long long> failed_areas;
+  bool logged = false;        // a failed run wrote its failure into error.txt
+  bool board_failed = false;  // a board page, pcboard.sql or a served file
+  int stop_signal = 0;
+  bool runs_lost = false;  // a failed wait left runs at work
+};
+
+int EndEarly(const EarlyEnd& end) {
+  for (const std::string& line : end.lines) Console::Error(line);
+  platform::WriteAll(2, end.detail);
+  if (end.usage) platform::WriteAll(2, "Try \"quilldex-publish -h\".\n");
+  return end.exit_code;
+}
+
+void ShowFailure(Tally& tally, std::string_view words) {
+  Console::Error(words);
+  tally.board_failed = true;
+}
+
+// One area's lines, in number order: all of them, or on a terminal only
+// the failed ones (the progress line stands in for the rest).
+void ShowArea(Console& console, const AreaReport& report, Tally& tally) {
+  std::string text = report.note;
+  const std::string said = Indented(report.said);
+  if (report.outcome == AreaOutcome::kMade) {
+    ++tally.made;
+    text += report.dat + ": " + report.page + " made\n" + said;
+  } else if (report.outcome == AreaOutcome::kSkipped) {
+    ++tally.skipped;
+    text += report.dat + ": no update, page kept\n";
+  } else {
+    ++tally.failed;
+    tally.failed_areas.push_back(report.number);
+    if (report.exit_code == 1) tally.logged = true;
+    const std::string why = !report.reason.empty()
+                                ? report.reason
+                                : "exit " + std::to_string(report.exit_code);
+    text += report.dat + ": FAILED (" + why + ")\n" +
+            (report.started ? said : std::string());
+  }
+  if (!report.cleanup.empty()) Console::Error(report.cleanup);
+  if (!console.terminal() || report.outcome == AreaOutcome::kFailed ||
+      !report.note.empty()) {
+    console.Out(text);
+  }
+}
+
+// corvine when due, and the board read again after it; false when the
+// publish cannot go on (the exit code in `code`).
+bool TakeCorvine(Settings& settings, Board& board, Console& console,
+                 int& code) {
+  if (!CorvineDue(settings, board)) return true;
+  if (const std::optional<EarlyEnd> end = RunCorvine(settings)) {
+    code = EndEarly(*end);
+    return false;
+  }
+  Result<Board> written = ReadBoard(settings);
+  if (!written.ok()) {
+    Console::Error(written.failure());
+    code = 1;
+    return false;
+  }
+  board = std::move(*written);
+  console.Out("corvine: " + std::to_string(board.records) +
+              " area files from " + WithSlashes(board.dir_list_line) + "\n");
+  // Area files just written are newer than every listing: noforce would
+  // skip every area.
+  if (settings.noforce) {
+    console.Out(
+        "noforce left out this time: the area files were just written anew\n");
+    settings.noforce = false;
+  }
+  return true;
+}
+
+// The files the served pages need, and the statements' place; false (with
+// the exit code) when an --asset is a work file.
+bool PrepareServing(const Settings& settings, const Board& board, Tally& tally,
+                    int& code) {
+  if (settings.web_root) {
+    if (const std::string refused = WorkFileAsset(settings, board);
+        !refused.empty()) {
+      code = EndEarly(UsageEnd(refused));
+      return false;
+    }
+    for (const std::string& failure : CopyServedFiles(settings, board)) {
+      ShowFailure(tally, failure);
+    }
+  }
+  if (!settings.options.sql) return true;
+  if (settings.options.sql_append) {
+    const Result<std::string> repaired = RepairSqlFile(settings, board);
+    if (!repaired.ok()) ShowFailure(tally, repaired.failure());
+    if (repaired.ok()) platform::WriteAll(2, *repaired);
+  } else if (Status made = MakeStatementFolder(settings); !made.ok()) {
+    ShowFailure(tally, made.failure());
+  }
+  return true;
+}
+
+void RunTheAreas(const Settings& settings, Board& board, Console& console,
+                 Tally& tally) {
+  const AreaRunHooks hooks = {
+      [&](const AreaReport& report) { ShowArea(console, report, tally); },
+      [&](std::size_t done, std::size_t total, std::size_t failed) {
+        console.Progress(done, total, failed);
+      },
+      [&] { return !console.closed(); }};
+  const AreaRunsEnd end = RunAreas(settings, board, hooks);
+  tally.stop_signal = end.stop_signal;
+  tally.runs_lost = end.runs_lost;
+  console.EndProgress();
+}
+
+// pcboard.sql and the board pages, after the areas; `ahead` is what the
+// board pages read while the areas ran, when they could.
+void FinishBoard(const Settings& settings, const Board& board, Console& console,
+                 Tally& tally,
+                 std::future<std::unique_ptr<BoardReading>>& ahead) {
+  if (settings.options.sql && !settings.options.sql_append) {
+    if (Status written = WriteSqlFile(settings, board); !written.ok()) {
+      ShowFailure(tally, written.failure());
+    }
+  }
+  if (console.closed() || tally.stop_signal != 0) return;
+  const std::unique_ptr<BoardReading> reading =
+      ahead.valid() ? ahead.get() : ReadForBoardPages(settings, board);
+  const BoardPagesOutcome pages = MakeBoardPages(settings, board, *reading);
+  console.Out(pages.lines);
+  for (const std::string& failure : pages.failures) {
+    ShowFailure(tally, failure);
+  }
+}
+
+int Summary(const Settings& settings, const Board& board, Console& console,
+            const Tally& tally) {
+  console.Out(std::to_string(board.areas.size()) +
+              " areas: " + std::to_string(tally.made) + " made, " +
+              std::to_string(tally.skipped) + " without update, " +
+              std::to_string(tally.failed) + " failed\n");
+  const std::string rest =
+      ": the areas under way were finished, no other area was started";
+  if (tally.stop_signal != 0) {
+    Console::Error("stopped by signal " + std::to_string(tally.stop_signal) +
+                   rest);
+    return 128 + tally.stop_signal;
+  }
+  if (console.closed()) {
+    Console::Error("standard output was closed" + rest);
+    return 1;
+  }
+  if (!tally.failed_areas.empty()) {
+    std::string list;
+    for (unsigned long long number : tally.failed_areas) {
+      list += " " + std::to_string(number);
+    }
+    // The run log is named only when a failed run wrote a line into it.
+    const std::string run_log =
+        board.run_log.empty() ? std::string("error.txt") : board.run_log;
+    const bool log_there =
+        tally.logged &&
+        platform::Inspect(settings.work + "/" + run_log, true).error == 0;
+    Console::Error("failed areas:" + list +
+                   (log_there ? " (see " + settings.work + "/" + run_log + ")"
+                              : std::string()));
+    return 1;
+  }
+  return tally.board_failed ? 1 : 0;
+}
+
+// The publish of the board, once the work folder is ready. `runs_lost` is
+// set when a failed wait left runs at work in the temporary folder.
+int PublishBoard(Settings& settings, bool& runs_lost) {
+  Console console = Console::OfProcess();
+  Result<Board> board = ReadBoard(settings);
+  if (!board.ok()) {
+    Console::Error(board.failure());
+    return 1;
+  }
+  int code = 0;
+  if (!TakeCorvine(settings, *board, console, code)) return code;
+  if (!board->dir_list_read) {
+    Console::Error("the directory list " + board->dir_list_line +
+                   " is missing");
+    return 1;
+  }
+  if (board->areas.empty()) {
+    Console::Error("no areas: " + board->dir_list_line + " holds no record");
+    return 1;
+  }
+  for (unsigned long long number : board->left_over) {
+    console.Out("note: " + std::to_string(number) +
+                ".dat is left from an earlier board with more areas: not "
+                "published\n");
+  }
+  CheckAreas(settings, *board);
+  Tally tally;
+  if (!PrepareServing(settings, *board, tally, code)) return code;
+  std::future<std::unique_ptr<BoardReading>> ahead =
+      StartReadingAhead(settings, *board);
+  RunTheAreas(settings, *board, console, tally);
+  runs_lost = tally.runs_lost;
+  FinishBoard(settings, *board, console, tally, ahead);
+  return Summary(settings, *board, console, tally);
+}
+
+}  // namespace
+
+int Publish(const Options& options) {
+  platform::IgnoreWriteSignals();
+  Plan plan = PlanRun(options);
+  if (!plan.settings) return EndEarly(plan.end);
+  Settings& settings = *plan.settings;
+  if (options.check) {
+    const CheckReport report = CheckBoard(settings);
+    platform::WriteAll(1, report.text);
+    return report.exit_code;
+  }
+  platform::HoldStopSignals();
+  Prepared prepared;
+  if (const std::optional<EarlyEnd> end = PrepareWork(settings, prepared)) {
+    return EndEarly(*end);
+  }
+  for (const std::string& note : prepared.notes) Console::Error(note);
+  bool runs_lost = false;
+  const int code = PublishBoard(settings, runs_lost);
+  if (runs_lost) {
+    Console::Error("left " + settings.temp +
+                   " to the quilldex runs it lost track of; the next publish "
+                   "removes it");
+  } else if (Status removed = RemoveTree(settings.temp); !removed.ok()) {
+    Console::Error(removed.failure());
+  }
+  return code;
+}
+
+}  // namespace publisher

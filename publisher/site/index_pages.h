@@ -1,0 +1,103 @@
+// The board's own pages: the index of the areas (index.htm) and the page of
+// new files (new.htm). Pure text: the pages are made as strings, lines
+// ended by CR LF like the area pages, from the template lines of
+// quilldex.cfg and include.cfg, so they look like the area pages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/runlog.h"
+#include "publisher/board/listings.h"
+#include "publisher/board/options.h"
+
+namespace publisher {
+
+/// Marks a page as made by the publisher: an index.htm without it is the
+/// board's own and is never replaced.
+inline constexpr std::string_view kGeneratorMeta =
+    "<meta name=\"generator\" content=\"quilldex-publish\">";
+
+/// The frame every board page shares: the template's head lines and body
+/// line (with the board's background put in as on the area pages) and the
+/// lines of include.cfg.
+struct PageFrame {
+  std::vector<std::string> head_lines;
+  std::string body_line;
+  std::vector<std::string> footer_lines;
+};
+
+/// One row of the index.
+struct IndexRow {
+  std::string number;  // "3"
+  std::string title;   // line 2 of n.dat as HTML, as its page has it
+  std::string page;    // "3.htm"
+  std::uint64_t files = 0;
+  std::uint64_t total_size = 0;
+  long newest = 0;     // the newest file's listing date (days), 0 for none
+  std::string made;    // "YYYY-MM-DD HH:MM", or "" when there is no page
+  bool summed = true;  // false: its listing was not read (a bad area file),
+                       // so its files are not counted
+};
+
+/// Which files are new: those dated `days` days before `end_day` or later.
+struct NewWindow {
+  NewSinceMode mode = NewSinceMode::kToday;
+  long end_day = 0;  // days since 1970-01-01
+  int days = 30;
+  /// The first day that counts as new.
+  long FirstDay() const { return end_day - days; }
+};
+
+/// What the index and new-files pages link besides each other.
+struct SiteLinks {
+  bool search = false;  // search.htm, with a search box
+  bool feed = false;    // new.xml, named in the head
+};
+
+/// "12 files dated 1995-05-19 or later (30 days up to 1995-06-18, the
+/// newest file's date)": how many files are new and from which day.
+std::string NewFilesText(const NewWindow& window, std::size_t count);
+
+/// One row of the new-files page.
+struct NewRow {
+  std::string area_page;
+  std::string area_title;  // as HTML, as its page has it
+  const NewFile* file = nullptr;
+};
+
+/// The whole index page: a row per area, the board's totals last.
+std::string IndexPage(const PageFrame& frame, std::string_view board_title,
+                      const runlog::DateParts& date,
+                      const std::vector<IndexRow>& rows,
+                      const NewWindow& window, std::size_t new_count,
+                      const SiteLinks& links);
+
+/// The whole new-files page, rows in the order given (newest first).
+std::string NewFilesPage(const PageFrame& frame, std::string_view board_title,
+                         const runlog::DateParts& date,
+                         const std::vector<NewRow>& rows,
+                         const NewWindow& window, bool link_index,
+                         const SiteLinks& links);
+
+/// The board's name as the pages write it: "File areas" when none is given.
+std::string BoardTitle(std::string_view board_title);
+
+/// The lines of a board page up to its own content: the template's head
+/// lines, the generator mark, the date, `head_lines`, the title, the body
+/// line, the heading and the update line.
+void AppendBoardPageHead(std::string& page, const PageFrame& frame,
+                         const runlog::DateParts& date, std::string_view title,
+                         const std::vector<std::string>& head_lines);
+
+/// The lines of a board page after its content: include.cfg and the
+/// created-by line.
+void AppendBoardPageFoot(std::string& page, const PageFrame& frame);
+
+/// Orders new files newest first, then by area in the order given, then in
+/// listing order.
+void SortNewestFirst(std::vector<NewRow>& rows);
+
+}  // namespace publisher

@@ -1,0 +1,238 @@
+// The board's own pages.
+#include "publisher/site/make_site.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/platform.h"
+#include "common/runlog.h"
+#include "pagegen/background.h"
+#include "pagegen/title.h"
+#include "publisher/board/listings.h"
+#include "publisher/files/file_work.h"
+#include "publisher/files/put_live.h"
+#include "publisher/site/feed.h"
+#include "publisher/site/index_pages.h"
+#include "publisher/site/search.h"
+#include "publisher/site/site_inputs.h"
+#include "publisher/site/text_forms.h"
+
+namespace publisher {
+
+namespace {
+
+// The index row of an area. One whose file could not be taken keeps its
+// row, its page linked as it is live.
+IndexRow IndexRowOf(const Settings& settings, const BoardArea& area,
+                    const AreaSummary& summary, BoardRows& rows) {
+  const areadesc::AreaDesc& desc = area.file.desc;
+  IndexRow row;
+  row.number = std::to_string(area.number);
+  // Title as the area's own page writes it.
+  row.title = pagegen::TitleHtml(desc.page_title, settings.code_page);
+  row.summed = area.file.state == AreaFileState::kWhole;
+  row.files = summary.files;
+  row.total_size = summary.total_size;
+  row.newest = summary.newest ? summary.newest->days : 0;
+  const std::string live =
+      settings.live + "/" + WithSlashes(desc.page_file_name);
+  const platform::EntryInfo made = platform::Inspect(live, true);
+  if (made.error != 0 && !platform::IsNotFound(made.error)) {
+    rows.failures.push_back(CallFailure("look at", live, made.error).words);
+  }
+  if (made.error == 0) {
+    row.made = platform::LocalTimeText(made.modified);
+    rows.sitemap.push_back({desc.page_file_name,
+                            ParseIsoDate(row.made.substr(0, 10)).value_or(0)});
+  }
+  // A page name refused for a whole area file is no page of this area.
+  if (!desc.page_file_name.empty() &&
+      (area.problem.empty() || (!row.summed && made.error == 0))) {
+    row.page = desc.page_file_name;
+  }
+  return row;
+}
+
+void CollectRows(const Settings& settings, const Board& board,
+                 bool upper_case_links, BoardRows& rows) {
+  for (std::size_t i = 0; i < board.areas.size(); ++i) {
+    const BoardArea& area = board.areas[i];
+    const areadesc::AreaDesc& desc = area.file.desc;
+    const AreaSummary& summary = rows.summaries[i];
+    rows.index.push_back(IndexRowOf(settings, area, summary, rows));
+    const std::string& title = rows.index.back().title;
+    for (const NewFile& file : summary.new_files) {
+      rows.new_files.push_back({desc.page_file_name, title, &file});
+      rows.feed.push_back(
+          {desc.page_file_name, desc.download_prefix, upper_case_links, &file});
+    }
+  }
+  SortNewestFirst(rows.new_files);
+  std::stable_sort(rows.feed.begin(), rows.feed.end(),
+                   [](const FeedEntry& a, const FeedEntry& b) {
+                     return a.file->date.days > b.file->date.days;
+                   });
+}
+
+// Writes a board page into the temporary folder, then puts it live.
+Status PutPageLive(const Settings& settings, const std::string& name,
+                   const std::string& text) {
+  const std::string made = settings.temp + "/" + name;
+  if (Status written = WriteNewFile(made, text); !written.ok()) {
+    return written;
+  }
+  return PutLive(made, {settings.live, name}, settings.mode);
+}
+
+// A line for standard output when it went live, else a failure.
+bool Report(const Status& put, const std::string& made,
+            BoardPagesOutcome& outcome) {
+  if (put.ok()) {
+    outcome.lines += made;
+  } else {
+    outcome.failures.push_back(put.failure());
+  }
+  return put.ok();
+}
+
+// A page made by the publisher carries its mark.
+bool IsOwnIndex(const std::string& path) {
+  const Result<std::string> text = ReadWholeFile(path, path);
+  return text.ok() && text->find(kGeneratorMeta) == std::string::npos;
+}
+
+// The board's own index.htm, served as it is; empty when it has none.
+std::string OwnIndex(const Settings& settings, const Board& board) {
+  std::string own = board.work_names.Find("index.htm");
+  if (settings.web_root && !own.empty() && IsOwnIndex(own)) return own;
+  std::string live = settings.live + "/index.htm";
+  if (platform::Inspect(live, true).error == 0 && IsOwnIndex(live)) {
+    return live;
+  }
+  return {};
+}
+
+// The search data, live under a name of its own, then search.htm.
+bool MakeSearch(const Settings& settings, const Board& board,
+                const PageFrame& frame, const BoardReading& reading,
+                BoardPagesOutcome& outcome) {
+  const SearchDataMade& data = reading.search;
+  const bool index_expected =
+      !settings.options.no_index || !OwnIndex(settings, board).empty();
+  Status put = data.written;
+  if (put.ok() && !data.live) {
+    put = PutLive(settings.temp + "/" + data.name, {settings.live, data.name},
+                  settings.mode);
+  }
+  if (put.ok()) {
+    put = PutPageLive(settings, "search.htm",
+                      SearchPage(frame, settings.options.title, reading.date,
+                                 data.name, index_expected));
+  }
+  return Report(put,
+                "search.htm made: " + std::to_string(data.files) + " files\n",
+                outcome);
+}
+
+// index.htm: the board's own is kept (and served); else the publisher's.
+bool MakeIndex(const Settings& settings, const Board& board,
+               const std::string& page, BoardPagesOutcome& outcome) {
+  std::string own = OwnIndex(settings, board);
+  if (!own.empty()) {
+    outcome.lines += "index.htm: the board's own, kept\n";
+    if (own == settings.live + "/index.htm") return true;
+    return Report(CopyLive(own, {settings.live, "index.htm"}, settings.mode),
+                  "", outcome);
+  }
+  if (settings.options.no_index) return false;
+  if (Report(PutPageLive(settings, "index.htm", page), "index.htm made\n",
+             outcome)) {
+    return true;
+  }
+  // The index that was live stays live, and new.htm links it.
+  return platform::Inspect(settings.live + "/index.htm", true).error == 0;
+}
+
+// new.xml and sitemap.xml, for a site with an address.
+void MakeFeed(const Settings& settings, const NewWindow& window,
+              const BoardRows& rows, std::vector<SitemapPage> pages,
+              BoardPagesOutcome& outcome) {
+  const std::string& url = settings.options.site_url;
+  Report(PutPageLive(settings, "new.xml",
+                     AtomFeed(url, settings.options.title, window, rows.feed,
+                              settings.code_page)),
+         "new.xml made\n", outcome);
+  pages.insert(pages.end(), rows.sitemap.begin(), rows.sitemap.end());
+  Report(PutPageLive(settings, "sitemap.xml", Sitemap(url, pages)),
+         "sitemap.xml made\n", outcome);
+}
+
+// The pages, once the rows are read.
+void MakePages(const Settings& settings, const Board& board,
+               const PageFrame& frame, const BoardReading& reading,
+               BoardPagesOutcome& outcome) {
+  const BoardRows& rows = reading.rows;
+  const NewWindow& window = reading.window;
+  const runlog::DateParts& date = reading.date;
+  const bool search = !settings.options.no_search &&
+                      MakeSearch(settings, board, frame, reading, outcome);
+  // A search page that could not go live leaves the one before it live,
+  // whole with its own data: the other pages link it all the same.
+  const bool search_live =
+      search ||
+      (!settings.options.no_search &&
+       platform::Inspect(settings.live + "/search.htm", true).error == 0);
+  const SiteLinks links{search_live, !settings.options.site_url.empty()};
+  const bool index =
+      MakeIndex(settings, board,
+                IndexPage(frame, settings.options.title, date, rows.index,
+                          window, rows.new_files.size(), links),
+                outcome);
+  const bool new_page = Report(
+      PutPageLive(settings, "new.htm",
+                  NewFilesPage(frame, settings.options.title, date,
+                               rows.new_files, window, index, links)),
+      "new.htm made: " + std::to_string(rows.new_files.size()) + " new files\n",
+      outcome);
+  if (links.feed) {
+    std::vector<SitemapPage> pages;
+    const long today = WindowOf(settings, date).end_day;
+    if (index) pages.push_back({"index.htm", today});
+    if (new_page) pages.push_back({"new.htm", today});
+    if (search) pages.push_back({"search.htm", today});
+    MakeFeed(settings, window, rows, std::move(pages), outcome);
+  }
+}
+
+}  // namespace
+
+BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board,
+                                 BoardReading& reading) {
+  BoardPagesOutcome outcome;
+  if (board.page_template.empty()) {
+    outcome.lines = "no quilldex.cfg: no index.htm and new.htm\n";
+    return outcome;
+  }
+  if (!reading.frame) {
+    outcome.failures.push_back(reading.frame_failure +
+                               ": no index.htm and new.htm");
+    return outcome;
+  }
+  for (const std::string& failure : reading.search.removal_failures) {
+    outcome.failures.push_back(failure);
+  }
+  BoardRows& rows = reading.rows;
+  CollectRows(settings, board, reading.frame->upper_case_links, rows);
+  if (!rows.failures.empty()) {
+    // The pages that are live stay, whole, rather than new ones that leave
+    // out what could not be read.
+    for (const std::string& failure : rows.failures) {
+      outcome.failures.push_back(failure + ": the board's pages are kept");
+    }
+    return outcome;
+  }
+  MakePages(settings, board, reading.frame->frame, reading, outcome);
+  return outcome;
+}
+
+}  // namespace publisher

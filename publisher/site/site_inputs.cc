@@ -1,0 +1,221 @@
+// What the board's own pages are made of, read before they are made.
+#include "publisher/site/site_inputs.h"
+
+#include <algorithm>
+#include <limits>
+#include <system_error>
+
+#include "common/platform.h"
+#include "pagegen/background.h"
+#include "pagegen/title.h"
+#include "publisher/board/board_files.h"
+#include "publisher/board/host_names.h"
+#include "publisher/files/file_work.h"
+#include "publisher/files/parallel.h"
+
+namespace publisher {
+
+namespace {
+
+// An area's listing summed up; an empty summary when there is none (its
+// area failed and shows no files), and `failure` set when it is there but
+// cannot be read.
+AreaSummary SummarizeArea(const Settings& settings, const BoardArea& area,
+                          bool upper_case_links, long new_since,
+                          bool list_every_file, std::string& failure) {
+  if (area.file.state != AreaFileState::kWhole) return {};
+  const areadesc::AreaDesc& desc = area.file.desc;
+  const Result<std::string> listing =
+      FindBoardName(desc.file_list_path, settings.drives);
+  if (!listing.ok()) {
+    failure = listing.failure();
+    return {};
+  }
+  const Result<std::string> bytes = ReadWholeFile(*listing, *listing);
+  if (!bytes.ok()) {
+    if (!platform::IsNotFound(platform::Inspect(*listing, true).error)) {
+      failure = bytes.failure();
+    }
+    return {};
+  }
+  return SummarizeListing(*bytes, desc.header_line_count, desc.download_prefix,
+                          upper_case_links, new_since, settings.code_page,
+                          list_every_file);
+}
+
+// `summarize` called for every area on the -j threads; the summaries it
+// gives handed to `keep` and its failures noted in area order, so that
+// the pages are the same at any -j.
+template <typename Summarize, typename Keep>
+void EveryArea(const Settings& settings, const Board& board,
+               const Summarize& summarize, const Keep& keep, BoardRows& rows) {
+  std::vector<std::string> failures(board.areas.size());
+  ForEachIndex(board.areas.size(), settings.options.jobs, [&](std::size_t i) {
+    keep(i, summarize(board.areas[i], failures[i]));
+  });
+  for (std::string& failure : failures) {
+    if (!failure.empty()) rows.failures.push_back(std::move(failure));
+  }
+}
+
+// Every area summed up. With --new-since newest the window's last day is
+// known after the last listing: the new files are taken in a second pass.
+void SummarizeAreas(const Settings& settings, const Board& board,
+                    bool upper_case_links, NewWindow& window, BoardRows& rows) {
+  const bool newest = window.mode == NewSinceMode::kNewest;
+  const long first_pass_since =
+      newest ? std::numeric_limits<long>::max() : window.FirstDay();
+  rows.summaries.resize(board.areas.size());
+  EveryArea(
+      settings, board,
+      [&](const BoardArea& area, std::string& failure) {
+        return SummarizeArea(settings, area, upper_case_links, first_pass_since,
+                             !settings.options.no_search, failure);
+      },
+      [&](std::size_t i, AreaSummary summary) {
+        rows.summaries[i] = std::move(summary);
+      },
+      rows);
+  if (!newest) return;
+  long last = 0;
+  for (const AreaSummary& summary : rows.summaries) {
+    if (summary.newest) last = std::max(last, summary.newest->days);
+  }
+  // A board without a dated file counts from today.
+  if (last > 0) window.end_day = last;
+  EveryArea(
+      settings, board,
+      [&](const BoardArea& area, std::string& failure) {
+        return SummarizeArea(settings, area, upper_case_links,
+                             window.FirstDay(), false, failure);
+      },
+      [&](std::size_t i, AreaSummary summary) {
+        rows.summaries[i].new_files = std::move(summary.new_files);
+      },
+      rows);
+}
+
+// The search rows: each area's files as its page lists them.
+std::vector<SearchArea> SearchRows(const Settings& settings, const Board& board,
+                                   bool upper_case_links,
+                                   const BoardRows& rows) {
+  std::vector<SearchArea> search;
+  search.reserve(board.areas.size());
+  for (std::size_t i = 0; i < board.areas.size(); ++i) {
+    const areadesc::AreaDesc& desc = board.areas[i].file.desc;
+    search.push_back({desc.page_file_name,
+                      pagegen::TitleHtml(desc.page_title, settings.code_page),
+                      desc.download_prefix, upper_case_links,
+                      &rows.summaries[i].listed});
+  }
+  return search;
+}
+
+// The search data into the temporary folder, unless it is live already (a
+// board that lists what it listed at the last publish).
+SearchDataMade MakeSearchData(const Settings& settings,
+                              const std::vector<SearchArea>& search) {
+  const std::string data =
+      SearchData(search, settings.code_page, settings.options.jobs);
+  SearchDataMade made;
+  made.name = SearchDataName(data);
+  made.live = HoldsExactly(settings.live + "/" + made.name, data);
+  if (!made.live) {
+    made.written = WriteNewFile(settings.temp + "/" + made.name, data);
+  }
+  return made;
+}
+
+// The search data the live search page loads now: empty when there is no
+// live page or it names none, nothing when the page is there but cannot be
+// read.
+std::optional<std::string> LiveSearchData(const Settings& settings) {
+  const std::string page_path = settings.live + "/search.htm";
+  const Result<std::string> page = ReadWholeFile(page_path, "search.htm");
+  if (page.ok()) return SearchDataNamedBy(*page);
+  if (platform::IsNotFound(platform::Inspect(page_path, true).error)) {
+    return std::string();
+  }
+  return std::nullopt;
+}
+
+// The search data files of the live folder go, but for the one the live
+// page names (a visitor may be loading it; it goes with the next publish)
+// and this publish's own. Nothing goes when the live page cannot be read.
+void RemoveOldSearchData(const Settings& settings, const std::string& made,
+                         std::vector<std::string>& failures) {
+  const std::optional<std::string> named = LiveSearchData(settings);
+  if (!named) return;
+  for (const std::string& name : platform::ListFolder(settings.live).names) {
+    if (!IsSearchDataName(name) || name == *named || name == made) continue;
+    if (Status removed = RemoveTree(settings.live + "/" + name);
+        !removed.ok()) {
+      failures.push_back(removed.failure());
+    }
+  }
+}
+
+}  // namespace
+
+NewWindow WindowOf(const Settings& settings, const runlog::DateParts& date) {
+  NewWindow window{settings.options.new_since,
+                   DaysFromCivil(std::stoi(date.year), std::stoi(date.month),
+                                 std::stoi(date.day)),
+                   settings.options.new_days};
+  if (window.mode == NewSinceMode::kDate) {
+    window.end_day = settings.options.new_since_day;
+  }
+  return window;
+}
+
+std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
+                                                const Board& board) {
+  auto reading = std::make_unique<BoardReading>();
+  if (board.page_template.empty()) return reading;
+  const std::string background =
+      board.areas.empty() || board.areas[0].file.state != AreaFileState::kWhole
+          ? std::string(pagegen::kNoBackground)
+          : board.areas[0].file.desc.background;
+  Result<BoardTemplate> frame = ReadBoardTemplate(board, background);
+  if (!frame.ok()) {
+    reading->frame_failure = frame.failure();
+    return reading;
+  }
+  const bool upper_case_links = frame->upper_case_links;
+  reading->frame = std::move(*frame);
+  reading->date = runlog::TodayDateParts();
+  reading->window = WindowOf(settings, reading->date);
+  BoardRows& rows = reading->rows;
+  SummarizeAreas(settings, board, upper_case_links, reading->window, rows);
+  if (settings.options.no_search) return reading;
+  if (rows.failures.empty()) {
+    reading->search = MakeSearchData(
+        settings, SearchRows(settings, board, upper_case_links, rows));
+  }
+  // Every file of the board is in the data now: the files go here, on the
+  // reading's own thread, not after the areas.
+  for (AreaSummary& summary : rows.summaries) {
+    reading->search.files += summary.listed.size();
+    summary.listed = std::vector<ListedFile>();
+  }
+  RemoveOldSearchData(settings, reading->search.name,
+                      reading->search.removal_failures);
+  return reading;
+}
+
+std::future<std::unique_ptr<BoardReading>> StartReadingAhead(
+    const Settings& settings, const Board& board) {
+  if (!board.legacy_template.empty() ||
+      settings.options.headers == HeaderMode::kAuto) {
+    return {};
+  }
+  try {
+    return std::async(std::launch::async, [&settings, &board] {
+      return ReadForBoardPages(settings, board);
+    });
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
+
+}  // namespace publisher

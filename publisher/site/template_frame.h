@@ -1,0 +1,25 @@
+// The frame of the board's own pages, read from the board's templates.
+#pragma once
+
+#include <string_view>
+
+#include "publisher/board/areas.h"
+#include "publisher/files/result.h"
+#include "publisher/site/index_pages.h"
+
+namespace publisher {
+
+/// What the board pages take from quilldex.cfg and include.cfg: the page
+/// frame and the link case flag of line 1.
+struct BoardTemplate {
+  PageFrame frame;
+  bool upper_case_links = false;
+};
+
+/// The template of the board (quilldex.cfg) with `background` put into its
+/// body line as on the area pages, and the lines of include.cfg; or why
+/// they cannot be read.
+Result<BoardTemplate> ReadBoardTemplate(const Board& board,
+                                        std::string_view background);
+
+}  // namespace publisher

@@ -1,0 +1,340 @@
+// The site's text forms, search data and feed, as pure text: sizes and
+// dates as the pages write them, the characters the pages show for the
+// board's bytes, the search data's records and restore list, the feed's
+// ids and links.
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "pagegen/convert.h"
+#include "publisher/board/listings.h"
+#include "publisher/site/feed.h"
+#include "publisher/site/search.h"
+#include "publisher/site/search_script.h"
+#include "publisher/site/text_forms.h"
+
+namespace publisher {
+namespace {
+
+TEST(HumanSize, UnitsOf1024WithOneDecimalBelowTen) {
+  const struct {
+    std::uint64_t bytes;
+    const char* text;
+  } kCases[] = {
+      {0, "0 bytes"},         {1, "1 byte"},
+      {1023, "1023 bytes"},   {1024, "1.0 KB"},
+      {1075, "1.0 KB"},       {1076, "1.1 KB"},  // 1.0508 rounds up
+      {10188, "9.9 KB"},      {10189, "10 KB"},
+      {412736, "403 KB"},     {1048063, "1023 KB"},
+      {1048064, "1.0 MB"},    {1288924, "1.2 MB"},
+      {1073741824, "1.0 GB"}, {18446744073709551615ULL, "16 EB"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(HumanSize(c.bytes), c.text) << c.bytes;
+  }
+}
+
+TEST(IsoDate, DayCountsBothWays) {
+  EXPECT_EQ(IsoDate(0), "1970-01-01");
+  EXPECT_EQ(IsoDate(DaysFromCivil(1995, 6, 18)), "1995-06-18");
+  EXPECT_EQ(IsoDate(DaysFromCivil(2000, 2, 29)), "2000-02-29");
+  for (const char* date : {"1980-01-01", "1996-02-29", "2079-12-31"}) {
+    const std::optional<long> days = ParseIsoDate(date);
+    ASSERT_TRUE(days.has_value()) << date;
+    EXPECT_EQ(IsoDate(*days), date);
+  }
+  for (const char* wrong :
+       {"1995-02-29", "1995-13-01", "1995-00-10", "1995-04-31", "95-06-18",
+        "1995-6-18", "1995-06-18x", "0999-01-01", "1995/06/18"}) {
+    EXPECT_FALSE(ParseIsoDate(wrong).has_value()) << wrong;
+  }
+}
+
+// What the browser shows for one byte's HTML, as a test reads it: the
+// HTML of the page generator's conversion with its entities decoded.
+TEST(BoardCharacter, ShowsWhatTheAreaPagesShow) {
+  using pagegen::CodePage;
+  const struct {
+    unsigned char byte;
+    BoardTextKind kind;
+    CodePage code_page;
+    char32_t shown;
+  } kCases[] = {
+      // Classic: the description's own entities, a name's byte as it
+      // stands, read as Windows-1252.
+      {0x82, BoardTextKind::kDescription, CodePage::kClassic, 0xE9},
+      {0x82, BoardTextKind::kName, CodePage::kClassic, 0x201A},
+      {0xB3, BoardTextKind::kDescription, CodePage::kClassic, 0xA6},
+      {0xC4, BoardTextKind::kDescription, CodePage::kClassic, '-'},
+      {'&', BoardTextKind::kDescription, CodePage::kClassic, '&'},
+      {'"', BoardTextKind::kName, CodePage::kClassic, '"'},
+      {0xE9, BoardTextKind::kName, CodePage::kClassic, 0xE9},
+      // A code page: every byte its character there.
+      {0x82, BoardTextKind::kName, CodePage::k437, 0xE9},
+      {0xC4, BoardTextKind::kDescription, CodePage::k437, 0x2500},
+      {0x01, BoardTextKind::kDescription, CodePage::k437, 0x263A},
+      {0xD5, BoardTextKind::kDescription, CodePage::k850, 0x0131},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(BoardCharacter(c.byte, c.kind, c.code_page), c.shown)
+        << static_cast<int>(c.byte);
+  }
+  // No byte of any code page is left without its character.
+  for (CodePage page : {CodePage::kClassic, CodePage::k437, CodePage::k850}) {
+    for (int code = 0; code < 256; ++code) {
+      EXPECT_NE(BoardCharacter(static_cast<unsigned char>(code),
+                               BoardTextKind::kDescription, page),
+                0xFFFDu)
+          << code;
+    }
+  }
+}
+
+TEST(FoldedLetter, PlainLettersOfAccentedOnes) {
+  EXPECT_EQ(FoldedLetter(0xE9), 'e');    // é
+  EXPECT_EQ(FoldedLetter(0xC9), 'E');    // É
+  EXPECT_EQ(FoldedLetter(0xFF), 'y');    // ÿ
+  EXPECT_EQ(FoldedLetter(0x0160), 'S');  // Š
+  EXPECT_EQ(FoldedLetter(0xDF), 0);      // ß has none
+  EXPECT_EQ(FoldedLetter(0xE6), 0);      // æ
+  EXPECT_EQ(FoldedLetter('e'), 0);
+  EXPECT_EQ(FoldTableLatin1().size(), 64u);
+}
+
+TEST(Escapes, JavaScriptXmlAndUrls) {
+  std::string js;
+  for (char32_t c : {U'a', U'"', U'\\', U'\n', U'\u00e9', U'\u2500'}) {
+    AppendJsChar(js, c);
+  }
+  EXPECT_EQ(js, "a\\\"\\\\\\u000a\\u00e9\\u2500");
+  std::string xml;
+  for (char32_t c : {U'<', U'&', U'\u0001', U'\u0085', U'\u00e9', U'\n'}) {
+    AppendXmlChar(xml, c);
+  }
+  EXPECT_EQ(xml, "&lt;&amp;\xef\xbf\xbd\xef\xbf\xbd\xc3\xa9\n");
+  EXPECT_EQ(UrlEncoded("a b\"<>|\xc3\xa9%/?&"), "a%20b%22%3C%3E%7C%C3%A9%/?&");
+  EXPECT_EQ(HtmlAttributeValue("/f?a=1&amp;b=&#233;&foo;&#x41;"),
+            "/f?a=1&b=\xc3\xa9&foo;A");
+  EXPECT_EQ(AbsoluteUrl("http://h.example/b/", "x/y.zip"),
+            "http://h.example/b/x/y.zip");
+  EXPECT_EQ(AbsoluteUrl("http://h.example/b/", "/f/y.zip"),
+            "http://h.example/f/y.zip");
+  EXPECT_EQ(AbsoluteUrl("https://h.example/b/", "//o.example/y"),
+            "https://o.example/y");
+  EXPECT_EQ(AbsoluteUrl("http://h.example/", "ftp://o.example/y"),
+            "ftp://o.example/y");
+}
+
+ListedFile File(std::string name, std::uint64_t size, long days,
+                std::string description) {
+  return {std::move(name), size, days, std::move(description)};
+}
+
+// The part of the data between `key": ` and the line's end.
+std::string DataField(const std::string& data, const std::string& key) {
+  const std::size_t at = data.find("\"" + key + "\": ");
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + key.size() + 4;
+  return data.substr(start, data.find(",\n", start) - start);
+}
+
+TEST(SearchData, OneFoldedRecordPerFileAndWhatFoldingReplaced) {
+  const std::vector<ListedFile> first = {
+      File("RENE.ZIP", 412736, DaysFromCivil(1995, 6, 18),
+           "By Ren\x82 `a$b\\c`\n\xc4\xc4 box"),
+      File("X&Y.ZIP", 0, 0, "")};
+  const std::vector<ListedFile> none;
+  const std::vector<ListedFile> third = {File("Z.ZIP", 35, 9, "z")};
+  const std::vector<SearchArea> areas = {
+      {"1.htm", "Caf&eacute; &amp; more", "/f/", true, &first},
+      {"2.htm", "Empty", "/g/", false, &none},
+      {"3.htm", "Third \x82", "/h?a=1&amp;", false, &third}};
+  const std::string classic = SearchData(areas, pagegen::CodePage::kClassic);
+  EXPECT_NE(
+      classic.find(
+          "\"areas\": [\n[\"1.htm\",\"Caf&eacute; &amp; more\",\"/f/\",1],\n"
+          "[\"2.htm\",\"Empty\",\"/g/\",0],\n"
+          "[\"3.htm\",\"Third \\u201a\",\"/h?a=1&amp;\",0]],\n"),
+      std::string::npos)
+      << classic;
+  // "é" of the description is held as "e": the restore list has it, 15
+  // characters from the start ("f"), and nothing else (box lines are "-"
+  // on a classic page).
+  const std::string record1 =
+      "RENE.ZIP\x1f"
+      "By Rene \\`a\\$b\\\\c\\`\n-- box\x1f"
+      "76b8ugw\x1e";
+  const std::string record2 =
+      "X&Y.ZIP\x1f\x1f"
+      "0000\x1e";
+  const std::string record3 =
+      "Z.ZIP\x1f"
+      "z\x1f"
+      "009z\x1e";
+  EXPECT_NE(
+      classic.find("\"files\": `" + record1 + record2 + record3 + "`};\n"),
+      std::string::npos)
+      << classic;
+  EXPECT_EQ(DataField(classic, "restore"), "\"f\\u00e9\"");
+  // Each area starts where its first record does (the empty one where the
+  // next does), counted in characters of the string's value: an escape is
+  // one.
+  const std::size_t units1 = std::string(
+                                 "RENE.ZIP\x1f"
+                                 "By Rene `a$b\\c`\n-- box\x1f"
+                                 "76b8ugw\x1e")
+                                 .size();
+  const std::size_t units2 = record2.size();
+  EXPECT_EQ(DataField(classic, "starts"),
+            "[0," + std::to_string(units1 + units2) + "," +
+                std::to_string(units1 + units2) + "]");
+
+  // In code page 437 the box lines are characters above U+00FF: held as
+  // U+0080, shown from the restore list.
+  const std::string cp437 = SearchData({areas[0]}, pagegen::CodePage::k437);
+  EXPECT_NE(cp437.find("\n\\u0080\\u0080 box\x1f"), std::string::npos) << cp437;
+  // é at 15, the first box line 9 after the one behind it, the second
+  // right behind that.
+  EXPECT_EQ(DataField(cp437, "restore"), "\"f\\u00e99\\u25000\\u2500\"");
+  // The data is ASCII.
+  for (char c : cp437) EXPECT_GE(c, 0) << cp437;
+}
+
+TEST(SearchData, TheSameBytesOnAnyNumberOfThreads) {
+  // Areas of different sizes, some empty or without a listing, with
+  // replaced characters at a run's very start, inside and nowhere, so
+  // that the runs made apart join at every kind of seam.
+  std::vector<std::vector<ListedFile>> listed(40);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    for (std::size_t n = 0; n < (i * 7) % 5; ++n) {
+      const std::string accent = (i + n) % 3 == 0 ? "\x82" : "";
+      listed[i].push_back(File(
+          accent + "F" + std::to_string(n) + ".ZIP", i * 100 + n,
+          static_cast<long>(9000 + i),
+          "Line " + accent + "\n\xc4 more " + std::string(i % 4 * 10, 'x')));
+    }
+  }
+  std::vector<SearchArea> areas;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    areas.push_back({std::to_string(i) + ".htm", "Area", "/f/", false,
+                     i % 9 == 4 ? nullptr : &listed[i]});
+  }
+  for (pagegen::CodePage page :
+       {pagegen::CodePage::kClassic, pagegen::CodePage::k437}) {
+    const std::string alone = SearchData(areas, page, 1);
+    EXPECT_NE(DataField(alone, "restore"), "\"\"");
+    for (int threads : {2, 3, 8, 64}) {
+      EXPECT_EQ(SearchData(areas, page, threads), alone) << threads;
+    }
+  }
+  EXPECT_EQ(SearchData({}, pagegen::CodePage::kClassic, 8),
+            SearchData({}, pagegen::CodePage::kClassic, 1));
+}
+
+TEST(SearchData, NamedByItsContent) {
+  const std::string name = SearchDataName("var boardSearch = {};\n");
+  EXPECT_TRUE(IsSearchDataName(name)) << name;
+  EXPECT_EQ(name.size(), std::string("search-0123456789abcdef.js").size());
+  EXPECT_NE(SearchDataName("var boardSearch = {1};\n"), name);
+  EXPECT_FALSE(IsSearchDataName("search-0123456789ABCDEF.js"));
+  EXPECT_FALSE(IsSearchDataName("search-0123.js"));
+  EXPECT_FALSE(IsSearchDataName("search.htm"));
+}
+
+TEST(SearchPage, LoadsItsDataAndSaysWhatItNeeds) {
+  const PageFrame frame = {{"<meta name=\"x\" content=\"y\">"}, "<body>", {}};
+  const std::string name = "search-0123456789abcdef.js";
+  const std::string page =
+      SearchPage(frame, "", runlog::MakeDateParts(2026, 12, 4), name, true);
+  EXPECT_EQ(SearchDataNamedBy(page), name);
+  EXPECT_NE(page.find("<form id=\"search-form\" action=\"search.htm\" "
+                      "method=\"get\">"),
+            std::string::npos);
+  EXPECT_NE(page.find("<noscript>"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"index.htm\">the index of the areas</a>"),
+            std::string::npos);
+  // The script ends at its own end tag, never before.
+  const std::size_t script = page.find("<script type=\"text/javascript\">");
+  ASSERT_NE(script, std::string::npos);
+  EXPECT_EQ(page.find("</", script), page.find("</script>", script));
+  EXPECT_EQ(std::string(kSearchScript).find("</"), std::string::npos);
+  EXPECT_EQ(SearchDataNamedBy("<p>no script</p>"), "");
+  // Without an index the page sends a visitor to the new files.
+  EXPECT_NE(
+      SearchPage(frame, "", runlog::MakeDateParts(2026, 12, 4), name, false)
+          .find("<a href=\"new.htm\">the new files</a>"),
+      std::string::npos);
+}
+
+TEST(SiteUrlOf, HttpAddressesWithAHostEndingInASlash) {
+  EXPECT_EQ(SiteUrlOf("http://bbs.example.org"), "http://bbs.example.org/");
+  EXPECT_EQ(SiteUrlOf("https://h.example/files/"), "https://h.example/files/");
+  for (const char* wrong :
+       {"ftp://h.example/", "http://", "https:///x", "http://h.example/a b",
+        "http://h.example/?x", "http://h.example/#x", "h.example",
+        "http://h\xc3\xa9.example/", "http://h.example/\"x"}) {
+    EXPECT_FALSE(SiteUrlOf(wrong).has_value()) << wrong;
+  }
+}
+
+TEST(AtomFeed, IdsLinksAndDatesOfTheNewFiles) {
+  const std::string site = "http://bbs.example.org/";
+  EXPECT_EQ(FeedEntryId(site, "3.htm", "C#&B.ZIP", DaysFromCivil(1995, 6, 18)),
+            "http://bbs.example.org/3.htm#C%23&B.ZIP@1995-06-18");
+  NewFile older, newer;
+  older.date = ParseListingDate(" 3-02-94").value_or(ListingDate{});
+  older.name = "Ren\x82.ZIP";
+  older.raw_description = "By Ren\x82 <x> & \x01\nsecond";
+  newer.date = ParseListingDate("06-18-95").value_or(ListingDate{});
+  newer.name = "WEB GRAB.ZIP";
+  const std::vector<FeedEntry> entries = {
+      {"1.htm", "/files/", false, &newer},
+      {"2.htm", "http://ftp.example.net/f/", true, &older}};
+  EXPECT_EQ(FeedDownloadLink(site, entries[0], pagegen::CodePage::kClassic),
+            "http://bbs.example.org/files/web%20grab.zip");
+  EXPECT_EQ(FeedDownloadLink(site, entries[1], pagegen::CodePage::k437),
+            "http://ftp.example.net/f/REN%C3%A9.ZIP");
+  const NewWindow window = {NewSinceMode::kNewest, newer.date.days, 500};
+  const std::string feed =
+      AtomFeed(site, "R&D", window, entries, pagegen::CodePage::k437);
+  EXPECT_TRUE(
+      feed.starts_with("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                       "<feed xmlns=\"http://www.w3.org/2005/Atom\">\n"
+                       "<title type=\"html\">R&amp;amp;D: new "
+                       "files</title>\n"))
+      << feed;
+  // The feed's time is its newest entry's date.
+  EXPECT_NE(feed.find("<id>http://bbs.example.org/new.xml</id>\n<updated>"
+                      "1995-06-18T00:00:00Z</updated>\n"),
+            std::string::npos)
+      << feed;
+  EXPECT_NE(feed.find("<entry>\n<id>http://bbs.example.org/2.htm#Ren%82.ZIP@"
+                      "1994-03-02</id>\n<title type=\"text\">ren\xc3\xa9.zip"
+                      "</title>\n"),
+            std::string::npos)
+      << feed;
+  // Code page 437: 0x01 is the face the board showed, and XML may hold it.
+  EXPECT_NE(feed.find("<content type=\"text\">By Ren\xc3\xa9 &lt;x&gt; &amp; "
+                      "\xe2\x98\xba\nsecond</content>"),
+            std::string::npos)
+      << feed;
+  // Without entries the feed dates from the window's last day.
+  EXPECT_NE(AtomFeed(site, "", window, {}, pagegen::CodePage::kClassic)
+                .find("<updated>1995-06-18T00:00:00Z</updated>"),
+            std::string::npos);
+}
+
+TEST(Sitemap, EveryPageWithItsDay) {
+  EXPECT_EQ(
+      Sitemap("http://h.example/",
+              {{"index.htm", DaysFromCivil(2026, 12, 4)}, {"sub\\a&b.htm", 0}}),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+      "<url><loc>http://h.example/index.htm</loc><lastmod>2026-12-04"
+      "</lastmod></url>\n"
+      "<url><loc>http://h.example/sub/a&amp;b.htm</loc></url>\n"
+      "</urlset>\n");
+}
+
+}  // namespace
+}  // namespace publisher

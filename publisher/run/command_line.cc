@@ -40,31 +40,29 @@ struct Option {
   Apply apply;
 };
 
-std::string SetJobs(Options& o, std::string_view value) {
-  const std::optional<int> jobs = WholeNumber(value, 1, 256);
-  if (!jobs)
-    return "-j wants a whole number from 1 to 256, not " + Quoted(value);
-  o.jobs = *jobs;
-  return {};
-}
+// A whole-number option: its name, what it counts, its range and its field.
+struct WholeOption {
+  std::string_view name;
+  std::string_view counts;  // "" or " of seconds": "a whole number of seconds"
+  int low, high;
+  int Options::*field;
+};
 
-std::string SetNewDays(Options& o, std::string_view value) {
-  const std::optional<int> days = WholeNumber(value, 1, 36500);
-  if (!days) {
-    return "--new-days wants a whole number from 1 to 36500, not " +
-           Quoted(value);
-  }
-  o.new_days = *days;
-  return {};
-}
+constexpr WholeOption kJobs = {"-j", "", 1, 256, &Options::jobs};
+constexpr WholeOption kNewDays = {"--new-days", "", 1, 36500,
+                                  &Options::new_days};
+constexpr WholeOption kWait = {"--wait", " of seconds", 0, 86400,
+                               &Options::wait_seconds};
 
-std::string SetWait(Options& o, std::string_view value) {
-  const std::optional<int> seconds = WholeNumber(value, 0, 86400);
-  if (!seconds) {
-    return "--wait wants a whole number of seconds from 0 to 86400, not " +
-           Quoted(value);
+template <const WholeOption& option>
+std::string SetWhole(Options& o, std::string_view value) {
+  const std::optional<int> number = WholeNumber(value, option.low, option.high);
+  if (!number) {
+    return std::string(option.name) + " wants a whole number" +
+           std::string(option.counts) + " from " + std::to_string(option.low) +
+           " to " + std::to_string(option.high) + ", not " + Quoted(value);
   }
-  o.wait_seconds = *seconds;
+  o.*option.field = *number;
   return {};
 }
 
@@ -151,7 +149,7 @@ const Option kOptions[] = {
      [](Options& o, std::string_view v) {
        return (o.assets.emplace_back(v), std::string());
      }},
-    {"-j", "N", "make N areas at the same time (default 1)", SetJobs},
+    {"-j", "N", "make N areas at the same time (default 1)", SetWhole<kJobs>},
     {"-c", "", "always run corvine first",
      [](Options& o, std::string_view) {
        return (o.corvine = CorvineMode::kAlways, std::string());
@@ -184,7 +182,7 @@ const Option kOptions[] = {
     {"--new-days", "N",
      "new.htm lists files dated in the last N days (1 to 36500,\n"
      "default 30)",
-     SetNewDays},
+     SetWhole<kNewDays>},
     {"--new-since", "D",
      "the day those N days count back from: today (default),\n"
      "newest (the newest listing date of the board) or a date\n"
@@ -208,7 +206,7 @@ const Option kOptions[] = {
     {"--wait", "SECONDS",
      "when another publish runs on OUTDIR, wait for it this long\n"
      "(default 0: do not wait)",
-     SetWait},
+     SetWhole<kWait>},
     {"--check", "CONFIG",
      "write nothing; report what in the board would go wrong",
      [](Options& o, std::string_view v) {
@@ -285,52 +283,42 @@ ParsedOptions ParseOptions(const std::vector<std::string_view>& args) {
 
 namespace {
 
-// What the usage says before and after the table of options.
+// What the usage says before and after the table of options: one sentence
+// per literal, broken into lines where the text on the screen breaks.
+// clang-format off
 constexpr std::string_view kUsageStart =
     "Usage: quilldex-publish [OPTIONS] CONFIG [noforce] [sql]\n"
-    "       quilldex-publish --check CONFIG [-o OUTDIR] [-d L=DIR] [-u CP] "
-    "[--headers auto]\n"
+    "       quilldex-publish --check CONFIG [-o OUTDIR] [-d L=DIR] [-u CP] [--headers auto]\n"
     "\n"
-    "Makes the pages of a board's file areas: runs corvine on the "
-    "configuration\n"
-    "file CONFIG (area files 1.dat, 2.dat, ...), then quilldex on every area "
-    "file\n"
+    "Makes the pages of a board's file areas: runs corvine on the configuration\n"
+    "file CONFIG (area files 1.dat, 2.dat, ...), then quilldex on every area file\n"
     "in number order (pages 1.htm, 2.htm, ...), then the index of the areas\n"
-    "(index.htm), the page of new files (new.htm) and the search over every "
-    "area\n"
-    "(search.htm and its data search-HASH.js).\n\n";
+    "(index.htm), the page of new files (new.htm) and the search over every area\n"
+    "(search.htm and its data search-HASH.js).\n"
+    "\n";
 
 constexpr std::string_view kUsageEnd =
-    "  noforce         make only the pages whose listing changed since "
-    "the\n"
-    "                  area's last page (and any whose live page is "
-    "missing)\n"
+    "  noforce         make only the pages whose listing changed since the\n"
+    "                  area's last page (and any whose live page is missing)\n"
     "  sql             also write each area's SQL statements into\n"
-    "                  OUTDIR/pcboard.sql, whole and in area order, also "
-    "with -j\n"
+    "                  OUTDIR/pcboard.sql, whole and in area order, also with -j\n"
     "\n"
-    "Without -c or -k, corvine runs when OUTDIR holds no 1.dat, when "
-    "CONFIG "
-    "or\n"
-    "its DIR.LST is newer than 1.dat, or when the area files do not "
-    "match\n"
-    "DIR.LST; after corvine every page is made, noforce or not. Exit "
-    "status: 0\n"
-    "when every area is done or skipped by noforce, 1 when corvine or an "
-    "area\n"
-    "failed (the areas are named) or --check found something, 2 for a "
-    "wrong\n"
-    "command line, programs not found or another publish running, 128 + "
-    "N\n"
+    "Without -c or -k, corvine runs when OUTDIR holds no 1.dat, when CONFIG or\n"
+    "its DIR.LST is newer than 1.dat, or when the area files do not match\n"
+    "DIR.LST; after corvine every page is made, noforce or not. "
+    "Exit status: 0\n"
+    "when every area is done or skipped by noforce, 1 when corvine or an area\n"
+    "failed (the areas are named) or --check found something, 2 for a wrong\n"
+    "command line, programs not found or another publish running, 128 + N\n"
     "after signal N.\n"
     "\n"
     "Environment: QUILLDEX_DRIVE_<LETTER> (a DOS drive's folder) and\n"
-    "QUILLDEX_CODEPAGE (437 or 850) count as for the programs; -d and -u "
-    "set\n"
-    "them. Names missing as written are found ignoring the case of A-Z, "
-    "as "
-    "the\n"
-    "programs find them. See quilldex-publish(1).\n";
+    "QUILLDEX_CODEPAGE (437 or 850) count as for the programs; -d and -u set\n"
+    "them. "
+    "Names missing as written are found ignoring the case of A-Z, as the\n"
+    "programs find them. "
+    "See quilldex-publish(1).\n";
+// clang-format on
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include "publisher/feed.h"
 #include "publisher/listing.h"
 #include "publisher/search.h"
-#include "publisher/search_script.h"
+#include "publisher/site/search_js.h"
 #include "publisher/sitetext.h"
 
 namespace publisher {

@@ -14,6 +14,7 @@ packages=(
   mariadb-server-core mariadb-client-core sqlite3 # pcboard.sql loaded for real
   opensp w3c-sgml-lib                             # pages checked against the DTD
   chromium fonts-dejavu-core                      # pages opened in a browser
+  nodejs                                          # the search script under node --test
   python3-feedparser                              # the feed read by a feed parser
   clang-14 libclang-rt-14-dev                     # libFuzzer targets
   valgrind                                        # programs under valgrind

@@ -1,16 +1,3 @@
-// The script of search.htm, written into the page after the lines that
-// define searchFold and searchFoldBeyond (see search.cc). It reads the
-// data's variable boardSearch (see search.h), lists the files whose name
-// or description holds every word typed, as they are typed, and reads the
-// words of search.htm?q=WORDS at start. It holds no "</", which would end
-// the script element of an HTML 4.01 page.
-#pragma once
-
-#include <string_view>
-
-namespace publisher {
-
-inline constexpr std::string_view kSearchScript = R"js(
 (function () {
   var CAP = 200;
   var input = document.getElementById('q');
@@ -287,6 +274,3 @@ inline constexpr std::string_view kSearchScript = R"js(
     }
   });
 })();
-)js";
-
-}  // namespace publisher

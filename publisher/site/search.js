@@ -120,9 +120,21 @@
     return areas[low];
   }
 
-  function escapeHtml(text) {
-    return text.replace(/&/g, '&amp;').replace(/[<]/g, '&lt;')
-        .replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+  // The text that the pages show for the data's HTML (an area's title, a
+  // download prefix): its references decoded as the browser decodes them,
+  // a "<" kept as text. It is parsed as a document of its own that is never
+  // shown, where nothing runs or loads.
+  function htmlText(html) {
+    return new DOMParser().parseFromString(
+        '<body>' + html.replace(/[<]/g, '&lt;'), 'text/html').body.textContent;
+  }
+
+  // An area's title and download prefix as text, read once per area.
+  function areaText(area) {
+    if (!area.text) {
+      area.text = {title: htmlText(area[1]), prefix: htmlText(area[2])};
+    }
+    return area.text;
   }
 
   // As the pages write sizes (HumanSize of the publisher).
@@ -147,6 +159,13 @@
     return new Date(days * 86400000).toISOString().slice(0, 10);
   }
 
+  function linkTo(href, text) {
+    var link = document.createElement('a');
+    link.setAttribute('href', href);
+    link.appendChild(document.createTextNode(text));
+    return link;
+  }
+
   function cell(row, text) {
     var td = document.createElement('td');
     if (text !== undefined) td.appendChild(document.createTextNode(text));
@@ -163,11 +182,8 @@
     }
     var end = line.indexOf(' ', at);
     if (end < 0) end = line.length;
-    var link = document.createElement('a');
-    link.setAttribute('href', line.slice(at, end));
-    link.appendChild(document.createTextNode(line.slice(at, end)));
     pre.appendChild(document.createTextNode(line.slice(0, at)));
-    pre.appendChild(link);
+    pre.appendChild(linkTo(line.slice(at, end), line.slice(at, end)));
     pre.appendChild(document.createTextNode(line.slice(end)));
   }
 
@@ -182,9 +198,8 @@
     var link = area[3] ? name.replace(/[a-z]+/g, function (s) {
       return s.toUpperCase();
     }) : lower;
-    var row = document.createElement('tr');
-    cell(row).innerHTML = '<a href="' + area[2] + escapeHtml(link) + '">' +
-        escapeHtml(lower) + '<\/a>';
+    var text = areaText(area), row = document.createElement('tr');
+    cell(row).appendChild(linkTo(text.prefix + link, lower));
     cell(row, humanSize(size)).setAttribute('title', size + ' bytes');
     cell(row, days > 0 ? isoDate(days) : '');
     var pre = document.createElement('pre');
@@ -194,8 +209,7 @@
       appendLine(pre, lines[i]);
     }
     cell(row).appendChild(pre);
-    cell(row).innerHTML = '<a href="' + escapeHtml(area[0]) + '">' + area[1] +
-        '<\/a>';
+    cell(row).appendChild(linkTo(area[0], text.title));
     return row;
   }
 

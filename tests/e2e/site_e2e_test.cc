@@ -18,6 +18,7 @@
 #include "tests/support/dom_scan.h"
 #include "tests/support/example_board.h"
 #include "tests/support/files.h"
+#include "tests/support/lines.h"
 #include "tests/support/page_check.h"
 #include "tests/support/program_run.h"
 #include "tests/support/publish_state.h"
@@ -309,6 +310,61 @@ TEST(SiteSearch, ShortWordsOnABigBoardAreCapped) {
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0][0].text, "harbterm.zip");
   EXPECT_EQ(rows[0][4].text, "Area 1");
+}
+
+TEST(SiteSearch, HostileTextOfTheDataRunsNoScriptAndShowsAsText) {
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  // A download prefix, a file name and a description that would each run
+  // a script if the search wrote them as HTML, and an area title whose
+  // references the pages decode.
+  const std::string prefix = "http://x/\"><img src=x onerror=body.id=5><a x=\"";
+  std::string config = testsupport::ReadFile(dir.File("board.cfg"));
+  config.replace(config.find("http://bbs.example.org/files/"),
+                 std::string("http://bbs.example.org/files/").size(), prefix);
+  testsupport::WriteFile(dir.File("board.cfg"), config);
+  std::string dir_list = testsupport::ReadFile(dir.File("DIR.LST"));
+  // The same length, in the record's fixed columns.
+  const std::string title = "Communications and Internet     ";
+  dir_list.replace(dir_list.find(title), title.size(),
+                   "&lt;b&gt;Comms &amp; caf&eacute;");
+  testsupport::WriteFile(dir.File("DIR.LST"), dir_list);
+  const std::string description =
+      "<script>document.body.id=6</script><img src=y "
+      "onerror=\"document.body.id=7\"> & more";
+  testsupport::WriteFile(
+      dir.File("dirs/DIR1"),
+      testsupport::ReadFile(dir.File("dirs/DIR1")) +
+          testsupport::Entry("<B>\"X&.ZIP", "1", "01-02-95", description) +
+          "\r\n");
+  ASSERT_EQ(Publish({"-c", "board.cfg"}, dir.path()).exit_code, 0);
+
+  for (const char* words : {"onerror", "x&"}) {
+    SCOPED_TRACE(words);
+    const std::string dom = testsupport::DomAfterLoad(
+        testsupport::FileUrl(dir.File("search.htm"), words), dir.path());
+    const std::vector<Row> rows = DataRows(dom, "archives");
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].size(), 5u);
+    EXPECT_EQ(rows[0][0].text, "<b>\"x&.zip");
+    EXPECT_EQ(rows[0][0].href, prefix + "<B>\"X&.ZIP");
+    EXPECT_EQ(rows[0][3].text, description);
+    EXPECT_EQ(rows[0][4].text, "<b>Comms & caf\xc3\xa9");
+    EXPECT_EQ(rows[0][4].href, "1.htm");
+    // No element came of the data, and no handler ran.
+    for (const testsupport::DomNode& node : testsupport::ScanDom(dom)) {
+      if (node.kind != testsupport::DomNode::kStart) continue;
+      EXPECT_NE(node.name, "img");
+      EXPECT_EQ(node.name == "body" ? node.Attribute("id") : nullptr, nullptr);
+    }
+  }
+  // Every other row still links as its area page does.
+  const std::vector<Row> rows = DataRows(
+      testsupport::DomAfterLoad(
+          testsupport::FileUrl(dir.File("search.htm"), "qwkquill"), dir.path()),
+      "archives");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].href, prefix + "QWKQUILL.ZIP");
 }
 
 // Runs a publisher that is sent SIGTERM once it has said its first line.

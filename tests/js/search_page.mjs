@@ -2,6 +2,7 @@
 // the script's own text, evaluated in a context of its own, on a page of
 // plain objects that has the few DOM calls it makes, and the search data
 // made from a list of areas and files as the publisher writes it.
+import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
 
@@ -54,13 +55,18 @@ class FakeElement {
     }
     return found;
   }
-  // The one shape of markup the script writes as HTML: a link and its text.
+  // The script builds its results of elements and text alone.
   set innerHTML(html) {
-    const link = /^<a href="([^"]*)">(.*)<\/a>$/.exec(html);
-    if (!link) throw new Error('unexpected markup: ' + html);
-    const a = this.appendChild(new FakeElement('a'));
-    a.setAttribute('href', decodeReferences(link[1]));
-    a.appendChild(new FakeText(decodeReferences(link[2])));
+    throw new Error('data inserted as HTML: ' + html);
+  }
+}
+
+// A parser of HTML into a document that is never shown, for its text: the
+// tags dropped, a few references decoded.
+class FakeDomParser {
+  parseFromString(html, type) {
+    assert.equal(type, 'text/html');
+    return { body: { textContent: decodeReferences(html.replace(/<[^>]*>/g, '')) } };
   }
 }
 
@@ -133,7 +139,8 @@ export function openPage(data, search = '') {
     createTextNode: (text) => new FakeText(text),
   };
   const context = {
-    document, searchFold: kFoldLatin1, searchFoldBeyond: kFoldBeyond,
+    document, DOMParser: FakeDomParser,
+    searchFold: kFoldLatin1, searchFoldBeyond: kFoldBeyond,
     boardSearch: data, location: { search },
     history: { replaceState: (state, title, url) => addresses.push(url) },
   };

@@ -182,6 +182,24 @@ describe('result rows', () => {
     assert.deepEqual(page.rows().map((row) => [row[1].title, row[1].text]),
                      kSizes.map(([size, text]) => [`${size} bytes`, text]));
   });
+
+  it('show the text of the data as text, the title and prefix decoded', () => {
+    const prefix = 'http://x/&quot;"><img src=x onerror=body.id=5><a x="';
+    const description = '<script>body.id=6</script><b onclick="x()">&amp;</b>';
+    const page = openPage(boardData([
+      { page: 'a"b.htm', title: '&lt;i&gt;Caf&#233; &amp; <b>', prefix,
+        upper: false,
+        files: [{ name: '<B>"X&.ZIP', size: 1, description }] },
+    ]));
+    page.type('x&');
+    const [row] = page.rows();
+    assert.equal(row[0].text, '<b>"x&.zip');
+    assert.equal(row[0].href,
+                 'http://x/""><img src=x onerror=body.id=5><a x="<b>"x&.zip');
+    assert.equal(row[3].text, description);
+    assert.equal(row[4].text, '<i>Café & <b>');
+    assert.equal(row[4].href, 'a"b.htm');
+  });
 });
 
 describe('the address', () => {

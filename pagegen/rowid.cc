@@ -13,7 +13,7 @@ bool KeptAsItIs(unsigned char byte) {
 }  // namespace
 
 std::string RowId(std::string_view name) {
-  constexpr char kHexDigits[] = "0123456789abcdef";
+  constexpr char kHexDigits[] = "0123456789ABCDEF";
   std::string id = "f-";
   id.reserve(id.size() + 3 * name.size());
   for (const char c : name) {
@@ -23,7 +23,7 @@ std::string RowId(std::string_view name) {
     } else if (KeptAsItIs(byte)) {
       id += c;
     } else {
-      id += 'x';
+      id += ':';
       id += kHexDigits[byte >> 4];
       id += kHexDigits[byte & 15];
     }
@@ -33,7 +33,7 @@ std::string RowId(std::string_view name) {
 
 std::string OccurrenceId(std::string_view row_id, std::uint64_t occurrence) {
   std::string id(row_id);
-  if (occurrence > 1) id += "-n" + std::to_string(occurrence);
+  if (occurrence > 1) id += ":N" + std::to_string(occurrence);
   return id;
 }
 

@@ -1,5 +1,6 @@
 // Row ids: the anchor made from a file name, valid in HTML 4.01 and unique
-// on its page, names that differ in letter case alone counting as one.
+// on its page as HTML 4.01 compares ids, ignoring letter case; names that
+// differ in letter case alone count as one.
 #include "pagegen/rowid.h"
 
 #include <set>
@@ -27,6 +28,14 @@ bool IsHtmlId(std::string_view id) {
   return true;
 }
 
+// An id as HTML 4.01 compares it: in upper case.
+std::string Folded(std::string id) {
+  for (char& c : id) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return id;
+}
+
 TEST(RowId, KeepsIdCharactersUpperCasesLettersAndEscapesTheRest) {
   const struct {
     std::string_view name;
@@ -37,14 +46,12 @@ TEST(RowId, KeepsIdCharactersUpperCasesLettersAndEscapesTheRest) {
       {"NewTool.Zip", "f-NEWTOOL.ZIP"},
       {"1DIR.ZIP", "f-1DIR.ZIP"},
       {"MY_FILE-2.ARC", "f-MY_FILE-2.ARC"},
-      {"R&D.ZIP", "f-Rx26D.ZIP"},
-      {"A\"B<C>", "f-Ax22Bx3cCx3e"},
-      {"50%OFF!.TXT", "f-50x25OFFx21.TXT"},
-      {"C:X", "f-Cx3aX"},
-      {"\tTAB", "f-x09TAB"},
-      {"\x82T\xE9",
-       "f-x82Tx"
-       "e9"},
+      {"R&D.ZIP", "f-R:26D.ZIP"},
+      {"A\"B<C>", "f-A:22B:3CC:3E"},
+      {"50%OFF!.TXT", "f-50:25OFF:21.TXT"},
+      {"C:X", "f-C:3AX"},
+      {"\tTAB", "f-:09TAB"},
+      {"\x82T\xE9", "f-:82T:E9"},
       {"x", "f-X"},
       {"", "f-"},
   };
@@ -62,32 +69,35 @@ TEST(RowId, EveryByteGivesAValidIdAndOnlyLetterCaseMeetsAnother) {
     const std::string name = "A" + std::string(1, static_cast<char>(byte));
     const std::string id = RowId(name);
     EXPECT_TRUE(IsHtmlId(id)) << id;
-    EXPECT_TRUE(ids.insert(id).second) << "two bytes give " << id;
+    EXPECT_TRUE(ids.insert(Folded(id)).second) << "two bytes give " << id;
   }
   // An escape never reads as the name that holds its text.
-  EXPECT_NE(RowId("&"), RowId("X26"));
-  EXPECT_NE(RowId("&"), RowId("x26"));
+  EXPECT_NE(Folded(RowId("&")), Folded(RowId(":26")));
+  EXPECT_NE(Folded(RowId("&")), Folded(RowId("x26")));
 }
 
 TEST(PageRowIds, SameNameAgainGetsItsOccurrenceAndNeverMeetsAnotherName) {
   PageRowIds ids;
   const std::vector<std::string_view> names = {
-      "A.ZIP",      "a.zip",    "A.ZIP-N2", "A.ZIP",
-      "A.ZIPx2dn2", "A.ZIP-n2", "&",        "x26"};
+      "A.ZIP",      "a.zip",    "A.ZIP:N2", "A.ZIP",
+      "A.ZIP:3AN2", "a.zip:n2", "&",        ":26"};
   const std::vector<std::string> expected = {
-      "f-A.ZIP",      "f-A.ZIP-n2",    "f-A.ZIP-N2", "f-A.ZIP-n3",
-      "f-A.ZIPX2DN2", "f-A.ZIP-N2-n2", "f-x26",      "f-X26"};
+      "f-A.ZIP",        "f-A.ZIP:N2",      "f-A.ZIP:3AN2", "f-A.ZIP:N3",
+      "f-A.ZIP:3A3AN2", "f-A.ZIP:3AN2:N2", "f-:26",        "f-:3A26"};
   std::vector<std::string> given;
-  for (const std::string_view name : names) given.push_back(ids.Next(name));
+  std::set<std::string> folded;
+  for (const std::string_view name : names) {
+    given.push_back(ids.Next(name));
+    EXPECT_TRUE(IsHtmlId(given.back())) << given.back();
+    EXPECT_TRUE(folded.insert(Folded(given.back())).second) << given.back();
+  }
   EXPECT_EQ(given, expected);
-  EXPECT_EQ(std::set<std::string>(given.begin(), given.end()).size(),
-            given.size());
 
   // A new page gives the first id again.
   ids.Clear();
   EXPECT_EQ(ids.Next("a.zip"), "f-A.ZIP");
   EXPECT_EQ(OccurrenceId("f-A.ZIP", 1), "f-A.ZIP");
-  EXPECT_EQ(OccurrenceId("f-A.ZIP", 12), "f-A.ZIP-n12");
+  EXPECT_EQ(OccurrenceId("f-A.ZIP", 12), "f-A.ZIP:N12");
 }
 
 }  // namespace

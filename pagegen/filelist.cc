@@ -20,16 +20,6 @@ std::int64_t WriteFileListRows(textfile::TextFile& file_list,
                                   [](std::int64_t) { return false; });
 }
 
-std::uint64_t CountEntryLines(textfile::TextFile& file_list,
-                              int header_line_count) {
-  SkipHeaderLines(file_list, header_line_count);
-  std::uint64_t entries = 0;
-  while (!file_list.AtEnd()) {
-    if (!IsContinuationLine(file_list.ReadLineView())) ++entries;
-  }
-  return entries;
-}
-
 void FinishRows(std::int64_t line_counter, TableRows& rows, SqlExport* sql) {
   if (line_counter < 1) return;
   if (sql != nullptr) sql->WritePending();

@@ -41,11 +41,6 @@ std::int64_t WriteFileListRowsTurning(textfile::TextFile& file_list,
                                       int header_line_count, TableRows& rows,
                                       SqlExport* sql, TurnPage&& turn_page);
 
-/// Skips the header lines, then counts the entry lines up to the end of the
-/// list, as WriteFileListRows classifies them. Leaves the list open.
-std::uint64_t CountEntryLines(textfile::TextFile& file_list,
-                              int header_line_count);
-
 /// Behind the closed file list: the last entry's statement, then the end of
 /// the last row, when there was any line.
 void FinishRows(std::int64_t line_counter, TableRows& rows, SqlExport* sql);

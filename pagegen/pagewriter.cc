@@ -14,14 +14,20 @@ namespace pagegen {
 
 namespace {
 
-// The entries of the file list, counted in a pass of their own over a
-// second reading of it: the first page already names the last.
+// The entry lines of the file list behind its header lines, classified as
+// the pass over it does, counted in a pass of their own over a second
+// reading of it: the first page already names the last. (Kept out of
+// filelist.cc, where a second reader of the list would keep the compiler
+// from inlining the line scan into the pass of every page.)
 std::uint64_t CountEntries(const areadesc::AreaDesc& area,
                            const runlog::Run& run) {
   textfile::TextFile file_list = textfile::TextFile::OpenForReading(
       area.file_list_path, kDialect, run.drives, "the file list");
-  const std::uint64_t entries =
-      CountEntryLines(file_list, area.header_line_count);
+  SkipHeaderLines(file_list, area.header_line_count);
+  std::uint64_t entries = 0;
+  while (!file_list.AtEnd()) {
+    if (!IsContinuationLine(file_list.ReadLineView())) ++entries;
+  }
   file_list.Close();
   return entries;
 }

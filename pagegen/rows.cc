@@ -217,7 +217,9 @@ void TableRows::WriteLine(std::string_view text) {
 
 std::string_view TableRows::Entry(const LineFields& fields,
                                   std::int64_t line_counter) {
-  if (row_ids_ != nullptr) return EntryWithId(fields, line_counter);
+  if (row_ids_ != nullptr) [[unlikely]] {
+    return EntryWithId(fields, line_counter);
+  }
   return EntryFrom(fields, line_counter, {}, kPutRowStart);
 }
 
@@ -233,15 +235,17 @@ std::string_view TableRows::EntryWithId(const LineFields& fields,
 }
 
 template <typename Head>
-std::string_view TableRows::EntryFrom(const LineFields& fields,
-                                      std::int64_t line_counter,
-                                      std::string_view id, Head head) {
+[[gnu::always_inline]] inline std::string_view TableRows::EntryFrom(
+    const LineFields& fields, std::int64_t line_counter, std::string_view id,
+    Head head) {
   // The whole row in one piece of the page's buffer: the end of the row
   // before, the cells and the first line of the block.
-  char* const start = page_.Reserve(
-      sizeof kRowClose + sizeof kIdStart + id.size() + sizeof kIdEnd +
-      RowStartRoom(DownloadPrefix(), fields) + sizeof kLineEnd +
-      kBlockStart.size() + DescriptionRoom(fields.description.size()));
+  const std::size_t id_room =
+      id.empty() ? 0 : sizeof kIdStart + id.size() + sizeof kIdEnd;
+  char* const start = page_.Reserve(sizeof kRowClose + id_room +
+                                    RowStartRoom(DownloadPrefix(), fields) +
+                                    sizeof kLineEnd + kBlockStart.size() +
+                                    DescriptionRoom(fields.description.size()));
   char* out = start;
   if (line_counter > 1) out = Put(out, kRowClose);
   // Behind the date: the last cell's start ends the line, the block with

@@ -130,21 +130,26 @@ std::string ManPageText(std::string_view source) {
     }
     text += std::string(line) + "\n";
   }
+  const struct {
+    std::string_view escape, shown;
+  } kEscapes[] = {{"\\-", "-"}, {"\\e", "\\"}, {"\\(dq", "\""}, {"\\&", ""},
+                  {"\\fB", ""}, {"\\fI", ""},  {"\\fP", ""},    {"\\fR", ""}};
   std::string plain;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      plain += text[i];
-    } else if (text[i + 1] == '-' || text[i + 1] == 'e') {
-      plain += text[i + 1] == '-' ? '-' : '\\';
-      ++i;
-    } else if (text[i + 1] == 'f' || text[i + 1] == '&') {
-      i += text[i + 1] == 'f' ? 2 : 1;  // a font change, a zero-width mark
-    } else if (text.compare(i, 4, "\\(dq") == 0) {
-      plain += '"';
-      i += 3;
-    } else {
-      plain += text[i];
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t taken = 0;
+    for (const auto& e : kEscapes) {
+      if (text.compare(i, e.escape.size(), e.escape) == 0) {
+        plain += e.shown;
+        taken = e.escape.size();
+        break;
+      }
     }
+    if (taken == 0) {
+      plain += text[i];
+      taken = 1;
+    }
+    i += taken;
   }
   return plain;
 }
@@ -173,18 +178,20 @@ std::vector<std::string> HelpNames(std::string_view help) {
     size_t end = i;
     while (end < help.size() && IsNameChar(help[end])) ++end;
     const std::string_view word = help.substr(i, end - i);
-    if (word.size() >= 2 && word[0] == '-' &&
-        std::isalpha(static_cast<unsigned char>(word.back())) != 0) {
-      add(std::string(word));
-    } else if (word.starts_with("QUILLDEX_")) {
+    const bool option =
+        word.size() >= 2 && word[0] == '-' &&
+        std::isalpha(static_cast<unsigned char>(word.back())) != 0;
+    const bool entry_word =
+        i >= 2 && help.substr(i - 2, 2) == "  " &&
+        (i == 2 || help[i - 3] == '\n') && !word.empty() &&
+        std::islower(static_cast<unsigned char>(word[0])) != 0 &&
+        help.substr(end).starts_with("  ");
+    if (word.starts_with("QUILLDEX_")) {
       const size_t last = word.rfind('_');
       const bool family =
           word.size() - last == 2 || help.substr(end).starts_with("<LETTER>");
       add(std::string(family ? word.substr(0, last + 1) : word));
-    } else if (i >= 2 && help.substr(i - 2, 2) == "  " &&
-               (i == 2 || help[i - 3] == '\n') && !word.empty() &&
-               std::islower(static_cast<unsigned char>(word[0])) != 0 &&
-               help.substr(end).starts_with("  ")) {
+    } else if (option || entry_word) {
       add(std::string(word));
     }
     i = end;

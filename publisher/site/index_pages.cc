@@ -6,6 +6,7 @@
 #include "pagegen/names.h"
 #include "pagegen/pageframe.h"
 #include "pagegen/title.h"
+#include "publisher/site/table_columns.h"
 #include "publisher/site/text_forms.h"
 
 namespace publisher {
@@ -36,44 +37,83 @@ std::vector<std::string> FeedHeadLines(const SiteLinks& links) {
       "title=\"New files\" href=\"new.xml\">"};
 }
 
-std::string SizeCell(std::uint64_t bytes) {
-  return "<td title=\"" + std::to_string(bytes) + " bytes\">" +
-         HumanSize(bytes) + "</td>";
-}
-
 std::string DateText(long days) { return days > 0 ? IsoDate(days) : ""; }
 
-std::string IndexRowLine(const IndexRow& row) {
-  std::string text = "<tr><td>" + row.number + "</td><td>";
-  if (row.page.empty()) {
-    text += row.title;
-  } else {
-    text += "<a href=\"";
-    pagegen::AppendEscapedHtml(text, row.page);
-    text += "\">" + row.title + "</a>";
-  }
-  // An area whose listing was not read shows no counts of it.
-  if (!row.summed)
-    return text + "</td><td></td><td></td><td></td><td>" + row.made +
-           "</td></tr>";
-  return text + "</td><td>" + std::to_string(row.files) + "</td>" +
-         SizeCell(row.total_size) + "<td>" + DateText(row.newest) +
-         "</td><td>" + row.made + "</td></tr>";
+// The index's cells. An area whose listing was not read shows no counts of
+// it.
+Cell AreaNumberCell(const IndexRow& row) { return {row.number, ""}; }
+
+Cell AreaTitleCell(const IndexRow& row) {
+  if (row.page.empty()) return {row.title, ""};
+  std::string text = "<a href=\"";
+  pagegen::AppendEscapedHtml(text, row.page);
+  return {text + "\">" + row.title + "</a>", ""};
 }
 
-// The board's totals, in the columns of the areas' rows.
+Cell FilesCell(const IndexRow& row) {
+  return {row.summed ? std::to_string(row.files) : "", ""};
+}
+
+Cell SizeCell(const IndexRow& row) {
+  if (!row.summed) return {};
+  return {HumanSize(row.total_size), std::to_string(row.total_size) + " bytes"};
+}
+
+Cell NewestCell(const IndexRow& row) {
+  return {row.summed ? DateText(row.newest) : "", ""};
+}
+
+Cell MadeCell(const IndexRow& row) { return {row.made, ""}; }
+
+// The index's columns, left to right.
+constexpr Column<IndexRow> kIndexColumns[] = {
+    {"Area", "area", Align::kRight, "number", AreaNumberCell},
+    {"Title", "title", Align::kLeft, "title", AreaTitleCell},
+    {"Files", "files", Align::kRight, "files", FilesCell},
+    {"Size", "size", Align::kRight, "total size", SizeCell},
+    {"Newest", "newest", Align::kLeft, "newest file", NewestCell},
+    {"Page made", "made", Align::kLeft, "page date", MadeCell},
+};
+
+// The new-files page's cells: the area page's own for name, size and date.
+Cell NameCell(const NewRow& row) { return {row.file->name_html, ""}; }
+Cell FileSizeCell(const NewRow& row) { return {row.file->size_html, ""}; }
+Cell FileDateCell(const NewRow& row) { return {row.file->date_html, ""}; }
+
+Cell DescriptionCell(const NewRow& row) {
+  return {"<pre>" + row.file->description + "</pre>", ""};
+}
+
+Cell AreaCell(const NewRow& row) {
+  std::string text = "<a href=\"";
+  pagegen::AppendEscapedHtml(text, row.area_page);
+  return {text + "\">" + row.area_title + "</a>", ""};
+}
+
+// The new-files page's columns, left to right.
+constexpr Column<NewRow> kNewFileColumns[] = {
+    {"Name", "name", Align::kLeft, "name", NameCell},
+    {"Size", "size", Align::kRight, "size", FileSizeCell},
+    {"Date", "date", Align::kLeft, "date", FileDateCell},
+    {"Description", "description", Align::kLeft, "description",
+     DescriptionCell},
+    {"Area", "area", Align::kLeft, "area", AreaCell},
+};
+
+// The board's totals, in the columns of the areas' rows: a row of no area
+// and no page.
 std::string TotalsLine(const std::vector<IndexRow>& rows) {
-  std::uint64_t files = 0, bytes = 0;
-  long newest = 0;
+  IndexRow totals{.number = "",
+                  .title = "All " + std::to_string(rows.size()) +
+                           (rows.size() == 1 ? " area" : " areas"),
+                  .page = "",
+                  .made = ""};
   for (const IndexRow& row : rows) {
-    files += row.files;
-    bytes += row.total_size;
-    newest = std::max(newest, row.newest);
+    totals.files += row.files;
+    totals.total_size += row.total_size;
+    totals.newest = std::max(totals.newest, row.newest);
   }
-  return "<tr><td></td><td>All " + std::to_string(rows.size()) +
-         (rows.size() == 1 ? " area" : " areas") + "</td><td>" +
-         std::to_string(files) + "</td>" + SizeCell(bytes) + "<td>" +
-         DateText(newest) + "</td><td></td></tr>";
+  return TableRow<IndexRow>(kIndexColumns, totals);
 }
 
 std::string Files(std::size_t count) {
@@ -147,12 +187,11 @@ std::string IndexPage(const PageFrame& frame, std::string_view board_title,
   if (links.search) WriteSearchBox(page);
   Line(page,
        "<table id=\"area-index\" border=\"1\" cellpadding=\"5\" "
-       "summary=\"File areas with number, title, files, total size, newest "
-       "file and page date, the board's totals last\">");
+       "summary=\"" +
+           SummaryOf<IndexRow>("File areas", kIndexColumns) +
+           ", the board's totals last\">");
   Line(page, "<thead>");
-  Line(page,
-       "<tr><th>Area</th><th>Title</th><th>Files</th><th>Size</th>"
-       "<th>Newest</th><th>Page made</th></tr>");
+  Line(page, HeadingRow<IndexRow>(kIndexColumns));
   Line(page, "</thead>");
   // A table body needs a row: with no area the totals row is the body.
   if (!rows.empty()) {
@@ -161,7 +200,9 @@ std::string IndexPage(const PageFrame& frame, std::string_view board_title,
     Line(page, "</tfoot>");
   }
   Line(page, "<tbody>");
-  for (const IndexRow& row : rows) Line(page, IndexRowLine(row));
+  for (const IndexRow& row : rows) {
+    Line(page, TableRow<IndexRow>(kIndexColumns, row));
+  }
   if (rows.empty()) Line(page, TotalsLine(rows));
   Line(page, "</tbody>");
   Line(page, "</table>");
@@ -182,18 +223,11 @@ std::string NewFilesPage(const PageFrame& frame, std::string_view board_title,
   Line(page, "<p class=\"center\">" + subtitle + "</p>");
   if (links.search) WriteSearchBox(page);
   Line(page, "<div id=\"archives\">");
-  Line(page,
-       "<table border=\"1\" cellpadding=\"5\" summary=\"New files with name, "
-       "size, date, description and area\">");
-  Line(page,
-       "<tr><th>Name</th><th>Size</th><th>Date</th><th>Description</th>"
-       "<th>Area</th></tr>");
+  Line(page, "<table border=\"1\" cellpadding=\"5\" summary=\"" +
+                 SummaryOf<NewRow>("New files", kNewFileColumns) + "\">");
+  Line(page, HeadingRow<NewRow>(kNewFileColumns));
   for (const NewRow& row : rows) {
-    std::string text = "<tr>" + row.file->cells;
-    text += "<pre>" + row.file->description + "</pre></td><td><a href=\"";
-    pagegen::AppendEscapedHtml(text, row.area_page);
-    text += "\">" + row.area_title + "</a></td></tr>";
-    Line(page, text);
+    Line(page, TableRow<NewRow>(kNewFileColumns, row));
   }
   Line(page, "</table>");
   Line(page, "</div>");

@@ -6,6 +6,7 @@
 #include "pagegen/names.h"
 #include "pagegen/pageframe.h"
 #include "pagegen/title.h"
+#include "publisher/site/sort_script.h"
 #include "publisher/site/table_columns.h"
 #include "publisher/site/text_forms.h"
 
@@ -24,9 +25,11 @@ void Line(std::string& page, std::string_view text) {
 void WriteSearchBox(std::string& page) {
   Line(page, "<form action=\"search.htm\" method=\"get\">");
   Line(page,
-       "<p class=\"center\"><input type=\"text\" name=\"q\" size=\"30\" "
-       "title=\"Words of a file's name or description\"> <input "
-       "type=\"submit\" value=\"Search every area\"></p>");
+       "<p class=\"center\"><label for=\"q\" class=\"visually-hidden\">"
+       "Words of a file's name or description</label><input type=\"text\" "
+       "id=\"q\" name=\"q\" size=\"30\" title=\"Words of a file's name or "
+       "description\"> <input type=\"submit\" value=\"Search every "
+       "area\"></p>");
   Line(page, "</form>");
 }
 
@@ -120,7 +123,67 @@ std::string Files(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " file" : " files");
 }
 
+// True when a template head line is a viewport meta line: it names a
+// viewport (letter case ignored).
+bool IsViewportLine(std::string_view line) {
+  std::string lower(line);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower.find("<meta") != std::string::npos &&
+         lower.find("viewport") != std::string::npos;
+}
+
+// The lines of a text written here as a raw string, its first line end
+// left out.
+std::vector<std::string> TextLines(std::string_view text) {
+  if (text.starts_with("\n")) text.remove_prefix(1);
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+void AppendScript(std::string& page, std::string_view script) {
+  Line(page, "<script type=\"text/javascript\">");
+  for (const std::string& line : TextLines(script)) Line(page, line);
+  Line(page, "</script>");
+}
+
 }  // namespace
+
+std::vector<std::string> BoardPageStyle() {
+  // Below about 600 px a row is a block of its cells, each named by its
+  // heading, and the headings a line of sort buttons: no table is wider
+  // than the screen.
+  static constexpr std::string_view kRules = R"css(
+<style type="text/css">
+.visually-hidden { position: absolute; width: 1px; height: 1px; margin: -1px; padding: 0; border: 0; overflow: hidden; clip: rect(0 0 0 0); white-space: nowrap; }
+td.right { text-align: right; }
+th button { margin: 0; padding: 0; border: 0; background: transparent; color: inherit; font: inherit; letter-spacing: inherit; text-align: inherit; cursor: pointer; }
+th[aria-sort="ascending"] button:after { content: " \25B2"; }
+th[aria-sort="descending"] button:after { content: " \25BC"; }
+@media (max-width: 600px) {
+#area-index, #area-index thead, #area-index tbody, #area-index tfoot, #area-index tr, #area-index td, #archives table, #archives tbody, #archives tr, #archives td { display: block; width: auto; }
+#area-index th, #archives th { display: inline-block; width: auto; }
+#area-index tr, #archives tr { padding: 0.3em 0; }
+#area-index td, #archives td { border: 0; white-space: normal; }
+#area-index tr td.right, #archives tr td.right { text-align: left; }
+#area-index td:empty, #archives td:empty { display: none; }
+#archives pre { white-space: pre-wrap; word-wrap: break-word; }
+form input { max-width: 100%; box-sizing: border-box; }
+)css";
+  std::vector<std::string> style = TextLines(kRules);
+  AppendFoldedLabelRules<IndexRow>(style, "#area-index", kIndexColumns);
+  AppendFoldedLabelRules<NewRow>(style, "#archives", kNewFileColumns);
+  style.emplace_back("}");
+  style.emplace_back("</style>");
+  return style;
+}
 
 std::string BoardTitle(std::string_view board_title) {
   // Written as area titles are: an entity typed by hand is kept.
@@ -136,6 +199,11 @@ void AppendBoardPageHead(std::string& page, const PageFrame& frame,
   Line(page, "<html lang=\"en\">");
   Line(page, "<head>");
   for (const std::string& line : frame.head_lines) Line(page, line);
+  if (std::none_of(frame.head_lines.begin(), frame.head_lines.end(),
+                   IsViewportLine)) {
+    Line(page, kViewportMeta);
+  }
+  for (const std::string& line : BoardPageStyle()) Line(page, line);
   Line(page, kGeneratorMeta);
   Line(page, pagegen::DateModifiedLine(date));
   for (const std::string& line : head_lines) Line(page, line);
@@ -206,6 +274,7 @@ std::string IndexPage(const PageFrame& frame, std::string_view board_title,
   if (rows.empty()) Line(page, TotalsLine(rows));
   Line(page, "</tbody>");
   Line(page, "</table>");
+  AppendScript(page, kSortScript);
   AppendBoardPageFoot(page, frame);
   return page;
 }
@@ -231,6 +300,7 @@ std::string NewFilesPage(const PageFrame& frame, std::string_view board_title,
   }
   Line(page, "</table>");
   Line(page, "</div>");
+  AppendScript(page, kSortScript);
   AppendBoardPageFoot(page, frame);
   return page;
 }

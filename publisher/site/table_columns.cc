@@ -14,6 +14,8 @@ std::string CellHtml(std::string_view tag, std::string_view class_name,
                      Align align, const Cell& cell) {
   std::string text = "<";
   text += tag;
+  // A heading names its column for a screen reader.
+  if (tag == "th") text += " scope=\"col\"";
   text += ClassAttribute(class_name, align);
   if (!cell.title.empty()) text += " title=\"" + cell.title + "\"";
   text += ">" + cell.html + "</";

@@ -34,7 +34,8 @@ struct Column {
 /// ` class="NAME"`, or ` class="NAME right"` for a right-aligned column.
 std::string ClassAttribute(std::string_view class_name, Align align);
 
-/// One th or td: `<td class="size right" title="...">HTML</td>`.
+/// One th or td: `<td class="size right" title="...">HTML</td>`; a th
+/// also has scope="col".
 std::string CellHtml(std::string_view tag, std::string_view class_name,
                      Align align, const Cell& cell);
 
@@ -61,6 +62,21 @@ std::string TableRow(std::span<const Column<Row>> columns, const Row& row) {
     line += CellHtml("td", column.class_name, column.align, column.cell(row));
   }
   return line + "</tr>";
+}
+
+/// The rules of the publisher's style that label each cell of a table
+/// folded into a block per row with its column's heading:
+/// `#area-index td.files:before { content: "Files: "; }`. Headings are
+/// plain words: no quote or backslash to escape.
+template <typename Row>
+void AppendFoldedLabelRules(std::vector<std::string>& rules,
+                            std::string_view table,
+                            std::span<const Column<Row>> columns) {
+  for (const Column<Row>& column : columns) {
+    rules.push_back(std::string(table) + " td." +
+                    std::string(column.class_name) + ":before { content: \"" +
+                    std::string(column.heading) + ": \"; }");
+  }
 }
 
 /// The table's summary: "WHAT with" the columns' summaries.

@@ -7,6 +7,7 @@
 
 #include "gtest/gtest.h"
 #include "pagegen/pageframe.h"
+#include "publisher/site/sort_script.h"
 #include "tests/support/lines.h"
 
 namespace publisher {
@@ -21,21 +22,36 @@ const runlog::DateParts kDate = runlog::MakeDateParts(2026, 12, 4);
 // each page; the head is the same for both.
 std::vector<std::string> Head(const std::string& title,
                               const std::string& subtitle) {
-  return {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">",
-          "<html lang=\"en\">",
-          "<head>",
-          "<link rel=\"stylesheet\" href=\"board.css\">",
-          "<meta name=\"generator\" content=\"quilldex-publish\">",
-          "<meta name=\"DC.Date.modified\" scheme=\"W3CDTF\" "
-          "content=\"2026-12-04\">",
-          "<meta name=\"description\" content=\"" + title + "\">",
-          "<title>" + title + "</title>",
-          "</head>",
-          "",
-          "<body background=\"paper.gif\">",
-          "<h1>" + title + "</h1>",
-          "<p class=\"center\">last update on 04th 12 2026</p>",
-          "<p class=\"center\">" + subtitle + "</p>"};
+  std::vector<std::string> lines = {
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">",
+      "<html lang=\"en\">", "<head>",
+      "<link rel=\"stylesheet\" href=\"board.css\">",
+      std::string(kViewportMeta)};
+  const std::vector<std::string> style = BoardPageStyle();
+  lines.insert(lines.end(), style.begin(), style.end());
+  lines.insert(lines.end(),
+               {"<meta name=\"generator\" content=\"quilldex-publish\">",
+                "<meta name=\"DC.Date.modified\" scheme=\"W3CDTF\" "
+                "content=\"2026-12-04\">",
+                "<meta name=\"description\" content=\"" + title + "\">",
+                "<title>" + title + "</title>", "</head>", "",
+                "<body background=\"paper.gif\">", "<h1>" + title + "</h1>",
+                "<p class=\"center\">last update on 04th 12 2026</p>",
+                "<p class=\"center\">" + subtitle + "</p>"});
+  return lines;
+}
+
+// The sorting script's lines, behind the table.
+std::vector<std::string> SortScript() {
+  std::vector<std::string> lines = {"<script type=\"text/javascript\">"};
+  std::string_view script = kSortScript;
+  script.remove_prefix(1);
+  for (std::size_t end; (end = script.find('\n')) != std::string_view::npos;
+       script.remove_prefix(end + 1)) {
+    lines.emplace_back(script.substr(0, end));
+  }
+  lines.emplace_back("</script>");
+  return lines;
 }
 
 // The 30 days up to 2026-12-04.
@@ -91,9 +107,12 @@ TEST(IndexPage, OneRowPerAreaInsideTheBoardsFrameAndTheTotalsLast) {
            "summary=\"File areas with number, title, files, total size, newest "
            "file and page date, the board's totals last\">",
            "<thead>",
-           "<tr><th class=\"area right\">Area</th><th class=\"title\">Title"
-           "</th><th class=\"files right\">Files</th><th class=\"size right\">"
-           "Size</th><th class=\"newest\">Newest</th><th class=\"made\">Page "
+           "<tr><th scope=\"col\" class=\"area right\">Area</th><th "
+           "scope=\"col\" class=\"title\">Title"
+           "</th><th scope=\"col\" class=\"files right\">Files</th><th "
+           "scope=\"col\" class=\"size right\">"
+           "Size</th><th scope=\"col\" class=\"newest\">Newest</th><th "
+           "scope=\"col\" class=\"made\">Page "
            "made</th></tr>",
            "</thead>", "<tfoot>",
            "<tr><td class=\"area right\"></td><td class=\"title\">All 4 areas"
@@ -119,7 +138,7 @@ TEST(IndexPage, OneRowPerAreaInsideTheBoardsFrameAndTheTotalsLast) {
            "<td class=\"files right\"></td><td class=\"size right\"></td><td "
            "class=\"newest\"></td><td class=\"made\"></td></tr>",
            "</tbody>", "</table>"},
-          Foot())));
+          Join(SortScript(), {}, Foot()))));
 }
 
 TEST(IndexPage, SearchBoxAndFeedOnlyWhenTheyAreMade) {
@@ -134,8 +153,12 @@ TEST(IndexPage, SearchBoxAndFeedOnlyWhenTheyAreMade) {
   EXPECT_EQ(plain.find("new.xml"), std::string::npos);
   const std::string both =
       IndexPage(kFrame, "", kDate, rows, kWindow, 0, {true, true});
+  // The field has a label, hidden but for screen readers.
   EXPECT_NE(both.find("<form action=\"search.htm\" method=\"get\">\r\n<p "
-                      "class=\"center\"><input type=\"text\" name=\"q\""),
+                      "class=\"center\"><label for=\"q\" "
+                      "class=\"visually-hidden\">Words of a file's name or "
+                      "description</label><input type=\"text\" id=\"q\" "
+                      "name=\"q\""),
             std::string::npos);
   // The feed is named in the head, before the title.
   const std::size_t feed = both.find(
@@ -147,6 +170,26 @@ TEST(IndexPage, SearchBoxAndFeedOnlyWhenTheyAreMade) {
       NewFilesPage(kFrame, "", kDate, {}, kWindow, false, {false, true});
   EXPECT_NE(feed_only.find("href=\"new.xml\""), std::string::npos);
   EXPECT_EQ(feed_only.find("search.htm"), std::string::npos);
+}
+
+TEST(AppendBoardPageHead, TheTemplatesOwnViewportLineIsNotWrittenTwice) {
+  const PageFrame own = {
+      {"<META NAME=\"Viewport\" content=\"width=500\">"}, "<body>", {}};
+  const struct {
+    const PageFrame* frame;
+    bool ours;
+  } kCases[] = {{&kFrame, true}, {&own, false}};
+  for (const auto& c : kCases) {
+    std::string page;
+    AppendBoardPageHead(page, *c.frame, kDate, "T", {});
+    std::size_t lines = 0;
+    for (std::size_t at = page.find("iewport"); at != std::string::npos;
+         at = page.find("iewport", at + 1)) {
+      ++lines;
+    }
+    EXPECT_EQ(lines, 1u) << page;
+    EXPECT_EQ(page.find(kViewportMeta) != std::string::npos, c.ours);
+  }
 }
 
 TEST(NewFilesText, SaysTheFirstDayTheCountAndWhereItCountsFrom) {
@@ -193,15 +236,17 @@ TEST(NewFilesPage, TheAreaPagesCellsThenTheArea) {
           {"<div id=\"archives\">",
            "<table border=\"1\" cellpadding=\"5\" summary=\"New files with "
            "name, size, date, description and area\">",
-           "<tr><th class=\"name\">Name</th><th class=\"size right\">Size</th>"
-           "<th class=\"date\">Date</th><th class=\"description\">Description"
-           "</th><th class=\"area\">Area</th></tr>",
+           "<tr><th scope=\"col\" class=\"name\">Name</th><th scope=\"col\" "
+           "class=\"size right\">Size</th>"
+           "<th scope=\"col\" class=\"date\">Date</th><th scope=\"col\" "
+           "class=\"description\">Description"
+           "</th><th scope=\"col\" class=\"area\">Area</th></tr>",
            "<tr><td class=\"name\"><a href=\"/f/a.zip\">a.zip</a></td><td "
            "class=\"size right\">10</td><td class=\"date\">12-01-26</td><td "
            "class=\"description\"><pre>First &amp; line\r\nsecond</pre></td>"
            "<td class=\"area\"><a href=\"3.htm\">Games</a></td></tr>",
            "</table>", "</div>"},
-          Foot())));
+          Join(SortScript(), {}, Foot()))));
   // Without an index the page links none.
   EXPECT_EQ(
       NewFilesPage(kFrame, "", kDate, rows, week, false, {}).find("index.htm"),

@@ -23,6 +23,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/publish_state.h"
 #include "tests/support/publisher_board.h"
+#include "tests/support/table_headings.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -229,10 +230,20 @@ TEST_F(ExampleSite, IndexSortsByAClickAndKeepsItsTotalsLast) {
   const std::string harness = site_ + "/sort-harness.htm";
   testsupport::WriteFile(harness, R"(<html><body><pre id="out"></pre><script>
 var out = [], pages = ['index.htm', '1.htm'], at = 0;
+var named = [['Area', 'Files'], ['Name', 'Size']];
+// A table's heading cell and its column, by the heading's text.
+function heading(table, text) {
+  var all = table.getElementsByTagName('th');
+  for (var i = 0; i < all.length; i++) {
+    if (all[i].textContent === text) return all[i];
+  }
+  return null;
+}
 function order(doc, table) {
   var rows = table.tBodies[0].rows, names = [];
+  var column = heading(table, named[at][0]).cellIndex;
   for (var i = 0; i < rows.length; i++) {
-    if (rows[i].cells[0].nodeName === 'TD') names.push(rows[i].cells[0].textContent);
+    if (rows[i].cells[column].nodeName === 'TD') names.push(rows[i].cells[column].textContent);
   }
   return names.join(',');
 }
@@ -245,13 +256,15 @@ function next() {
   frame.onload = function () {
     var doc = frame.contentDocument;
     var table = doc.getElementsByTagName('table')[0];
-    var heading = table.getElementsByTagName('th')[at === 0 ? 2 : 1];
+    var sorted = heading(table, named[at][1]);
     out.push(order(doc, table));
-    heading.click();
+    sorted.click();
     out.push(order(doc, table));
-    heading.click();
+    sorted.click();
     out.push(order(doc, table));
-    if (table.tFoot) out.push(table.tFoot.rows[0].cells[1].textContent);
+    if (table.tFoot) {
+      out.push(table.tFoot.rows[0].cells[heading(table, 'Title').cellIndex].textContent);
+    }
     at++;
     next();
   };
@@ -549,9 +562,12 @@ TEST(SiteNewFiles, CountFromTodayTheNewestDateOrAGivenDate) {
       if (date >= c.first_day) want.push_back(name + " " + date);
     }
     std::vector<std::string> got;
-    for (const Row& row : DataRows(testsupport::DomAfterLoad(
-             testsupport::FileUrl(dir.File("new.htm")), dir.path()))) {
-      got.push_back(row[0].text + " " + ExampleDate(row[2].text));
+    const std::string dom = testsupport::DomAfterLoad(
+        testsupport::FileUrl(dir.File("new.htm")), dir.path());
+    const auto column = testsupport::HeadingColumns(dom);
+    for (const Row& row : DataRows(dom)) {
+      got.push_back(row.at(column.at("Name")).text + " " +
+                    ExampleDate(row.at(column.at("Date")).text));
     }
     EXPECT_EQ(got, want);
     EXPECT_NE(run.out.find("new.htm made: " + std::to_string(want.size()) +

@@ -2,9 +2,12 @@
 # writes a C++ header that holds the text file SOURCE as one string_view
 # constant NAME, a raw string literal of its bytes with CR LF line ends read
 # as LF (a checkout with CR LF line ends gives the same constant). The text
-# must not hold the literal's end, )text" with a quote.
+# must not hold the literal's end, )text" with a quote. The file's header,
+# the lines beginning with // before anything else, is for the reader of the
+# source and is left out.
 file(READ ${SOURCE} text)
 string(REPLACE "\r\n" "\n" text "${text}")
+string(REGEX REPLACE "^(//[^\n]*\n)+" "" text "${text}")
 string(FIND "${text}" ")text\"" closing)
 if(NOT closing EQUAL -1)
   message(FATAL_ERROR "${SOURCE} holds )text\", which would end the raw string")

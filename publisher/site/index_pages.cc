@@ -6,7 +6,7 @@
 #include "pagegen/names.h"
 #include "pagegen/pageframe.h"
 #include "pagegen/title.h"
-#include "publisher/site/sort_script.h"
+#include "publisher/site/sort_js.h"
 #include "publisher/site/table_columns.h"
 #include "publisher/site/text_forms.h"
 

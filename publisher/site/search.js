@@ -1,3 +1,9 @@
+// The script of search.htm, written into the page after the lines that
+// define searchFold and searchFoldBeyond: it reads the search data's
+// variable boardSearch, lists the files whose name or description holds
+// every word typed, as they are typed, and reads the words of
+// search.htm?q=WORDS at start. No "</" in it: that would end the script
+// element. (This header is left out of the page.)
 (function () {
   var CAP = 200;
   var input = document.getElementById('q');

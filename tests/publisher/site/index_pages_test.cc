@@ -7,7 +7,7 @@
 
 #include "gtest/gtest.h"
 #include "pagegen/pageframe.h"
-#include "publisher/site/sort_script.h"
+#include "publisher/site/sort_js.h"
 #include "tests/support/lines.h"
 
 namespace publisher {
@@ -45,7 +45,6 @@ std::vector<std::string> Head(const std::string& title,
 std::vector<std::string> SortScript() {
   std::vector<std::string> lines = {"<script type=\"text/javascript\">"};
   std::string_view script = kSortScript;
-  script.remove_prefix(1);
   for (std::size_t end; (end = script.find('\n')) != std::string_view::npos;
        script.remove_prefix(end + 1)) {
     lines.emplace_back(script.substr(0, end));

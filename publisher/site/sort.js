@@ -1,22 +1,16 @@
 // The script that sorts the tables of index.htm and new.htm, written into
 // the pages as it stands. Without a script the tables are as made, and no
 // button shows that would do nothing.
-#pragma once
-
-#include <string_view>
-
-namespace publisher {
-
-/// Each heading of the index's table and of the new files' table gets a
-/// button: pressing it (a click, or Enter or Space on the button) sorts the
-/// rows of the table's body by that column, a second press the other way
-/// round, ties in the order before; the head and foot rows stay. The
-/// heading says how its column is sorted in aria-sort, set here, as HTML
-/// 4.01 has no such attribute. A cell sorts by its bytes when its title
-/// says them, as a number when it is one, as a listing date (MM-DD-YY) by
-/// its day, else by its text. No "</" in it: that would end the script
-/// element.
-inline constexpr std::string_view kSortScript = R"js(
+//
+// Each heading of the index's table and of the new files' table gets a
+// button: pressing it (a click, or Enter or Space on the button) sorts the
+// rows of the table's body by that column, a second press the other way
+// round, ties in the order before; the head and foot rows stay. The
+// heading says how its column is sorted in aria-sort, set here, as HTML
+// 4.01 has no such attribute. A cell sorts by its bytes when its title
+// says them, as a number when it is one, as a listing date (MM-DD-YY) by
+// its day, else by its text. No "</" in it: that would end the script
+// element.
 (function () {
   function key(cell) {
     var title = cell.getAttribute('title');
@@ -72,6 +66,3 @@ inline constexpr std::string_view kSortScript = R"js(
   addButtons(document.getElementById('area-index'));
   if (archives) addButtons(archives.getElementsByTagName('table')[0]);
 })();
-)js";
-
-}  // namespace publisher

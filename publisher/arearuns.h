@@ -11,6 +11,7 @@
 
 #include "publisher/board.h"
 #include "publisher/plan.h"
+#include "publisher/run/decisions.h"
 
 namespace publisher {
 
@@ -28,6 +29,8 @@ struct AreaReport {
   std::string said;     // what quilldex said after its banner
   std::string note;     // a line shown before the area's own (--headers)
   std::string cleanup;  // a failure to remove the area's temporary folder
+  std::string unnoted;  // a failure to note it published while corvine's
+                        // mark is there: it stays due
 };
 
 /// What the top level does with the news of the area runs.
@@ -49,11 +52,12 @@ struct AreaRunsEnd {
   bool runs_lost = false;
 };
 
-/// Runs every area of the board. A stop request (SIGINT, SIGTERM, SIGHUP,
-/// Ctrl-C) lets the runs under way finish and starts no other. A wait that
-/// fails fails the areas under way; their folders are left to them.
-AreaRunsEnd RunAreas(const Settings& settings, Board& board,
-                     const AreaRunHooks& hooks);
+/// Runs every area of the board, with noforce as `decisions` say. A stop
+/// request (SIGINT, SIGTERM, SIGHUP, Ctrl-C) lets the runs under way finish
+/// and starts no other. A wait that fails fails the areas under way; their
+/// folders are left to them.
+AreaRunsEnd RunAreas(const Settings& settings, const Decisions& decisions,
+                     Board& board, const AreaRunHooks& hooks);
 
 /// A program's console text after its banner (which ends with its seventh
 /// line and an empty eighth), CR removed; all of it when no banner is found.

@@ -11,6 +11,7 @@
 #include "publisher/arearuns.h"
 #include "publisher/board.h"
 #include "publisher/plan.h"
+#include "publisher/run/decisions.h"
 
 namespace publisher {
 
@@ -28,13 +29,16 @@ struct AreaRun {
 /// Prepares the area's folder and starts quilldex there; false when the area
 /// does not run (its problem, --headers auto, or with noforce a listing not
 /// changed since), with the reason in its report.
-bool StartArea(const Settings& settings, AreaFolders& folders, AreaRun& run);
+bool StartArea(const Settings& settings, const Decisions& decisions,
+               AreaFolders& folders, AreaRun& run);
 
 /// What an ended quilldex run made of its area: with exit code 0 and a page
 /// made, the area published, its appends to the board's files (statements
-/// with --sql-append, run log lines) under `appends`.
-void FinishArea(const Settings& settings, Board& board, std::mutex& appends,
-                AreaRun& run, const platform::ChildEnd& end);
+/// with --sql-append, run log lines) under `appends`, and then, while
+/// corvine's mark is there, its note as no longer due.
+void FinishArea(const Settings& settings, const Decisions& decisions,
+                Board& board, std::mutex& appends, AreaRun& run,
+                const platform::ChildEnd& end);
 
 /// Gives the area's folder back for the next area; a failure to clean it is
 /// noted in the area's report.

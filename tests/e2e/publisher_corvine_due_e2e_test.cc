@@ -4,14 +4,20 @@
 // opened after corvine wrote it. corvine leaves every area file newer than
 // its listing, so the update check alone would keep the old pages for good;
 // the next publish with noforce makes each of those areas, and leaves the
-// board (pages, pcboard.sql, area files) as a fault-free publish does.
+// board (pages, pcboard.sql, area files) as a fault-free publish does. The
+// full disk is made by the fault injector in quilldex, and for real: a
+// small file system that fills up as soon as corvine is done.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/support/example_board.h"
+#include "tests/support/files.h"
 #include "tests/support/program_run.h"
 #include "tests/support/publish_state.h"
 #include "tests/support/tempdir.h"
@@ -123,6 +129,94 @@ TEST(CorvineDue, AreasNotPutLiveAfterCorvineAreMadeByTheNextNoforcePublish) {
                    false, testsupport::LiveSearchData(stopped)}),
               "");
   }
+}
+
+// The faulty publish and the repair on a file system of 4 MiB of its own
+// (tmpfs, mounted in a user and mount namespace of the test's own), which a
+// stand-in for corvine fills up once the real one has written the area
+// files; the repair runs once the filler is gone. Both boards are copied
+// out for the checks.
+constexpr char kOnASmallDisk[] = R"(set -e
+disk=$1 out=$2 template=$3 publisher=$4 filling_bin=$5 bin=$6
+mount -t tmpfs -o size=4m tmpfs "$disk"
+cp -a "$template/." "$disk/"
+cd "$disk/board"
+set +e
+"$publisher" -b "$filling_bin" -w ../web -j 4 board.cfg sql \
+  >"$out/stopped.out" 2>"$out/stopped.err"
+echo $? >"$out/stopped.rc"
+set -e
+mkdir "$out/stopped" "$out/repaired"
+cp -a "$disk/board" "$disk/web" "$out/stopped/"
+rm "$disk/filler"
+set +e
+"$publisher" -b "$bin" -w ../web -j 4 board.cfg sql noforce \
+  >"$out/repair.out" 2>"$out/repair.err"
+echo $? >"$out/repair.rc"
+set -e
+cp -a "$disk/board" "$disk/web" "$out/repaired/"
+)";
+
+TEST(CorvineDue, ARealFullDiskFailsTheAreasAndTheNextNoforcePublishMakesThem) {
+  if (testsupport::ProgramsAreWindows()) {
+    GTEST_SKIP() << "a tmpfs in a user namespace, and POSIX shell stand-ins";
+  }
+  const std::string unshare = testsupport::FindInPath("unshare");
+  if (unshare.empty() ||
+      testsupport::RunProgram(unshare, {"-rm", "true"}, "/").exit_code != 0) {
+    GTEST_SKIP() << "no user and mount namespace here for a small file system";
+  }
+  testsupport::TempDir root;
+  const testsupport::Expected expected = testsupport::PrepareBoard(
+      PUBLISHER_BIN, root.path(), 0, testsupport::Since::kDirListChanged,
+      Command(false));
+  // quilldex as built; corvine, then the disk full.
+  const std::string bin = root.File("filling-bin");
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_symlink(testsupport::BuildDir() + "/quilldex",
+                                  bin + "/quilldex");
+  testsupport::WriteFile(bin + "/corvine",
+                         "#!/bin/sh\n\"" + std::string(CORVINE_BIN) +
+                             "\" \"$@\" || exit $?\n"
+                             "dd if=/dev/zero of=../filler bs=64k "
+                             "2>/dev/null\nexit 0\n");
+  chmod((bin + "/corvine").c_str(), 0755);
+  const std::string disk = root.File("disk");
+  const std::string out = root.File("out");
+  std::filesystem::create_directories(disk);
+  std::filesystem::create_directories(out);
+  const testsupport::RunResult shell = testsupport::RunProgram(
+      unshare,
+      {"-rm", "sh", "-c", kOnASmallDisk, "sh", disk, out, root.File("template"),
+       PUBLISHER_BIN, bin, testsupport::BuildDir()},
+      root.path());
+  ASSERT_EQ(shell.exit_code, 0) << shell.out << shell.err;
+  const auto read = [&](const std::string& name) {
+    return testsupport::ReadFile(out + "/" + name);
+  };
+
+  const std::string said = read("stopped.out") + read("stopped.err");
+  EXPECT_EQ(read("stopped.rc"), "1\n") << said;
+  EXPECT_TRUE(Has(said, "corvine: 5 area files from DIR.LST\n")) << said;
+  EXPECT_TRUE(Has(said, "5 areas: 0 made, 0 without update, 5 failed\n"))
+      << said;
+  const testsupport::Published stopped =
+      testsupport::TakePublished(out + "/stopped");
+  EXPECT_EQ(testsupport::Check(
+                expected, stopped, After::kFault,
+                {1, false, read("stopped.out"), read("stopped.err"), false}),
+            "");
+
+  const std::string repair = read("repair.out") + read("repair.err");
+  EXPECT_EQ(read("repair.rc"), "0\n") << repair;
+  EXPECT_TRUE(Has(repair, "5 areas: 5 made, 0 without update, 0 failed\n"))
+      << repair;
+  EXPECT_EQ(testsupport::Check(
+                expected, testsupport::TakePublished(out + "/repaired"),
+                After::kRepair,
+                {0, false, read("repair.out"), read("repair.err"), true, false,
+                 testsupport::LiveSearchData(stopped)}),
+            "");
 }
 
 }  // namespace

@@ -246,10 +246,13 @@ bool CorvineDue(const Settings& settings, const Board& board) {
   if (board.areas.empty()) return !board.work_names.Has("1.dat");
   const AreaFile& first = board.areas.front().file;
   if (first.state == AreaFileState::kMissing) return true;
+  // Both were found before: a time that cannot be read now is a doubt, and
+  // a publish that went on without corvine would stamp the area files newer
+  // than the change it missed.
   const platform::EntryInfo config = platform::Inspect(settings.config, true);
   const platform::EntryInfo dir_list = platform::Inspect(board.dir_list, true);
-  if ((config.error == 0 && IsNewer(config.modified, first.modified)) ||
-      (dir_list.error == 0 && IsNewer(dir_list.modified, first.modified))) {
+  if (config.error != 0 || IsNewer(config.modified, first.modified) ||
+      dir_list.error != 0 || IsNewer(dir_list.modified, first.modified)) {
     return true;
   }
   for (const BoardArea& area : board.areas) {
@@ -262,7 +265,8 @@ bool CorvineDue(const Settings& settings, const Board& board) {
   return false;
 }
 
-void CheckAreas(const Settings& settings, Board& board) {
+void CheckAreas(const Settings& settings, const Decisions& decisions,
+                Board& board) {
   CollectWorkFiles(settings, board);
   const std::vector<std::string> work_names = WorkNames(settings, board);
   for (BoardArea& area : board.areas) {
@@ -277,13 +281,14 @@ void CheckAreas(const Settings& settings, Board& board) {
     }
   }
   ClaimPageNames(board);
-  if (!settings.noforce) return;
+  if (!decisions.noforce) return;
   const FolderNames live_names(platform::ListFolder(settings.live).names);
   const FolderNames sql_names(
       platform::ListFolder(settings.state + "/sql").names);
   for (BoardArea& area : board.areas) {
     if (area.problem.empty()) {
-      area.force = NeedsMaking(settings, area, live_names, sql_names);
+      area.force = decisions.due.IsDue(area.number) ||
+                   NeedsMaking(settings, area, live_names, sql_names);
     }
   }
 }

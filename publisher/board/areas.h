@@ -12,6 +12,7 @@
 #include "publisher/board/board_files.h"
 #include "publisher/board/host_names.h"
 #include "publisher/board/settings.h"
+#include "publisher/board/decisions.h"
 
 namespace publisher {
 
@@ -26,7 +27,7 @@ struct BoardArea {
   AreaFile file;
   std::string problem;  // why it cannot run; empty when it can
   bool force = false;   // made even with noforce: its live page or its
-                        // statements are missing
+                        // statements are missing, or corvine left it due
 };
 
 struct Board {
@@ -50,13 +51,15 @@ Result<Board> ReadBoard(const Settings& settings);
 
 /// Whether corvine is due: always with -c, never with -k; else when DIR.LST
 /// cannot be read, when the configuration file or DIR.LST is newer than
-/// 1.dat, or when an area file does not match DIR.LST (missing, short or
-/// unreadable).
+/// 1.dat or its time cannot be read, or when an area file does not match
+/// DIR.LST (missing, short or unreadable).
 bool CorvineDue(const Settings& settings, const Board& board);
 
-/// Sets each area's problem (its area file, its page name) and force flag,
-/// and collects the identities of the work files.
-void CheckAreas(const Settings& settings, Board& board);
+/// Sets each area's problem (its area file, its page name) and, when
+/// `decisions` keep noforce, its force flag; and collects the identities of
+/// the work files.
+void CheckAreas(const Settings& settings, const Decisions& decisions,
+                Board& board);
 
 /// The number of an area file name: "12.dat" and "12.DAT" give 12; 0 for any
 /// other name ("012.dat", "a.dat", "1.dat.bak").

@@ -16,8 +16,10 @@
 namespace publisher {
 
 /// The publisher's own folder inside the work folder: the lock, each area's
-/// statements of its last complete run (sql/N.sql), and the temporary
-/// folders of runs (run-XXXXXX). Nothing else of it is ever served.
+/// statements of its last complete run (sql/N.sql), the mark of the areas
+/// corvine left due and the notes of those published since (due, done/N),
+/// and the temporary folders of runs (run-XXXXXX). Nothing of it is ever
+/// served.
 inline constexpr std::string_view kStateFolder = ".quilldex-publish";
 
 /// The settings of one publish, fixed before the first area.
@@ -32,9 +34,8 @@ struct Settings {
   dosname::DriveMap drives;
   pagegen::CodePage code_page = pagegen::CodePage::kClassic;
   LiveMode mode;
-  std::string state;     // the state folder, absolute
-  std::string temp;      // this run's temporary folder, inside `state`
-  bool noforce = false;  // noforce, unless corvine has just run
+  std::string state;  // the state folder, absolute
+  std::string temp;   // this run's temporary folder, inside `state`
   std::vector<std::string> quilldex_env, corvine_env;  // "NAME=value"
 };
 

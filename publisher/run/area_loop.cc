@@ -31,8 +31,10 @@ constexpr std::chrono::milliseconds kStopLook{10};
 // stop requests.
 class AreaLoop {
  public:
-  AreaLoop(const Settings& settings, Board& board, const AreaRunHooks& hooks)
+  AreaLoop(const Settings& settings, const Decisions& decisions, Board& board,
+           const AreaRunHooks& hooks)
       : settings_(settings),
+        decisions_(decisions),
         board_(board),
         hooks_(hooks),
         folders_(settings, board, settings.options.jobs),
@@ -109,12 +111,12 @@ class AreaLoop {
   }
 
   void RunArea(AreaRun& run) {
-    if (StartArea(settings_, folders_, run)) {
+    if (StartArea(settings_, decisions_, folders_, run)) {
       const platform::ChildEnd end = platform::WaitChild(run.child);
       if (end.error != 0) {
         LoseRun(run, end.error);
       } else {
-        FinishArea(settings_, board_, appends_, run, end);
+        FinishArea(settings_, decisions_, board_, appends_, run, end);
       }
     }
     End(run);
@@ -162,6 +164,7 @@ class AreaLoop {
   }
 
   const Settings& settings_;
+  const Decisions& decisions_;
   Board& board_;
   const AreaRunHooks& hooks_;
   AreaFolders folders_;
@@ -181,9 +184,9 @@ class AreaLoop {
 
 }  // namespace
 
-AreaRunsEnd RunAreas(const Settings& settings, Board& board,
-                     const AreaRunHooks& hooks) {
-  return AreaLoop(settings, board, hooks).Run();
+AreaRunsEnd RunAreas(const Settings& settings, const Decisions& decisions,
+                     Board& board, const AreaRunHooks& hooks) {
+  return AreaLoop(settings, decisions, board, hooks).Run();
 }
 
 }  // namespace publisher

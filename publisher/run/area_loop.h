@@ -10,6 +10,7 @@
 #include <string>
 
 #include "publisher/board/areas.h"
+#include "publisher/board/decisions.h"
 #include "publisher/board/settings.h"
 #include "publisher/run/one_area.h"
 
@@ -34,10 +35,11 @@ struct AreaRunsEnd {
   bool runs_lost = false;
 };
 
-/// Runs every area of the board. A stop request (SIGINT, SIGTERM, SIGHUP,
-/// Ctrl-C) lets the runs under way finish and starts no other. A wait that
-/// fails fails the areas under way; their folders are left to them.
-AreaRunsEnd RunAreas(const Settings& settings, Board& board,
-                     const AreaRunHooks& hooks);
+/// Runs every area of the board, with noforce as `decisions` say. A stop
+/// request (SIGINT, SIGTERM, SIGHUP, Ctrl-C) lets the runs under way finish
+/// and starts no other. A wait that fails fails the areas under way; their
+/// folders are left to them.
+AreaRunsEnd RunAreas(const Settings& settings, const Decisions& decisions,
+                     Board& board, const AreaRunHooks& hooks);
 
 }  // namespace publisher

@@ -186,7 +186,8 @@ CheckReport CheckBoard(const Settings& settings) {
   if (!records.ok()) return {"check: " + records.failure() + "\n", 1};
   Result<Board> board = ReadBoard(settings);
   if (!board.ok()) return {"check: " + board.failure() + "\n", 1};
-  CheckAreas(settings, *board);
+  // Without noforce: the check looks at no area's update.
+  CheckAreas(settings, Decisions{}, *board);
   std::size_t with_findings = 0;
   for (std::size_t i = 0; i < records->size(); ++i) {
     const std::string area = "area " + std::to_string(i + 1) + ": ";

@@ -8,6 +8,7 @@
 #include "publisher/files/file_work.h"
 #include "publisher/files/put_live.h"
 #include "publisher/run/header_count.h"
+#include "publisher/run/due_areas.h"
 
 namespace publisher {
 
@@ -22,8 +23,9 @@ bool SaysNoUpdate(std::string_view said) {
 // With noforce, an area whose listing is not newer than its area file, as
 // quilldex's update check would find: nothing to run. Any doubt (a listing
 // not found, a time not read) leaves the decision to quilldex.
-bool IsUnchanged(const Settings& settings, const BoardArea& area) {
-  if (!settings.noforce || area.force) return false;
+bool IsUnchanged(const Settings& settings, const Decisions& decisions,
+                 const BoardArea& area) {
+  if (!decisions.noforce || area.force) return false;
   const Result<std::string> listing =
       FindBoardName(area.file.desc.file_list_path, settings.drives);
   if (!listing.ok() || listing->empty()) return false;
@@ -37,12 +39,13 @@ bool IsUnchanged(const Settings& settings, const BoardArea& area) {
 
 // quilldex's command line for the area, run in its folder.
 platform::ChildCommand CommandOf(const Settings& settings,
+                                 const Decisions& decisions,
                                  const BoardArea& area,
                                  const AreaFolder& folder) {
   platform::ChildCommand command;
   command.program = settings.quilldex;
   command.args = {area.dat};
-  if (settings.noforce && !area.force) command.args.emplace_back("noforce");
+  if (decisions.noforce && !area.force) command.args.emplace_back("noforce");
   if (settings.options.sql) command.args.emplace_back("sql");
   command.cwd = folder.folder;
   command.extra_env = settings.quilldex_env;
@@ -52,7 +55,8 @@ platform::ChildCommand CommandOf(const Settings& settings,
 // What comes before an area's run: its problem, --headers auto, and with
 // noforce the update check. False when the area does not run, its report
 // saying why.
-bool ReadyToRun(const Settings& settings, AreaRun& run) {
+bool ReadyToRun(const Settings& settings, const Decisions& decisions,
+                AreaRun& run) {
   BoardArea& area = *run.area;
   if (!area.problem.empty()) {
     run.report.reason = area.problem;
@@ -66,7 +70,7 @@ bool ReadyToRun(const Settings& settings, AreaRun& run) {
     }
     run.report.note = *note;
   }
-  if (IsUnchanged(settings, area)) {
+  if (IsUnchanged(settings, decisions, area)) {
     run.report.outcome = AreaOutcome::kSkipped;
     return false;
   }
@@ -152,8 +156,9 @@ Status PublishArea(const Settings& settings, Board& board, std::mutex& appends,
 
 // Prepares the area's folder and starts quilldex there; false when the area
 // does not run, with the reason in its report.
-bool StartArea(const Settings& settings, AreaFolders& folders, AreaRun& run) {
-  if (!ReadyToRun(settings, run)) return false;
+bool StartArea(const Settings& settings, const Decisions& decisions,
+               AreaFolders& folders, AreaRun& run) {
+  if (!ReadyToRun(settings, decisions, run)) return false;
   Result<AreaFolder> folder = folders.Take(*run.area);
   if (!folder.ok()) {
     run.report.reason = folder.failure();
@@ -161,7 +166,8 @@ bool StartArea(const Settings& settings, AreaFolders& folders, AreaRun& run) {
   }
   run.folder = *folder;
   run.has_folder = true;
-  run.child = platform::StartChild(CommandOf(settings, *run.area, run.folder));
+  run.child = platform::StartChild(
+      CommandOf(settings, decisions, *run.area, run.folder));
   if (run.child.pid < 0) {
     run.report.reason =
         CallFailure("start", settings.quilldex, run.child.error).words;
@@ -172,8 +178,9 @@ bool StartArea(const Settings& settings, AreaFolders& folders, AreaRun& run) {
 }
 
 // What an ended quilldex run made of its area.
-void FinishArea(const Settings& settings, Board& board, std::mutex& appends,
-                AreaRun& run, const platform::ChildEnd& end) {
+void FinishArea(const Settings& settings, const Decisions& decisions,
+                Board& board, std::mutex& appends, AreaRun& run,
+                const platform::ChildEnd& end) {
   AreaReport& report = run.report;
   report.exit_code = end.exit_code;
   report.said = AfterBanner(end.output);
@@ -186,6 +193,14 @@ void FinishArea(const Settings& settings, Board& board, std::mutex& appends,
              published.ok()) {
     report.outcome = AreaOutcome::kMade;
     report.page = run.area->file.desc.page_file_name;
+    // After the stamp: a stop before the note leaves the area due.
+    if (decisions.due.marked) {
+      if (Status noted = NoteAreaDone(settings, run.area->number);
+          !noted.ok()) {
+        report.unnoted = noted.failure() + " (the next publish makes " +
+                         run.area->dat + " again)";
+      }
+    }
   } else {
     report.outcome = AreaOutcome::kFailed;
     report.reason = published.failure();

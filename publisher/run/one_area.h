@@ -8,6 +8,7 @@
 
 #include "common/platform_process.h"
 #include "publisher/board/areas.h"
+#include "publisher/board/decisions.h"
 #include "publisher/board/settings.h"
 #include "publisher/run/area_folders.h"
 
@@ -27,6 +28,8 @@ struct AreaReport {
   std::string said;     // what quilldex said after its banner
   std::string note;     // a line shown before the area's own (--headers)
   std::string cleanup;  // a failure to remove the area's temporary folder
+  std::string unnoted;  // a failure to note it published while corvine's
+                        // mark is there: it stays due
 };
 
 /// An area on its way through its run.
@@ -43,13 +46,16 @@ struct AreaRun {
 /// Prepares the area's folder and starts quilldex there; false when the area
 /// does not run (its problem, --headers auto, or with noforce a listing not
 /// changed since), with the reason in its report.
-bool StartArea(const Settings& settings, AreaFolders& folders, AreaRun& run);
+bool StartArea(const Settings& settings, const Decisions& decisions,
+               AreaFolders& folders, AreaRun& run);
 
 /// What an ended quilldex run made of its area: with exit code 0 and a page
 /// made, the area published, its appends to the board's files (statements
-/// with --sql-append, run log lines) under `appends`.
-void FinishArea(const Settings& settings, Board& board, std::mutex& appends,
-                AreaRun& run, const platform::ChildEnd& end);
+/// with --sql-append, run log lines) under `appends`, and then, while
+/// corvine's mark is there, its note as no longer due.
+void FinishArea(const Settings& settings, const Decisions& decisions,
+                Board& board, std::mutex& appends, AreaRun& run,
+                const platform::ChildEnd& end);
 
 /// Gives the area's folder back for the next area; a failure to clean it is
 /// noted in the area's report.

@@ -1,11 +1,14 @@
 // Planning the run and making the work folder ready.
 #include "publisher/run/plan.h"
 
+#include <algorithm>
+
 #include "common/platform.h"
 #include "common/platform_console.h"
 #include "common/platform_process.h"
 #include "publisher/board/host_names.h"
 #include "publisher/files/file_work.h"
+#include "publisher/run/due_areas.h"
 
 namespace publisher {
 
@@ -129,9 +132,14 @@ void RemoveLeftovers(const std::string& folder, bool state,
     return;
   }
   const std::string old_temp = std::string(kStateFolder) + "-";
+  // Notes of published areas without their mark: a publish that removed the
+  // mark was stopped before the notes were gone.
+  const bool marked = std::find(listing.names.begin(), listing.names.end(),
+                                kDueMark) != listing.names.end();
   for (const std::string& name : listing.names) {
     const bool left =
-        state ? name != "lock" && name != "sql"
+        state ? name != "lock" && name != "sql" && name != kDueMark &&
+                    (name != kDoneNotes || !marked)
               : IsTemporaryName(name) || (name.starts_with(old_temp) &&
                                           name.size() == old_temp.size() + 6);
     if (!left) continue;
@@ -179,7 +187,6 @@ Plan PlanRun(const Options& options) {
   Plan plan;
   Settings settings;
   settings.options = options;
-  settings.noforce = options.noforce;
   if (std::optional<EarlyEnd> end = TakeNames(settings)) {
     plan.end = std::move(*end);
     return plan;

@@ -23,6 +23,8 @@
 #include "publisher/run/statements.h"
 #include "publisher/site/make_site.h"
 #include "publisher/site/site_inputs.h"
+#include "publisher/board/decisions.h"
+#include "publisher/run/due_areas.h"
 
 namespace publisher {
 
@@ -71,6 +73,7 @@ void ShowArea(Console& console, const AreaReport& report, Tally& tally) {
     text += report.dat + ": FAILED (" + why + ")\n" +
             (report.started ? said : std::string());
   }
+  if (!report.unnoted.empty()) Console::Error(report.unnoted);
   if (!report.cleanup.empty()) Console::Error(report.cleanup);
   if (!console.terminal() || report.outcome == AreaOutcome::kFailed ||
       !report.note.empty()) {
@@ -78,11 +81,20 @@ void ShowArea(Console& console, const AreaReport& report, Tally& tally) {
   }
 }
 
-// corvine when due, and the board read again after it; false when the
-// publish cannot go on (the exit code in `code`).
-bool TakeCorvine(Settings& settings, Board& board, Console& console,
-                 int& code) {
+// corvine when due, the areas marked due before it, and the board read
+// again after it; false when the publish cannot go on (the exit code in
+// `code`).
+bool TakeCorvine(const Settings& settings, Board& board, Decisions& decisions,
+                 Console& console, int& code) {
   if (!CorvineDue(settings, board)) return true;
+  // Marked before corvine writes an area file: a publish stopped at any
+  // point after it leaves every area due for the next one.
+  if (Status marked = MarkAreasDue(settings); !marked.ok()) {
+    Console::Error(marked.failure() + ": corvine not run");
+    code = 1;
+    return false;
+  }
+  decisions.due = DueAreas{true, {}};
   if (const std::optional<EarlyEnd> end = RunCorvine(settings)) {
     code = EndEarly(*end);
     return false;
@@ -98,12 +110,38 @@ bool TakeCorvine(Settings& settings, Board& board, Console& console,
               " area files from " + WithSlashes(board.dir_list_line) + "\n");
   // Area files just written are newer than every listing: noforce would
   // skip every area.
-  if (settings.noforce) {
+  if (decisions.noforce) {
     console.Out(
         "noforce left out this time: the area files were just written anew\n");
-    settings.noforce = false;
+    decisions.noforce = false;
   }
   return true;
+}
+
+// With noforce, the areas corvine wrote anew in an earlier publish that no
+// publish has made since: said once, as noforce does not hold for them.
+void ShowDueAreas(const Board& board, const Decisions& decisions,
+                  Console& console) {
+  if (!decisions.noforce || !decisions.due.marked) return;
+  std::size_t due = 0;
+  for (const BoardArea& area : board.areas) {
+    due += area.problem.empty() && decisions.due.IsDue(area.number) ? 1 : 0;
+  }
+  if (due == 0) return;
+  console.Out("noforce left out for " + std::to_string(due) +
+              (due == 1 ? " area" : " areas") +
+              " not made since corvine wrote the area files anew\n");
+}
+
+// Once the areas are done: corvine's mark removed when every area has been
+// made since.
+void ClearDueMark(const Settings& settings, const Board& board,
+                  const Decisions& decisions) {
+  if (!decisions.due.marked) return;
+  if (Status cleared = ClearWhenAllDone(settings, board.records);
+      !cleared.ok()) {
+    Console::Error(cleared.failure());
+  }
 }
 
 // The files the served pages need, and the statements' place; false (with
@@ -131,15 +169,15 @@ bool PrepareServing(const Settings& settings, const Board& board, Tally& tally,
   return true;
 }
 
-void RunTheAreas(const Settings& settings, Board& board, Console& console,
-                 Tally& tally) {
+void RunTheAreas(const Settings& settings, const Decisions& decisions,
+                 Board& board, Console& console, Tally& tally) {
   const AreaRunHooks hooks = {
       [&](const AreaReport& report) { ShowArea(console, report, tally); },
       [&](std::size_t done, std::size_t total, std::size_t failed) {
         console.Progress(done, total, failed);
       },
       [&] { return !console.closed(); }};
-  const AreaRunsEnd end = RunAreas(settings, board, hooks);
+  const AreaRunsEnd end = RunAreas(settings, decisions, board, hooks);
   tally.stop_signal = end.stop_signal;
   tally.runs_lost = end.runs_lost;
   console.EndProgress();
@@ -203,15 +241,16 @@ int Summary(const Settings& settings, const Board& board, Console& console,
 
 // The publish of the board, once the work folder is ready. `runs_lost` is
 // set when a failed wait left runs at work in the temporary folder.
-int PublishBoard(Settings& settings, bool& runs_lost) {
+int PublishBoard(const Settings& settings, bool& runs_lost) {
   Console console = Console::OfProcess();
   Result<Board> board = ReadBoard(settings);
   if (!board.ok()) {
     Console::Error(board.failure());
     return 1;
   }
+  Decisions decisions{settings.options.noforce, ReadDueAreas(settings)};
   int code = 0;
-  if (!TakeCorvine(settings, *board, console, code)) return code;
+  if (!TakeCorvine(settings, *board, decisions, console, code)) return code;
   if (!board->dir_list_read) {
     Console::Error("the directory list " + board->dir_list_line +
                    " is missing");
@@ -226,12 +265,14 @@ int PublishBoard(Settings& settings, bool& runs_lost) {
                 ".dat is left from an earlier board with more areas: not "
                 "published\n");
   }
-  CheckAreas(settings, *board);
+  CheckAreas(settings, decisions, *board);
+  ShowDueAreas(*board, decisions, console);
   Tally tally;
   if (!PrepareServing(settings, *board, tally, code)) return code;
   std::future<std::unique_ptr<BoardReading>> ahead =
       StartReadingAhead(settings, *board);
-  RunTheAreas(settings, *board, console, tally);
+  RunTheAreas(settings, decisions, *board, console, tally);
+  ClearDueMark(settings, *board, decisions);
   runs_lost = tally.runs_lost;
   FinishBoard(settings, *board, console, tally, ahead);
   return Summary(settings, *board, console, tally);

@@ -330,7 +330,8 @@ TEST(PublisherRun, AClosedPipeLeavesNoAreaHalfMadeAndNoTemporaryFile) {
   EXPECT_EQ(run.err,
             "quilldex-publish: standard output was closed: the areas under way "
             "were finished, no other area was started\n");
-  ExpectNoTemporaryFiles(board);
+  // The areas not made stay due, as corvine wrote them anew.
+  ExpectNoTemporaryFiles(board, true);
   // Each page is whole, and pcboard.sql holds whole statements of exactly
   // the areas whose pages were made, in area order.
   int pages = 0;
@@ -369,7 +370,7 @@ TEST(PublisherRun, AStopSignalFinishesTheAreasUnderWayAndStartsNoOther) {
                            std::to_string(signal_number) +
                            ": the areas under way were finished, no other "
                            "area was started\n");
-    ExpectNoTemporaryFiles(board);
+    ExpectNoTemporaryFiles(board, true);
     // Every area reported is whole, the others were not started.
     int made = 0;
     for (int n = 1; n <= 60; ++n) {

@@ -24,7 +24,8 @@ TEST(PublisherFault, BoardPagesAreOldOrNewWholeAndTheExitCodeSaysSo) {
   }
   testsupport::TempDir root;
   const testsupport::Expected expected =
-      testsupport::PrepareBoard(PUBLISHER_BIN, root.path(), 0, true, kCommand);
+      testsupport::PrepareBoard(PUBLISHER_BIN, root.path(), 0,
+                                testsupport::Since::kListingsChanged, kCommand);
   const struct {
     const char* what;
     testsupport::Fault fault;
@@ -97,7 +98,8 @@ TEST(PublisherFault, TheLiveSearchPageKeepsItsDataWhenItCannotBeRead) {
                     "POSIX program";
   }
   testsupport::TempDir root;
-  testsupport::PrepareBoard(PUBLISHER_BIN, root.path(), 0, true, kCommand);
+  testsupport::PrepareBoard(PUBLISHER_BIN, root.path(), 0,
+                            testsupport::Since::kListingsChanged, kCommand);
   const std::string dir = root.File("case");
   testsupport::CopyTree(root.File("template"), dir);
   const std::string old_page = testsupport::ReadFile(dir + "/web/search.htm");

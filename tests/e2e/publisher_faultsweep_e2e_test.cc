@@ -2,9 +2,10 @@
 // preloaded into quilldex-publish alone (the programs it starts run clean):
 // each occurrence of each call of a traced fault-free publish of the example
 // board with "-w WEBROOT sql", one area at a time and four at a time, over a
-// board published before whose listings have changed since, with the errors
-// a real system gives for each call, and short writes; then, after a fault
-// that fails an area, a second fault at each call that follows. After every
+// board published before whose listings have changed since (and, with
+// corvine due, its DIR.LST too), with the errors a real system gives for
+// each call, and short writes; then, after a fault that fails an area, a
+// second fault at each call that follows. After every
 // run a live page is the old one or the new one whole, pcboard.sql holds
 // each area's statements once and in area order, nothing temporary is left
 // unless the run said so, and the exit code and the area lines tell the
@@ -182,17 +183,24 @@ struct Tally {
   int runs = 0, made = 0, exit0 = 0, exit1 = 0;
 };
 
-class PublisherFaultSweep : public ::testing::TestWithParam<int> {
+// The board a sweep runs over and how many areas run at a time.
+struct SweepBoard {
+  int jobs;
+  testsupport::Since since;
+};
+
+class PublisherFaultSweep : public ::testing::TestWithParam<SweepBoard> {
  protected:
   void SetUp() override {
     if (testsupport::ProgramsAreWindows()) {
       GTEST_SKIP() << "the fault injector fails the C library calls of a "
                       "POSIX program";
     }
-    expected_ = testsupport::PrepareBoard(PUBLISHER_BIN, root_.path(), 0, true,
-                                          Command(Jobs(), false));
+    expected_ =
+        testsupport::PrepareBoard(PUBLISHER_BIN, root_.path(), 0,
+                                  GetParam().since, Command(Jobs(), false));
   }
-  int Jobs() const { return GetParam(); }
+  int Jobs() const { return GetParam().jobs; }
 
   // A fault-free traced publish of the board, or one with `first` only.
   std::vector<Traced> Trace(const testsupport::Fault& first) {
@@ -287,8 +295,8 @@ class PublisherFaultSweep : public ::testing::TestWithParam<int> {
         run.exit_code, run.hung,
         run.out,       run.err,
         false,         trace.find("! write <stdout>") != std::string::npos};
-    problems += testsupport::Check(expected_, testsupport::TakePublished(dir),
-                                   After::kFault, ending);
+    const testsupport::Published faulty = testsupport::TakePublished(dir);
+    problems += testsupport::Check(expected_, faulty, After::kFault, ending);
     // A fault that never came, or a call made again after an interruption:
     // the publish of a fault-free run.
     if (c.second.call.empty() && (!made || last.err == EINTR) &&
@@ -303,7 +311,8 @@ class PublisherFaultSweep : public ::testing::TestWithParam<int> {
         PUBLISHER_BIN, Command(Jobs(), true), dir + "/board", clean);
     const std::string repaired = testsupport::Check(
         expected_, testsupport::TakePublished(dir), After::kRepair,
-        {repair.exit_code, repair.hung, repair.out, repair.err, true, false});
+        {repair.exit_code, repair.hung, repair.out, repair.err, true, false,
+         testsupport::LiveSearchData(faulty)});
     if (!repaired.empty() || repair.exit_code != 0) {
       problems += "after the repair run (exit " +
                   std::to_string(repair.exit_code) + "):\n" + repaired +
@@ -343,9 +352,17 @@ TEST_P(PublisherFaultSweep, ASecondFaultAfterAFailedAreaToo) {
   Sweep(cases);
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, PublisherFaultSweep, ::testing::Values(1, 4),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "j" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, PublisherFaultSweep,
+    ::testing::Values(SweepBoard{1, testsupport::Since::kListingsChanged},
+                      SweepBoard{4, testsupport::Since::kListingsChanged},
+                      SweepBoard{1, testsupport::Since::kDirListChanged},
+                      SweepBoard{4, testsupport::Since::kDirListChanged}),
+    [](const ::testing::TestParamInfo<SweepBoard>& info) {
+      return "j" + std::to_string(info.param.jobs) +
+             (info.param.since == testsupport::Since::kDirListChanged
+                  ? "CorvineDue"
+                  : "");
+    });
 
 }  // namespace

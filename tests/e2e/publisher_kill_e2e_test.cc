@@ -2,8 +2,10 @@
 // of its calls of a traced publish, by the fault injector preloaded into it
 // alone, and at random moments of a bigger publish, each kill followed by a
 // publish with noforce, as a user would run it again: every live page is then
-// current, pcboard.sql whole and complete, and nothing temporary is left.
-// Right after the kill, every live page is the old one or the new one whole.
+// current, pcboard.sql whole and complete, the area files those corvine
+// writes, and nothing temporary is left. Right after the kill, every live
+// page is the old one or the new one whole. Each over a board published
+// before and changed since, with corvine due (DIR.LST changed) or not.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -31,6 +33,19 @@
 namespace {
 
 using testsupport::After;
+using testsupport::Since;
+
+std::string SinceName(const ::testing::TestParamInfo<Since>& info) {
+  switch (info.param) {
+    case Since::kNeverPublished:
+      return "NeverPublished";
+    case Since::kListingsChanged:
+      return "PublishedBefore";
+    case Since::kDirListChanged:
+      return "CorvineDue";
+  }
+  return "Unknown";
+}
 
 std::vector<std::string> Command(bool noforce) {
   std::vector<std::string> words = {
@@ -84,15 +99,16 @@ class PublisherKill : public ::testing::Test {
     if (!testsupport::WaitForProcessesIn(dir, 10)) {
       problems += "  a program the killed publisher started runs on\n";
     }
-    problems += testsupport::Check(expected_, testsupport::TakePublished(dir),
-                                   After::kKill, {});
+    const testsupport::Published killed = testsupport::TakePublished(dir);
+    problems += testsupport::Check(expected_, killed, After::kKill, {});
     testsupport::RunOptions clean = testsupport::InjectorRun();
     clean.preload = false;
     const testsupport::RunResult repair = testsupport::RunProgram(
         PUBLISHER_BIN, Command(true), dir + "/board", clean);
     const std::string repaired = testsupport::Check(
         expected_, testsupport::TakePublished(dir), After::kRepair,
-        {repair.exit_code, repair.hung, repair.out, repair.err, true, false});
+        {repair.exit_code, repair.hung, repair.out, repair.err, true, false,
+         testsupport::LiveSearchData(killed)});
     if (!repaired.empty() || repair.exit_code != 0) {
       problems += "after the publish with noforce (exit " +
                   std::to_string(repair.exit_code) + "):\n" + repaired +
@@ -138,10 +154,11 @@ class PublisherKill : public ::testing::Test {
   testsupport::Expected expected_;
 };
 
-// Over the example board published before and changed since, and over the
-// board never published (corvine runs first).
+// Over the example board published before and changed since (its listings,
+// or its listings and DIR.LST), and over the board never published (corvine
+// runs first).
 class PublisherKillAtEachCall : public PublisherKill,
-                                public ::testing::WithParamInterface<bool> {};
+                                public ::testing::WithParamInterface<Since> {};
 
 TEST_P(PublisherKillAtEachCall, ThenNoforceMakesTheBoardCurrent) {
   expected_ = testsupport::PrepareBoard(PUBLISHER_BIN, root_.path(), 0,
@@ -171,16 +188,18 @@ TEST_P(PublisherKillAtEachCall, ThenNoforceMakesTheBoardCurrent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, PublisherKillAtEachCall,
-                         ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "PublishedBefore"
-                                             : "NeverPublished";
-                         });
+                         ::testing::Values(Since::kListingsChanged,
+                                           Since::kDirListChanged,
+                                           Since::kNeverPublished),
+                         SinceName);
 
-TEST_F(PublisherKill, AtRandomMomentsOfABigPublishThenNoforceMakesItCurrent) {
-  // 60 areas published before, every listing changed since.
-  expected_ = testsupport::PrepareBoard(PUBLISHER_BIN, root_.path(), 60, true,
-                                        Command(false));
+class PublisherKillAtRandom : public PublisherKill,
+                              public ::testing::WithParamInterface<Since> {};
+
+TEST_P(PublisherKillAtRandom, MomentsOfABigPublishThenNoforceMakesItCurrent) {
+  // 60 areas published before, every listing changed since (and DIR.LST).
+  expected_ = testsupport::PrepareBoard(PUBLISHER_BIN, root_.path(), 60,
+                                        GetParam(), Command(false));
   const std::string timed = root_.File("timed");
   testsupport::CopyTree(root_.File("template"), timed);
   const auto start = std::chrono::steady_clock::now();
@@ -204,5 +223,10 @@ TEST_F(PublisherKill, AtRandomMomentsOfABigPublishThenNoforceMakesItCurrent) {
              return KillAfter(dir + "/board", moments[i]);
            });
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, PublisherKillAtRandom,
+                         ::testing::Values(Since::kListingsChanged,
+                                           Since::kDirListChanged),
+                         SinceName);
 
 }  // namespace

@@ -190,6 +190,37 @@ TEST_F(PublishedBoard, AnAreaIsStampedOnlyOnceItsPageIsLive) {
   ExpectNoTemporaryFiles(work_);
 }
 
+TEST_F(PublishedBoard,
+       AreasMarkedDueAreMadeUntilEachHasItsNoteThenTheMarkGoes) {
+  // What a publish stopped after corvine leaves: the mark, and the notes of
+  // the areas it put live.
+  const std::string state = work_ + "/.quilldex-publish";
+  testsupport::WriteFile(state + "/due", "due\n");
+  fs::create_directories(state + "/done");
+  for (const char* n : {"1", "2", "4", "5"}) {
+    testsupport::WriteFile(state + "/done/" + n, "");
+  }
+  RunResult run = Publish({"noforce"});
+  EXPECT_EQ(run.exit_code, 0) << Shown(run);
+  EXPECT_TRUE(Has(run.out,
+                  "noforce left out for 1 area not made since corvine wrote "
+                  "the area files anew\n"))
+      << run.out;
+  EXPECT_TRUE(Has(run.out, "3.dat: 3.htm made\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "5 areas: 1 made, 4 without update, 0 failed\n"))
+      << run.out;
+  ExpectNoTemporaryFiles(work_);
+
+  // Notes without their mark (a stop as the mark went) are no mark.
+  fs::create_directories(state + "/done");
+  testsupport::WriteFile(state + "/done/3", "");
+  run = Publish({"noforce"});
+  EXPECT_EQ(run.exit_code, 0) << Shown(run);
+  EXPECT_TRUE(Has(run.out, "5 areas: 0 made, 5 without update, 0 failed\n"))
+      << run.out;
+  ExpectNoTemporaryFiles(work_);
+}
+
 TEST(PageNames, ThatCollideFailAloneBeforeQuilldexRuns) {
   const struct {
     const char* page;

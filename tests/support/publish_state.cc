@@ -168,11 +168,46 @@ std::string SearchDataOf(const Tree& tree) {
                                     : SearchDataNamedBy(page->second);
 }
 
-// A stray entry, in neither state: what a kill may leave, or a leftover
-// that the publish named on standard error.
-bool StrayAllowed(const std::string& path, After after,
-                  const std::string& err) {
+// Whether the publish failed an area because it could not read the area's
+// file (as it may after corvine wrote it): its board pages show that area
+// without files, which makes them neither the old ones nor the new ones.
+bool FailedToReadAnAreaFile(const std::string& out) {
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t colon = line.find(".dat: FAILED (cannot ");
+    if (colon == std::string::npos || line.starts_with(" ")) continue;
+    const std::string dat = line.substr(0, colon + 4);
+    for (const char* verb : {"open ", "read ", "look at "}) {
+      if (line.find("(cannot " + std::string(verb) + dat + ": ") !=
+          std::string::npos) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool IsBoardPage(const std::string& path) {
+  return path == "index.htm" || path == "new.htm" || path == "search.htm" ||
+         path == "new.xml" || path == "sitemap.xml" || IsSearchData(path);
+}
+
+// corvine's mark of the areas it left due and the notes of the areas made
+// since: kept by a publish that did not make every area after corvine.
+bool IsDueMarkOrNote(const std::string& path) {
+  return path == ".quilldex-publish/due" || path == ".quilldex-publish/done" ||
+         path.starts_with(".quilldex-publish/done/");
+}
+
+// A stray entry, in neither state: what a kill may leave, the mark of the
+// areas still due, or a leftover that the publish named on standard error.
+bool StrayAllowed(const std::string& path, After after, const Ending& ending) {
+  const std::string& err = ending.err;
+  if (IsSearchData(path) && path == ending.kept_search_data) return true;
   if (after == After::kRepair) return false;
+  if (IsDueMarkOrNote(path)) return true;
+  if (IsSearchData(path) && FailedToReadAnAreaFile(ending.out)) return true;
   const std::string run_folder = RunFolderOf(path);
   if (run_folder.empty() && !IsTemporaryName(path)) return false;
   if (after == After::kKill) return true;
@@ -205,7 +240,7 @@ void CheckFolder(std::string_view where, const Tree& old_tree,
       continue;
     }
     if (!known) {
-      if (!StrayAllowed(path, after, ending.err)) f.Add(path + " left" + in);
+      if (!StrayAllowed(path, after, ending)) f.Add(path + " left" + in);
       continue;
     }
     const std::string got = Compared(path, now_it->second);
@@ -223,7 +258,8 @@ void CheckFolder(std::string_view where, const Tree& old_tree,
                      old_it == old_tree.entries.end() ? "" : old_it->second,
                      clean_it == clean.entries.end() ? "" : clean_it->second);
       if (!problem.empty()) f.Add("pcboard.sql: " + problem);
-    } else if (got != old_bytes && got != clean_bytes) {
+    } else if (got != old_bytes && got != clean_bytes &&
+               !(IsBoardPage(path) && FailedToReadAnAreaFile(ending.out))) {
       f.Add(path + " is neither the old one nor the new one whole" + in);
     }
     const auto old_mode = old_tree.modes.find(path);
@@ -358,6 +394,24 @@ void ChangeListings(const std::string& board) {
   }
 }
 
+void ChangeDirList(const std::string& board) {
+  constexpr std::size_t kRecord = 96, kTitleAt = 60, kTitleSize = 35;
+  std::string dir_list = testsupport::ReadFile(board + "/DIR.LST");
+  for (std::size_t at = 0; at + kRecord <= dir_list.size(); at += kRecord) {
+    std::string title = "Renamed area " + std::to_string(at / kRecord + 1);
+    title.resize(kTitleSize, ' ');
+    dir_list.replace(at + kTitleAt, kTitleSize, title);
+  }
+  testsupport::WriteFile(board + "/DIR.LST", dir_list);
+  // Older than the area files corvine writes next, newer than those there.
+  const std::time_t now = std::time(nullptr);
+  for (const auto& entry : fs::directory_iterator(board)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".dat")) testsupport::SetMtime(entry.path(), now - 60);
+  }
+  testsupport::SetMtime(board + "/DIR.LST", now - 20);
+}
+
 void CopyTree(const std::string& from, const std::string& to) {
   fs::create_directories(to);
   for (const auto& entry : fs::directory_iterator(from)) {
@@ -429,12 +483,16 @@ std::string WithoutTimes(std::string_view page) {
   return text;
 }
 
+std::string LiveSearchData(const Published& published) {
+  return SearchDataOf(published.web);
+}
+
 Published TakePublished(const std::string& dir) {
   return {TakeTree(dir + "/board"), TakeTree(dir + "/web")};
 }
 
 Expected PrepareBoard(const std::string& publisher, const std::string& root,
-                      int areas, bool published_before,
+                      int areas, Since since,
                       const std::vector<std::string>& command) {
   Expected expected;
   const std::string board = root + "/template/board";
@@ -446,13 +504,14 @@ Expected PrepareBoard(const std::string& publisher, const std::string& root,
   expected.areas =
       static_cast<int>(testsupport::ReadFile(board + "/DIR.LST").size() / 96);
   fs::create_directories(root + "/template/web");
-  if (published_before) {
+  if (since != Since::kNeverPublished) {
     const testsupport::RunResult first =
         testsupport::RunProgram(publisher, command, board);
     EXPECT_EQ(first.exit_code, 0) << first.out << first.err;
     // A page whose mode the publish must keep.
     chmod((root + "/template/web/2.htm").c_str(), 0604);
     ChangeListings(board);
+    if (since == Since::kDirListChanged) ChangeDirList(board);
   }
   expected.old_state = TakePublished(root + "/template");
   CopyTree(root + "/template", root + "/clean");

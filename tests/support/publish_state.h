@@ -33,6 +33,11 @@ Tree TakeTree(const std::string& root);
 /// statements and the new-files page change with the next publish.
 void ChangeListings(const std::string& board);
 
+/// Gives every area of the board's DIR.LST a new description and makes
+/// DIR.LST newer than the area files: the next publish runs corvine, which
+/// writes every area file anew with the new title.
+void ChangeDirList(const std::string& board);
+
 /// Copies `from` to `to` (made) with the times, modes and links as they are.
 void CopyTree(const std::string& from, const std::string& to);
 
@@ -53,6 +58,13 @@ std::string SearchDataNamedBy(std::string_view page);
 /// The board and the web root of one publish.
 struct Published {
   Tree board, web;
+};
+
+/// The board a publish is tried on, as the publishes before it left it.
+enum class Since {
+  kNeverPublished,   // no area file yet: corvine runs first
+  kListingsChanged,  // published once, every listing changed since
+  kDirListChanged,   // the same, and DIR.LST changed too: corvine is due
 };
 
 /// What a publish is held against: the board before it and after a
@@ -76,17 +88,24 @@ struct Ending {
   std::string out, err;
   bool noforce = false;       // the command had noforce
   bool console_lost = false;  // a write to standard output failed
+  // The search data that the live search page named before the publish,
+  // which the publish keeps for the visitors who have that page open.
+  std::string kept_search_data{};
 };
+
+/// The search data that the live search page of `published` names; empty
+/// when there is none.
+std::string LiveSearchData(const Published& published);
 
 /// Makes the board a publish is tried on in `root`/template (its work
 /// folder "board", its web root "web") and what it is held against: the
 /// example board (or, with `areas` above 0, a board of that many areas),
-/// published once with `command` when `published_before` and its listings
-/// changed since, and the same board after a fault-free publish with
-/// `command` in `root`/clean. `command` runs in the work folder with "-w
-/// ../web" among its words. Records a test failure when a publish fails.
+/// published once with `command` and changed since as `since` says, and the
+/// same board after a fault-free publish with `command` in `root`/clean.
+/// `command` runs in the work folder with "-w ../web" among its words.
+/// Records a test failure when a publish fails.
 Expected PrepareBoard(const std::string& publisher, const std::string& root,
-                      int areas, bool published_before,
+                      int areas, Since since,
                       const std::vector<std::string>& command);
 
 /// The board and web root below `dir` (as PrepareBoard lays them out).

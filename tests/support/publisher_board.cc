@@ -61,12 +61,18 @@ std::vector<std::string> NamesIn(const std::string& folder) {
   return names;
 }
 
-void ExpectNoTemporaryFiles(const std::string& folder) {
+void ExpectNoTemporaryFiles(const std::string& folder, bool areas_due) {
   for (const std::string& name : NamesIn(folder)) {
     if (name == ".quilldex-publish") {
-      for (const std::string& kept : NamesIn(folder + "/" + name)) {
-        EXPECT_TRUE(kept == "lock" || kept == "sql")
+      const std::vector<std::string> state = NamesIn(folder + "/" + name);
+      for (const std::string& kept : state) {
+        EXPECT_TRUE(kept == "lock" || kept == "sql" ||
+                    (areas_due && (kept == "due" || kept == "done")))
             << kept << " left in " << folder << "/" << name;
+      }
+      if (areas_due) {
+        EXPECT_NE(std::find(state.begin(), state.end(), "due"), state.end())
+            << "no mark of the areas due in " << folder << "/" << name;
       }
       continue;
     }

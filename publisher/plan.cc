@@ -215,11 +215,14 @@ std::optional<EarlyEnd> PrepareWork(Settings& settings, Prepared& prepared) {
   LockOutcome locked =
       TakeBoardLock(settings.state + "/lock", settings.options.wait_seconds);
   if (locked.busy) {
-    return EarlyEnd{2,
-                    {"another quilldex-publish is running on " + settings.work +
-                     " (process " + locked.holder + ")"},
-                    false,
-                    {}};
+    const std::string process = locked.holder.empty()
+                                    ? std::string()
+                                    : " (process " + locked.holder + ")";
+    return EarlyEnd{
+        2,
+        {"another quilldex-publish is running on " + settings.work + process},
+        false,
+        {}};
   }
   if (!locked.failure.empty()) return FailureEnd(locked.failure);
   prepared.lock = std::move(locked.lock);

@@ -2,7 +2,9 @@
 // sysops make: one bad area never stops the board, the live site always
 // works and repairs itself, one publish at a time, and pcboard.sql holds the
 // board once.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -450,6 +452,87 @@ TEST(OnePublish, AtATimePerBoard) {
   EXPECT_EQ(waiting.exit_code, 0) << Shown(waiting);
   EXPECT_EQ(testsupport::ReadFile(dir.File("pcboard.sql")),
             StatementsByHand(dir.path(), 200));
+}
+
+TEST(OnePublish, TheHolderIsNamedByItsNumberOrNotAtAll) {
+  if (testsupport::ProgramsAreWindows()) {
+    GTEST_SKIP() << "the lock's process id is the Windows one";
+  }
+  // The lock held here, as a publish holds it at each moment of writing
+  // its number: not yet written, half written, written.
+  const struct {
+    const char* holds;
+    const char* named;
+  } kCases[] = {{"", ""}, {"12", ""}, {"4242\n", " (process 4242)"}};
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  fs::create_directories(dir.File(".quilldex-publish"));
+  const std::string lock = dir.File(".quilldex-publish/lock");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.holds);
+    testsupport::WriteFile(lock, c.holds);
+    const int held = open(lock.c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const RunResult run = PublishBoard({"board.cfg"}, dir.path());
+    close(held);
+    EXPECT_EQ(run.exit_code, 2) << Shown(run);
+    EXPECT_EQ(run.err,
+              "quilldex-publish: another quilldex-publish is running "
+              "on " +
+                  testsupport::PathAsProgramsNameIt(dir.path()) + c.named +
+                  "\n");
+  }
+}
+
+TEST(OnePublish, ALockThatIsNoPlainFileIsNeverOpenedThrough) {
+  if (testsupport::ProgramsAreWindows()) {
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+  }
+  enum class Planted { kLinkToFile, kDanglingLink, kFolder };
+  const struct {
+    Planted planted;
+    const char* is;
+  } kCases[] = {{Planted::kLinkToFile, "a link"},
+                {Planted::kDanglingLink, "a link"},
+                {Planted::kFolder, "a folder"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.is);
+    testsupport::TempDir dir;
+    const std::string work = dir.File("board");
+    const std::string target = dir.File("precious");
+    const std::string lock = work + "/.quilldex-publish/lock";
+    CopyExampleBoard(work);
+    fs::create_directories(work + "/.quilldex-publish");
+    if (c.planted == Planted::kLinkToFile) {
+      testsupport::WriteFile(target, "keep me\n");
+    }
+    if (c.planted == Planted::kFolder) {
+      fs::create_directory(lock);
+    } else {
+      fs::create_symlink(target, lock);
+    }
+    const RunResult run = PublishBoard({"board.cfg"}, work);
+    EXPECT_EQ(run.exit_code, 1) << Shown(run);
+    EXPECT_EQ(run.err, "quilldex-publish: the lock file " +
+                           testsupport::PathAsProgramsNameIt(lock) + " is " +
+                           c.is +
+                           ": not followed, left as it is (remove it to "
+                           "publish)\n");
+    EXPECT_EQ(run.out, "");
+    if (c.planted == Planted::kLinkToFile) {
+      EXPECT_EQ(testsupport::ReadFile(target), "keep me\n");
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    }
+    EXPECT_FALSE(testsupport::FileExists(work + "/1.htm"));
+    // Removed, the next publish takes a lock of its own and leaves it empty.
+    fs::remove(lock);
+    const RunResult again = PublishBoard({"board.cfg"}, work);
+    EXPECT_EQ(again.exit_code, 0) << Shown(again);
+    EXPECT_EQ(fs::symlink_status(lock).type(), fs::file_type::regular);
+    EXPECT_EQ(testsupport::ReadFile(lock), "");
+  }
 }
 
 TEST(Children, AreWaitedForWhenTheSchedulerIgnoresSigchld) {

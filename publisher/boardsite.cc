@@ -14,6 +14,7 @@
 #include "publisher/fileops.h"
 #include "publisher/listing.h"
 #include "publisher/livefiles.h"
+#include "publisher/ownnames.h"
 #include "publisher/search.h"
 #include "publisher/sitetext.h"
 
@@ -125,12 +126,13 @@ bool MakeSearch(const Settings& settings, const Board& board,
                   settings.mode);
   }
   if (put.ok()) {
-    put = PutPageLive(settings, "search.htm",
+    put = PutPageLive(settings, std::string(kSearchPage),
                       SearchPage(frame, settings.options.title, reading.date,
                                  data.name, index_expected));
   }
   return Report(put,
-                "search.htm made: " + std::to_string(data.files) + " files\n",
+                "search.htm made: " + std::to_string(data.files) +
+                    (data.files == 1 ? " file\n" : " files\n"),
                 outcome);
 }
 
@@ -145,8 +147,8 @@ bool MakeIndex(const Settings& settings, const Board& board,
                   "", outcome);
   }
   if (settings.options.no_index) return false;
-  if (Report(PutPageLive(settings, "index.htm", page), "index.htm made\n",
-             outcome)) {
+  if (Report(PutPageLive(settings, std::string(kIndexPage), page),
+             "index.htm made\n", outcome)) {
     return true;
   }
   // The index that was live stays live, and new.htm links it.
@@ -158,12 +160,12 @@ void MakeFeed(const Settings& settings, const NewWindow& window,
               const BoardRows& rows, std::vector<SitemapPage> pages,
               BoardPagesOutcome& outcome) {
   const std::string& url = settings.options.site_url;
-  Report(PutPageLive(settings, "new.xml",
+  Report(PutPageLive(settings, std::string(kFeed),
                      AtomFeed(url, settings.options.title, window, rows.feed,
                               settings.code_page)),
          "new.xml made\n", outcome);
   pages.insert(pages.end(), rows.sitemap.begin(), rows.sitemap.end());
-  Report(PutPageLive(settings, "sitemap.xml", Sitemap(url, pages)),
+  Report(PutPageLive(settings, std::string(kSitemap), Sitemap(url, pages)),
          "sitemap.xml made\n", outcome);
 }
 
@@ -188,12 +190,13 @@ void MakePages(const Settings& settings, const Board& board,
                 IndexPage(frame, settings.options.title, date, rows.index,
                           window, rows.new_files.size(), links),
                 outcome);
-  const bool new_page = Report(
-      PutPageLive(settings, "new.htm",
-                  NewFilesPage(frame, settings.options.title, date,
-                               rows.new_files, window, index, links)),
-      "new.htm made: " + std::to_string(rows.new_files.size()) + " new files\n",
-      outcome);
+  const bool new_page =
+      Report(PutPageLive(settings, std::string(kNewFilesPage),
+                         NewFilesPage(frame, settings.options.title, date,
+                                      rows.new_files, window, index, links)),
+             "new.htm made: " + std::to_string(rows.new_files.size()) +
+                 (rows.new_files.size() == 1 ? " new file\n" : " new files\n"),
+             outcome);
   if (links.feed) {
     std::vector<SitemapPage> pages;
     const long today = WindowOf(settings, date).end_day;

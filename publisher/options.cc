@@ -209,10 +209,11 @@ const Option kOptions[] = {
      "when another publish runs on OUTDIR, wait for it this long\n"
      "(default 0: do not wait)",
      SetWait},
-    {"--check", "CONFIG",
-     "write nothing; report what in the board would go wrong",
-     [](Options& o, std::string_view v) {
-       return (o.check = true, o.config = v, std::string());
+    {"--check", "",
+     "write nothing; report what in the board of CONFIG would go\n"
+     "wrong (the other options as for a publish, in any order)",
+     [](Options& o, std::string_view) {
+       return (o.check = true, std::string());
      }},
     {"-h, --help", "", "show this help",
      [](Options& o, std::string_view) {
@@ -234,17 +235,20 @@ const Option* FindOption(std::string_view arg) {
   return nullptr;
 }
 
-// CONFIG, then the words noforce and sql in any letter case.
+// CONFIG, then the words noforce and sql in any letter case. A word out
+// of place says what the word before it was taken for.
 std::string TakeWords(Options& o, const std::vector<std::string_view>& words) {
   for (std::string_view word : words) {
-    if (o.config.empty() && !o.check) {
+    if (o.config.empty()) {
       o.config = word;
     } else if (dosname::EqualIgnoringCase(word, "noforce")) {
       o.noforce = true;
     } else if (dosname::EqualIgnoringCase(word, "sql")) {
       o.sql = true;
     } else {
-      return Quoted(word) + " is neither noforce nor sql";
+      return Quoted(word) + " is neither noforce nor sql (" + Quoted(o.config) +
+             " was taken as CONFIG, the configuration file, which comes "
+             "first)";
     }
   }
   if (o.config.empty()) return "no configuration file given";

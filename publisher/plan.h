@@ -13,13 +13,14 @@
 #include "publisher/boardlock.h"
 #include "publisher/livefiles.h"
 #include "publisher/options.h"
+#include "publisher/ownnames.h"
 
 namespace publisher {
 
-/// The publisher's own folder inside the work folder: the lock, each area's
-/// statements of its last complete run (sql/N.sql), and the temporary
-/// folders of runs (run-XXXXXX). Nothing else of it is ever served.
-inline constexpr std::string_view kStateFolder = ".quilldex-publish";
+// The publisher's own folder inside the work folder (kStateFolder): the
+// lock, the board's id, each area's statements of its last complete run
+// (sql/N.sql), and the temporary folders of runs (run-XXXXXX). Nothing of
+// it is ever served.
 
 /// The settings of one publish, fixed before the first area.
 struct Settings {

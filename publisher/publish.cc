@@ -168,7 +168,8 @@ void FinishBoard(const Settings& settings, const Board& board, Console& console,
 int Summary(const Settings& settings, const Board& board, Console& console,
             const Tally& tally) {
   console.Out(std::to_string(board.areas.size()) +
-              " areas: " + std::to_string(tally.made) + " made, " +
+              (board.areas.size() == 1 ? " area: " : " areas: ") +
+              std::to_string(tally.made) + " made, " +
               std::to_string(tally.skipped) + " without update, " +
               std::to_string(tally.failed) + " failed\n");
   const std::string rest =

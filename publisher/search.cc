@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pagegen/names.h"
+#include "publisher/ownnames.h"
 #include "publisher/parallel.h"
 #include "publisher/search_script.h"
 #include "publisher/sitetext.h"
@@ -13,8 +14,8 @@ namespace publisher {
 
 namespace {
 
-constexpr std::string_view kDataPrefix = "search-";
-constexpr std::string_view kDataSuffix = ".js";
+constexpr std::string_view kDataPrefix = kSearchDataStart;
+constexpr std::string_view kDataSuffix = kSearchDataEnd;
 constexpr char32_t kPlaceholder = 0x80;
 
 void AppendBase36(std::string& out, std::uint64_t value, std::size_t width) {

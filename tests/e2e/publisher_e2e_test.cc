@@ -187,7 +187,8 @@ TEST(PublisherRun, WrongCommandLinesEndWithTwo) {
        "with -b)"},
       {{"none.cfg"}, "quilldex-publish: configuration file none.cfg not found"},
       {{"board.cfg", "fast"},
-       "quilldex-publish: \"fast\" is neither noforce nor sql"},
+       "quilldex-publish: \"fast\" is neither noforce nor sql (\"board.cfg\" "
+       "was taken as CONFIG, the configuration file, which comes first)"},
       {{"-j", "0", "board.cfg"},
        "quilldex-publish: -j wants a whole number from 1 to 256, not \"0\""},
       {{"-w", dir.path(), "board.cfg"},
@@ -1079,7 +1080,7 @@ TEST(PublisherCheck, ReportsEveryKindOfFindingAndWritesNothing) {
   // With the code page given, bytes above 127 are no finding; with the
   // header lines found per listing, area 3 hides nothing.
   const testsupport::RunResult known = Publish(
-      {"--check", "board.cfg", "-u", "437", "--headers", "auto"}, dir.path());
+      {"--check", "--headers", "auto", "-u", "437", "board.cfg"}, dir.path());
   EXPECT_EQ(known.exit_code, 1);
   EXPECT_EQ(known.out.find("area 5: bytes"), std::string::npos) << known.out;
   EXPECT_EQ(known.out.find("area 3: line 2"), std::string::npos) << known.out;

@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -42,6 +45,16 @@ void SetLine(const std::string& path, int number, const std::string& text) {
   lines[static_cast<std::size_t>(number - 1)] = text;
   std::vector<std::string_view> views(lines.begin(), lines.end());
   testsupport::WriteFile(path, testsupport::CrLfLines(views));
+}
+
+// The number of an area file's name ("3.dat", "3.DAT"), 0 for any other.
+int AreaNumberOf(const std::string& name) {
+  if (name.size() < 5 || (!name.ends_with(".dat") && !name.ends_with(".DAT"))) {
+    return 0;
+  }
+  const std::string digits = name.substr(0, name.size() - 4);
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stoi(digits);
 }
 
 bool Has(const std::string& text, const std::string& part) {
@@ -209,6 +222,18 @@ TEST(PageNames, ThatCollideFailAloneBeforeQuilldexRuns) {
       {"4.dat", "is a work file of the board"},
       {"dirs/DIR3", "is a work file of the board"},
       {"../3.htm", "lies outside the work folder"},
+      {"SEARCH.HTM", "is a page of the board's own"},
+      {"search-0123456789abcdef.js", "is a name of the board's search data"},
+      {"CON", "is a DOS device name, which no Windows host takes as a file"},
+      {"nul.htm",
+       "is a DOS device name, which no Windows host takes as a file"},
+      {"Com1.txt",
+       "is a DOS device name, which no Windows host takes as a file"},
+      {"dirs/LPT9.html",
+       "is a DOS device name, which no Windows host takes as a file"},
+      {".htaccess",
+       "begins with a dot: a hidden name, which web servers keep to "
+       "themselves"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.page);
@@ -244,6 +269,49 @@ TEST(PageNames, ThatCollideFailAloneBeforeQuilldexRuns) {
         Has(testsupport::ReadFile(File("index.htm")), "quilldex-publish"));
     EXPECT_TRUE(Has(testsupport::ReadFile(File("2.htm")), "cut&amp;pst.zip"));
     EXPECT_FALSE(testsupport::FileExists(File("../3.htm")));
+  }
+}
+
+// Whatever the publisher writes into the web root or the work folder, no
+// area's page may take its name, in any letter case; nor may a page whose
+// name the area file's reading would cut short.
+TEST(PageNames, NoneTakesANameThePublisherWrites) {
+  testsupport::TempDir dir;
+  const std::string work = dir.File("board");
+  const std::string web = dir.File("web");
+  CopyExampleBoard(work);
+  const std::vector<std::string> before = testsupport::NamesIn(work);
+  const std::vector<std::string> publish = {
+      "-w", web, "--site-url", "http://bbs.example.org/", "board.cfg", "sql"};
+  ASSERT_EQ(PublishBoard(publish, work).exit_code, 0);
+  std::vector<std::string> written;
+  for (const std::string& name : testsupport::NamesIn(web)) {
+    const bool area_page = name.size() == 5 && name.ends_with(".htm") &&
+                           name[0] >= '1' && name[0] <= '5';
+    if (!area_page && name != "paper.gif") written.push_back(name);
+  }
+  for (const std::string& name : testsupport::NamesIn(work)) {
+    if (std::find(before.begin(), before.end(), name) == before.end() &&
+        AreaNumberOf(name) == 0) {
+      written.push_back(name);
+    }
+  }
+  // The board pages, search data, feed, sitemap, the publisher's folder and
+  // pcboard.sql at least.
+  ASSERT_GE(written.size(), 8u);
+  std::vector<std::string> pages = written;
+  pages.push_back(std::string(300, 'p') + ".htm");
+  for (const std::string& page : pages) {
+    SCOPED_TRACE(page);
+    std::string upper = page;
+    for (char& c : upper) c = static_cast<char>(std::toupper(c));
+    SetLine(work + "/3.dat", 5, upper);
+    const RunResult run = PublishBoard({"-k", "-w", web, "board.cfg"}, work);
+    EXPECT_EQ(run.exit_code, 1) << Shown(run);
+    EXPECT_TRUE(Has(run.out, "3.dat: FAILED (")) << run.out;
+    EXPECT_TRUE(Has(run.out, "5 areas: 4 made, 0 without update, 1 failed"))
+        << run.out;
+    EXPECT_FALSE(testsupport::FileExists(web + "/" + upper));
   }
 }
 
@@ -678,6 +746,58 @@ TEST(Check, ReadsAreaFilesAndShowsWhatWouldHide) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out,
             "check: directory list \"\\xEF\\xBB\\xBFDIR.LST\" not found\n");
+}
+
+TEST(Check, PageNamesThatAreNoPagesAndPrefixesThatBreakALink) {
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  ASSERT_EQ(PublishBoard({"board.cfg"}, dir.path()).exit_code, 0);
+  SetLine(dir.File("2.dat"), 5, "two.txt");
+  SetLine(dir.File("3.dat"), 5, "three.HTML");
+  SetLine(dir.File("4.dat"), 6, "http://x/\"><b>");
+  SetLine(dir.File("5.dat"), 6, "http://x/my files/");
+  const RunResult run =
+      PublishBoard({"--check", "-u", "437", "board.cfg"}, dir.path());
+  EXPECT_EQ(run.exit_code, 1) << Shown(run);
+  EXPECT_TRUE(Has(run.out,
+                  "area 2: page name \"two.txt\" does not end in .htm or "
+                  ".html: web servers may not serve it as a page\n"))
+      << run.out;
+  EXPECT_FALSE(Has(run.out, "area 3: page name")) << run.out;
+  for (const char* prefix : {"area 4: the download prefix holds a quote, "
+                             "\"<\", \">\" or a blank, which the area pages "
+                             "write into their links as it stands: "
+                             "\"http://x/\"><b>\"\n",
+                             "area 5: the download prefix holds a quote, "
+                             "\"<\", \">\" or a blank, which the area pages "
+                             "write into their links as it stands: "
+                             "\"http://x/my files/\"\n"}) {
+    EXPECT_TRUE(Has(run.out, prefix)) << prefix << run.out;
+  }
+  EXPECT_TRUE(Has(run.out, "check: 5 areas, 3 with findings\n")) << run.out;
+}
+
+// The summary's counts of one are singular.
+TEST(Messages, OneOfAThingIsSingular) {
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  const std::string dir_list = testsupport::ReadFile(dir.File("DIR.LST"));
+  testsupport::WriteFile(dir.File("DIR.LST"), dir_list.substr(0, 96));
+  const std::time_t now = std::time(nullptr);
+  char today[16];
+  std::strftime(today, sizeof today, "%m-%d-%y", std::localtime(&now));
+  // The configuration's four header lines, then one file.
+  testsupport::WriteFile(dir.File("dirs/DIR1"),
+                         "Files\r\n\r\nName\r\n----\r\n" +
+                             testsupport::Entry("ONE.ZIP", "10", today, "One") +
+                             "\r\n");
+  const RunResult run = PublishBoard({"-c", "board.cfg"}, dir.path());
+  EXPECT_EQ(run.exit_code, 0) << Shown(run);
+  for (const char* line :
+       {"search.htm made: 1 file\n", "new.htm made: 1 new file\n",
+        "1 area: 1 made, 0 without update, 0 failed\n"}) {
+    EXPECT_TRUE(Has(run.out, line)) << line << run.out;
+  }
 }
 
 }  // namespace

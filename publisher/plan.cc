@@ -6,6 +6,7 @@
 #include "common/platform_process.h"
 #include "publisher/boardnames.h"
 #include "publisher/fileops.h"
+#include "publisher/webmark.h"
 
 namespace publisher {
 
@@ -131,7 +132,7 @@ void RemoveLeftovers(const std::string& folder, bool state,
   const std::string old_temp = std::string(kStateFolder) + "-";
   for (const std::string& name : listing.names) {
     const bool left =
-        state ? name != "lock" && name != "sql"
+        state ? name != "lock" && name != "sql" && name != kBoardIdFile
               : IsTemporaryName(name) || (name.starts_with(old_temp) &&
                                           name.size() == old_temp.size() + 6);
     if (!left) continue;
@@ -228,7 +229,16 @@ std::optional<EarlyEnd> PrepareWork(Settings& settings, Prepared& prepared) {
   prepared.lock = std::move(locked.lock);
   RemoveLeftovers(settings.state, true, prepared.notes);
   RemoveLeftovers(settings.work, false, prepared.notes);
-  if (settings.web_root) RemoveLeftovers(settings.live, false, prepared.notes);
+  if (settings.web_root) {
+    // One web root, one board: a web root another board publishes into is
+    // never written, not even to clean it.
+    const Result<std::string> id = BoardId(settings.state);
+    if (!id.ok()) return FailureEnd(id.failure());
+    if (Status marked = MarkWebRoot(settings.live, *id); !marked.ok()) {
+      return FailureEnd(marked.failure());
+    }
+    RemoveLeftovers(settings.live, false, prepared.notes);
+  }
   const Result<std::string> temp = MakeTempFolder(settings.state + "/run-");
   if (!temp.ok()) return FailureEnd(temp.failure());
   settings.temp = *temp;

@@ -515,6 +515,12 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
       });
   ASSERT_NE(data, served.end());
   served.erase(data);
+  // The mark of the board that publishes there: its id alone, no page.
+  ASSERT_FALSE(served.empty());
+  EXPECT_EQ(served.front(), ".quilldex-board");
+  EXPECT_EQ(testsupport::ReadFile(web + "/.quilldex-board"),
+            testsupport::ReadFile(board + "/.quilldex-publish/board-id"));
+  served.erase(served.begin());
   EXPECT_EQ(served,
             (std::vector<std::string>{"1.htm", "2.htm", "3.htm", "4.htm",
                                       "5.htm", "index.htm", "new.htm",
@@ -543,7 +549,7 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
               std::string::npos)
         << refused.err;
   }
-  EXPECT_EQ(Names(web).size(), 11u);
+  EXPECT_EQ(Names(web).size(), 12u);
 
   // The live pages are the ones a run in place makes.
   const std::string in_place = dir.File("in-place");

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -356,6 +357,53 @@ TEST(WebRoot, WorkFilesNeverReachItWhateverTheirSpellingOrLinks) {
   refused = PublishBoard({"-k", "-w", dir.File("www"), "board.cfg"}, work);
   EXPECT_EQ(refused.exit_code, 2) << Shown(refused);
   EXPECT_TRUE(Has(refused.err, "must not hold the work folder")) << refused.err;
+}
+
+TEST(WebRoot, CarriesTheMarkOfOneBoardAndNoOtherPublishesThere) {
+  testsupport::TempDir dir;
+  const std::string first = dir.File("first");
+  const std::string second = dir.File("second");
+  const std::string web = dir.File("web");
+  CopyExampleBoard(first);
+  CopyExampleBoard(second);
+  ASSERT_EQ(PublishBoard({"-w", web, "board.cfg"}, first).exit_code, 0);
+  const std::string mark = testsupport::ReadFile(web + "/.quilldex-board");
+  // A random id, never a path.
+  EXPECT_EQ(mark.size(), 33u);
+  EXPECT_FALSE(Has(mark, "/"));
+  EXPECT_EQ(mark, testsupport::ReadFile(first + "/.quilldex-publish/board-id"));
+  // The same board again, and into a second web root: both its own.
+  ASSERT_EQ(PublishBoard({"-w", web, "board.cfg"}, first).exit_code, 0);
+  ASSERT_EQ(
+      PublishBoard({"-w", dir.File("web2"), "board.cfg"}, first).exit_code, 0);
+  EXPECT_EQ(testsupport::ReadFile(dir.File("web2") + "/.quilldex-board"), mark);
+
+  ASSERT_EQ(PublishBoard({"board.cfg"}, second).exit_code, 0);
+  SetLine(second + "/1.dat", 2, "Another board");
+  std::map<std::string, std::string> live;
+  for (const std::string& name : testsupport::NamesIn(web)) {
+    live[name] = testsupport::ReadFile(web + "/" + name);
+  }
+  const RunResult other = PublishBoard({"-k", "-w", web, "board.cfg"}, second);
+  EXPECT_EQ(other.exit_code, 1) << Shown(other);
+  EXPECT_EQ(other.err, "quilldex-publish: the web root " +
+                           testsupport::PathAsProgramsNameIt(web) +
+                           " is another board's: its mark .quilldex-board "
+                           "names another board than this one (give each "
+                           "board a web root of its own; to move the web root "
+                           "to this board, remove the mark)\n");
+  EXPECT_EQ(other.out, "");
+  for (const auto& [name, bytes] : live) {
+    EXPECT_EQ(testsupport::ReadFile(web + "/" + name), bytes) << name;
+  }
+  EXPECT_EQ(testsupport::NamesIn(web).size(), live.size());
+
+  // The mark removed, the web root is the second board's.
+  fs::remove(web + "/.quilldex-board");
+  const RunResult moved = PublishBoard({"-k", "-w", web, "board.cfg"}, second);
+  EXPECT_EQ(moved.exit_code, 0) << Shown(moved);
+  EXPECT_TRUE(Has(testsupport::ReadFile(web + "/1.htm"), "Another board"));
+  EXPECT_EQ(PublishBoard({"-w", web, "board.cfg"}, first).exit_code, 1);
 }
 
 TEST(WebRoot, EverythingLiveHasTheModeOfANewFileOrOfTheFileItReplaces) {

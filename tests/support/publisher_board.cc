@@ -65,11 +65,13 @@ void ExpectNoTemporaryFiles(const std::string& folder) {
   for (const std::string& name : NamesIn(folder)) {
     if (name == ".quilldex-publish") {
       for (const std::string& kept : NamesIn(folder + "/" + name)) {
-        EXPECT_TRUE(kept == "lock" || kept == "sql")
+        EXPECT_TRUE(kept == "lock" || kept == "sql" || kept == "board-id")
             << kept << " left in " << folder << "/" << name;
       }
       continue;
     }
+    // The mark of the board that publishes into a web root stays.
+    if (name == ".quilldex-board") continue;
     EXPECT_FALSE(name.starts_with(".")) << name << " left in " << folder;
   }
 }

@@ -28,7 +28,8 @@ void MakeBigBoard(const std::string& folder, int areas);
 std::vector<std::string> NamesIn(const std::string& folder);
 
 /// Nothing of the publisher's own is left in the folder but its folder of
-/// the board's state, which holds the lock and each area's statements.
+/// the board's state, which holds the lock, the board's id and each area's
+/// statements, and a web root's mark of its board.
 void ExpectNoTemporaryFiles(const std::string& folder);
 
 }  // namespace testsupport

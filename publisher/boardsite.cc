@@ -169,6 +169,18 @@ void MakeFeed(const Settings& settings, const NewWindow& window,
          "sitemap.xml made\n", outcome);
 }
 
+// A board page of the sitemap, dated the day it was last made: the day of
+// its live file, as the area pages are dated.
+void AddLivePage(const Settings& settings, std::string_view name,
+                 std::vector<SitemapPage>& pages) {
+  const platform::EntryInfo live =
+      platform::Inspect(settings.live + "/" + std::string(name), true);
+  if (live.error != 0) return;
+  const std::string made = platform::LocalTimeText(live.modified);
+  pages.push_back(
+      {std::string(name), ParseIsoDate(made.substr(0, 10)).value_or(0)});
+}
+
 // The pages, once the rows are read.
 void MakePages(const Settings& settings, const Board& board,
                const PageFrame& frame, const BoardReading& reading,
@@ -199,10 +211,9 @@ void MakePages(const Settings& settings, const Board& board,
              outcome);
   if (links.feed) {
     std::vector<SitemapPage> pages;
-    const long today = WindowOf(settings, date).end_day;
-    if (index) pages.push_back({"index.htm", today});
-    if (new_page) pages.push_back({"new.htm", today});
-    if (search) pages.push_back({"search.htm", today});
+    if (index) AddLivePage(settings, kIndexPage, pages);
+    if (new_page) AddLivePage(settings, kNewFilesPage, pages);
+    if (search) AddLivePage(settings, kSearchPage, pages);
     MakeFeed(settings, window, rows, std::move(pages), outcome);
   }
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -592,14 +593,21 @@ TEST(SiteFeed, AFeedParserReadsTheNewFilesWithStableIds) {
         << page;
     testsupport::ExpectValidPage(web + "/" + page);
   }
+  // Each dated the day its page was last made (its file's day), never the
+  // day the new files count back from.
   const std::string sitemap = testsupport::ReadFile(web + "/sitemap.xml");
   for (const char* page : {"index.htm", "new.htm", "search.htm", "1.htm",
                            "2.htm", "3.htm", "4.htm", "5.htm"}) {
+    struct stat info {};
+    ASSERT_EQ(stat((web + "/" + page).c_str(), &info), 0) << page;
+    char day[16];
+    std::strftime(day, sizeof day, "%Y-%m-%d", std::localtime(&info.st_mtime));
     EXPECT_NE(
         sitemap.find(std::string("<url><loc>http://bbs.example.org/board/") +
-                     page + "</loc><lastmod>"),
+                     page + "</loc><lastmod>" + day + "</lastmod>"),
         std::string::npos)
-        << page;
+        << page << "\n"
+        << sitemap;
   }
   // Without a site address neither is written.
   const std::string plain = dir.File("plain");

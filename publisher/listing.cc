@@ -6,6 +6,7 @@
 #include "pagegen/convert.h"
 #include "pagegen/link.h"
 #include "pagegen/rows.h"
+#include "publisher/sitetext.h"
 
 namespace publisher {
 
@@ -170,8 +171,11 @@ AreaSummary SummarizeListing(std::string_view listing, int header_lines,
                              pagegen::CodePage code_page,
                              bool list_every_file) {
   AreaSummary summary;
-  const EntryRules rules{download_prefix, upper_case_links, new_since,
-                         code_page, list_every_file};
+  // The area page writes the prefix as it stands; new.htm never lets it
+  // out of its link.
+  const std::string prefix = PrefixInAttribute(download_prefix);
+  const EntryRules rules{prefix, upper_case_links, new_since, code_page,
+                         list_every_file};
   textfile::LineCursor lines(listing, textfile::Dialect::kPageGen);
   // The header lines are skipped without a test for the end, as quilldex
   // skips them.

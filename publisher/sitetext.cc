@@ -241,6 +241,23 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+std::string PrefixInAttribute(std::string_view prefix) {
+  std::string out;
+  out.reserve(prefix.size());
+  for (char c : prefix) {
+    if (c == '"') {
+      out += "&quot;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 void AppendJsChar(std::string& out, char32_t c) {
   if (c == '"' || c == '\\') {
     out += '\\';

@@ -52,6 +52,12 @@ char FoldedLetter(char32_t c);
 /// there is none. The search script folds what a visitor types with it.
 std::string_view FoldTableLatin1();
 
+/// The download prefix (the operator's HTML, which the area pages write as
+/// it stands) for a link in double quotes on a board page: `"`, `<` and `>`
+/// as character references, so that no prefix can end the attribute or
+/// start markup; `&` and the references it begins stay as written.
+std::string PrefixInAttribute(std::string_view prefix);
+
 /// `c` as UTF-8.
 void AppendUtf8(std::string& out, char32_t c);
 

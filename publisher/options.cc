@@ -292,8 +292,8 @@ namespace {
 // What the usage says before and after the table of options.
 constexpr std::string_view kUsageStart =
     "Usage: quilldex-publish [OPTIONS] CONFIG [noforce] [sql]\n"
-    "       quilldex-publish --check CONFIG [-o OUTDIR] [-d L=DIR] [-u CP] "
-    "[--headers auto]\n"
+    "       quilldex-publish --check [-o OUTDIR] [-d L=DIR] [-u CP] "
+    "[--headers auto] CONFIG\n"
     "\n"
     "Makes the pages of a board's file areas: runs corvine on the "
     "configuration\n"
@@ -318,7 +318,9 @@ constexpr std::string_view kUsageEnd =
     "or\n"
     "its DIR.LST is newer than 1.dat, or when the area files do not "
     "match\n"
-    "DIR.LST; after corvine every page is made, noforce or not. Exit "
+    "DIR.LST; after corvine every page is made, noforce or not. With -w, the\n"
+    "web root carries the board's mark (.quilldex-board): a web root marked\n"
+    "by another board is never written. Exit "
     "status: 0\n"
     "when every area is done or skipped by noforce, 1 when corvine or an "
     "area\n"

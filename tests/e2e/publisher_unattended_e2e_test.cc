@@ -406,6 +406,55 @@ TEST(WebRoot, CarriesTheMarkOfOneBoardAndNoOtherPublishesThere) {
   EXPECT_EQ(PublishBoard({"-w", web, "board.cfg"}, first).exit_code, 1);
 }
 
+TEST(WebRoot, ABackgroundLinkedFromOutsideTheBoardIsNeverServed) {
+  if (testsupport::ProgramsAreWindows()) {
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+  }
+  const struct {
+    const char* background;  // line 3 of every area file
+    bool folder_link;        // else the file itself is the link
+  } kCases[] = {{"paper.gif", false}, {"images/tile.gif", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.background);
+    testsupport::TempDir dir;
+    const std::string work = dir.File("board");
+    const std::string web = dir.File("web");
+    const std::string outside = dir.File("outside");
+    CopyExampleBoard(work);
+    ASSERT_EQ(PublishBoard({"board.cfg"}, work).exit_code, 0);
+    fs::create_directories(outside);
+    testsupport::WriteFile(outside + "/tile.gif", "secret");
+    if (c.folder_link) {
+      fs::create_directory_symlink(outside, work + "/images");
+    } else {
+      fs::remove(work + "/paper.gif");
+      fs::create_symlink(outside + "/tile.gif", work + "/paper.gif");
+    }
+    for (int area = 1; area <= 5; ++area) {
+      SetLine(work + "/" + std::to_string(area) + ".dat", 3, c.background);
+    }
+    const RunResult run = PublishBoard({"-k", "-w", web, "board.cfg"}, work);
+    EXPECT_EQ(run.exit_code, 1) << Shown(run);
+    EXPECT_EQ(run.err, "quilldex-publish: the background " +
+                           std::string(c.background) +
+                           " is a link leading outside the work folder: not "
+                           "copied into the web root\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(web + "/" + c.background)));
+    EXPECT_TRUE(Has(run.out, "5 areas: 5 made")) << run.out;
+  }
+  // A link that stays inside the work folder is served as before.
+  testsupport::TempDir dir;
+  const std::string work = dir.File("board");
+  CopyExampleBoard(work);
+  fs::rename(work + "/paper.gif", work + "/dirs/paper.gif");
+  fs::create_symlink("dirs/paper.gif", work + "/paper.gif");
+  const RunResult inside =
+      PublishBoard({"-w", dir.File("web"), "board.cfg"}, work);
+  EXPECT_EQ(inside.exit_code, 0) << Shown(inside);
+  EXPECT_EQ(testsupport::ReadFile(dir.File("web/paper.gif")),
+            testsupport::ReadFile(work + "/dirs/paper.gif"));
+}
+
 TEST(WebRoot, EverythingLiveHasTheModeOfANewFileOrOfTheFileItReplaces) {
   if (testsupport::ProgramsAreWindows()) GTEST_SKIP() << "POSIX modes";
   for (const bool other_file_system : {false, true}) {

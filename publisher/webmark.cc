@@ -38,13 +38,17 @@ std::string IdIn(std::string_view text) {
   return std::string(id);
 }
 
-// What the file `path` says: its id, "" for a file without one, nothing
-// when the name is not there; a Failure when it is no plain file or cannot
+// What a file of an id holds.
+struct HeldId {
+  bool there = false;  // the name is there
+  std::string id;      // empty for a file without an id
+};
+
+// What the file `path` says; a Failure when it is no plain file or cannot
 // be read.
-Result<std::optional<std::string>> ReadId(const std::string& path,
-                                          std::string_view what) {
+Result<HeldId> ReadId(const std::string& path, std::string_view what) {
   const platform::EntryInfo entry = platform::Inspect(path, false);
-  if (platform::IsNotFound(entry.error)) return std::optional<std::string>();
+  if (platform::IsNotFound(entry.error)) return HeldId{};
   if (entry.error != 0) return CallFailure("look at", path, entry.error);
   if (entry.kind != platform::Kind::kFile) {
     return Failure{std::string(what) + " " + path +
@@ -52,7 +56,7 @@ Result<std::optional<std::string>> ReadId(const std::string& path,
   }
   const Result<std::string> text = ReadWholeFile(path, path);
   if (!text.ok()) return Failure{text.failure()};
-  return std::optional<std::string>(IdIn(*text));
+  return HeldId{true, IdIn(*text)};
 }
 
 // Puts the id under `path` whole or not at all: written beside it, then
@@ -82,15 +86,14 @@ Status PlaceId(const std::string& path, const std::string& id) {
 Result<std::string> BoardId(const std::string& state) {
   const std::string path = state + "/" + std::string(kBoardIdFile);
   for (int round = 0; round < 2; ++round) {
-    const Result<std::optional<std::string>> held =
-        ReadId(path, "the board's id");
+    const Result<HeldId> held = ReadId(path, "the board's id");
     if (!held.ok()) return Failure{held.failure()};
-    if (held->has_value()) {
-      if ((*held)->empty()) {
+    if (held->there) {
+      if (held->id.empty()) {
         return Failure{"the board's id " + path +
                        " holds no id: remove it to have a new one made"};
       }
-      return **held;
+      return held->id;
     }
     if (Status placed = PlaceId(path, NewId()); !placed.ok()) {
       return Failure{placed.failure()};
@@ -102,11 +105,10 @@ Result<std::string> BoardId(const std::string& state) {
 Status MarkWebRoot(const std::string& web_root, const std::string& id) {
   const std::string path = web_root + "/" + std::string(kWebRootMark);
   for (int round = 0; round < 2; ++round) {
-    const Result<std::optional<std::string>> held =
-        ReadId(path, "the web root's mark");
+    const Result<HeldId> held = ReadId(path, "the web root's mark");
     if (!held.ok()) return held.status();
-    if (held->has_value()) {
-      if (**held == id) return Status::Ok();
+    if (held->there) {
+      if (held->id == id) return Status::Ok();
       return Failure{"the web root " + web_root +
                      " is another board's: its mark " +
                      std::string(kWebRootMark) +

@@ -14,7 +14,7 @@
 #           of the per-area figures: give the smallest first.
 #   JOBS    N of the -j N runs; default the number of cores
 #   CASES   which measurements, any of: full noforce jobs sql loop syscalls
-#           corvine; default all of them
+#           corvine background; default all of them
 #   LIMIT   seconds one measured command may take (default 600); a command
 #           still running then is stopped (SIGTERM, which the publisher
 #           answers by finishing the areas under way) and its figures are
@@ -41,6 +41,11 @@
 #            open(), write() and close() each (bench/bare_files.cc), counted
 #            by valgrind --tool=callgrind (needs valgrind); also printed: the
 #            same loop writing copies of 1.dat, the system calls alone
+#   background  quilldex-publish -c -j JOBS -w WEB board.cfg with the
+#            configuration naming a background (line 2) that is not there,
+#            as many boards do, then with it there: wall time missing
+#            against there (a missing name must cost no more than a found
+#            one: it is looked up once per publish)
 # Printed: one line per measured command (wall s, user s, system s, exit
 # status, areas made), then the table of ratios.
 set -eu
@@ -48,7 +53,7 @@ set -eu
 build=$(cd "${1:?usage: bench/board_scale.sh BUILD_DIR}" && pwd)
 boards=${BOARDS:-"250:5 4000:5 65535:5 1822:110"}
 jobs=${JOBS:-$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)}
-cases=${CASES:-"full noforce jobs sql loop syscalls corvine"}
+cases=${CASES:-"full noforce jobs sql loop syscalls corvine background"}
 limit=${LIMIT:-600}
 for program in quilldex corvine quilldex-publish; do
   [ -x "$build/$program" ] || { echo "no $program in $build" >&2; exit 2; }
@@ -107,7 +112,7 @@ for board_case in $boards; do
   "$work/make_board" "$board" "$areas" "$files"
 
   full_area=- full_x=- nof_area=- nof_x=- jobs_x=- sql_x=- sqlj_x=- loop_x=-
-  sys_area=- cv_x=- full_cpu=0 full_wall=0 full_cut=yes full_made=0
+  sys_area=- cv_x=- bg_x=- full_cpu=0 full_wall=0 full_cut=yes full_made=0
   if wants full || wants noforce || wants jobs || wants sql || wants loop; then
     clean_pages
     run "full -j 1" "$build/quilldex-publish" -c -j 1 board.cfg
@@ -196,9 +201,26 @@ EOF
     echo "$areas corvine: $corvine_ir instructions, bare loop: $bare_ir," \
       "copies of 1.dat: $copy_ir"
   fi
-  printf '%8s %6s | %12s %6s | %12s %6s | %11s | %6s %11s | %10s | %8s | %7s\n' \
+  if wants background; then
+    # Line 2 of the configuration names tile.gif; corvine writes it into
+    # every area file.
+    awk 'NR == 2 { printf "tile.gif\r\n"; next } { print }' \
+      "$board/board.cfg" >"$work/board.cfg" && mv "$work/board.cfg" "$board/board.cfg"
+    rm -rf "$work/web" "$board/tile.gif"
+    run "background missing -j $jobs" "$build/quilldex-publish" -c -j "$jobs" \
+      -w "$work/web" board.cfg
+    miss_wall=$wall miss_cut=$cut
+    printf 'GIF89a' >"$board/tile.gif"
+    rm -rf "$work/web"
+    run "background there -j $jobs" "$build/quilldex-publish" -c -j "$jobs" \
+      -w "$work/web" board.cfg
+    bg_x=$(ratio "$miss_wall" "$wall")
+    [ "$miss_cut" = yes ] && bg_x="$bg_x(cut)"
+    rm -rf "$work/web"
+  fi
+  printf '%8s %6s | %12s %6s | %12s %6s | %11s | %6s %11s | %10s | %8s | %7s | %7s\n' \
     "$areas" "$files" "$full_area" "$full_x" "$nof_area" "$nof_x" "$jobs_x" \
-    "$sql_x" "$sqlj_x" "$loop_x" "$sys_area" "$cv_x" >>"$summary"
+    "$sql_x" "$sqlj_x" "$loop_x" "$sys_area" "$cv_x" "$bg_x" >>"$summary"
   rm -rf "$board"
 done
 
@@ -206,8 +228,9 @@ echo
 echo "per area: CPU ms (children included) per area made; x first: against"
 echo "the first board; -j $jobs/-j 1: wall, full/noforce; sql: CPU against"
 echo "full, then wall -j $jobs against -j 1; publish/loop: CPU; syscalls per"
-echo "area made; corvine/bare: user-space instructions"
-printf '%8s %6s | %12s %6s | %12s %6s | %11s | %6s %11s | %10s | %8s | %7s\n' \
+echo "area made; corvine/bare: user-space instructions; miss/bg: wall with"
+echo "the background missing against it there"
+printf '%8s %6s | %12s %6s | %12s %6s | %11s | %6s %11s | %10s | %8s | %7s | %7s\n' \
   areas files "full ms/area" "x 1st" "nofrc ms/ar" "x 1st" "-jN/-j1" \
-  "sql" "sql -jN/1" "pub/loop" "sys/area" "crv/bare"
+  "sql" "sql -jN/1" "pub/loop" "sys/area" "crv/bare" "miss/bg"
 cat "$summary"

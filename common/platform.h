@@ -39,6 +39,9 @@ enum class OpenMode {
                     // leads nowhere, is refused (IsAlreadyThere)
   kUpdate,          // read and written; a missing file made, an existing one
                     // kept as it is
+  kUpdatePlain,     // as kUpdate, but never through a link: a link of that
+                    // name (also one that leads nowhere) and anything that
+                    // is no plain file is refused and left as it is
 };
 
 /// The file opened, or kNoFile and the host's error number.

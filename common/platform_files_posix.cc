@@ -51,6 +51,10 @@ int FlagsOf(OpenMode mode) {
       return O_WRONLY | O_CREAT | O_EXCL;
     case OpenMode::kUpdate:
       return O_RDWR | O_CREAT;
+    case OpenMode::kUpdatePlain:
+      // O_NOFOLLOW refuses a link (ELOOP); O_NONBLOCK keeps a FIFO or a
+      // device from holding the open up before it is refused below.
+      return O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK;
   }
   return O_RDONLY;
 }
@@ -120,6 +124,21 @@ Opened Open(const std::string& host, OpenMode mode) {
       S_ISDIR(info.st_mode)) {
     ::close(fd);
     return {kNoFile, EISDIR};
+  }
+  if (mode == OpenMode::kUpdatePlain) {
+    const int looked = RetryInterrupted([&] { return ::fstat(fd, &info); });
+    const int error = looked != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
+    if (error != 0) {
+      ::close(fd);
+      return {kNoFile, error};
+    }
+    // Reads and writes of the plain file wait as usual.
+    if (const int flags = ::fcntl(fd, F_GETFL);
+        flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      const int failed = errno;
+      ::close(fd);
+      return {kNoFile, failed};
+    }
   }
   return {fd, 0};
 }

@@ -69,6 +69,31 @@ HANDLE OpenHandle(const std::wstring& name, DWORD access, DWORD disposition) {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// A plain file read and written, never through a reparse point: the point
+// itself is opened (its target untouched) and refused, as is a folder or
+// anything that is no file on a disk.
+Opened OpenPlain(const std::wstring& name) {
+  const HANDLE handle = ::CreateFileW(
+      name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+      nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {kNoFile, LastError()};
+  BY_HANDLE_FILE_INFORMATION info;
+  int error = 0;
+  if (!::GetFileInformationByHandle(handle, &info)) {
+    error = LastError();
+  } else if (::GetFileType(handle) != FILE_TYPE_DISK ||
+             (info.dwFileAttributes &
+              (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    error = ERROR_CANT_ACCESS_FILE;
+  }
+  if (error != 0) {
+    ::CloseHandle(handle);
+    return {kNoFile, error};
+  }
+  return {reinterpret_cast<File>(handle), 0};
+}
+
 // 100-nanosecond ticks from 1601-01-01 to 1970-01-01.
 constexpr std::int64_t kUnixEpochTicks = 116444736000000000;
 constexpr std::int64_t kTicksPerSecond = 10000000;
@@ -219,6 +244,8 @@ Opened Open(const std::string& host, OpenMode mode) {
     case OpenMode::kUpdate:
       handle = OpenHandle(wide, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
       break;
+    case OpenMode::kUpdatePlain:
+      return OpenPlain(wide);
   }
   if (handle == INVALID_HANDLE_VALUE) return {kNoFile, LastError()};
   return {reinterpret_cast<File>(handle), 0};

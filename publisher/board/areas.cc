@@ -4,6 +4,7 @@
 #include <map>
 
 #include "areagen/dirlist.h"
+#include "publisher/board/own_names.h"
 
 namespace publisher {
 
@@ -95,6 +96,21 @@ std::vector<std::string> WorkNames(const Settings& settings,
     }
   }
   return names;
+}
+
+// The length of the page name (line 5) as the area file has it, before
+// the cut at 255 characters that reading it makes: lines 1 to 3, the number
+// line 4, then line 5, read as areadesc::Read reads them.
+std::size_t WrittenPageNameLength(std::string_view bytes) {
+  textfile::LineCursor lines(bytes, kBoardDialect);
+  for (int i = 0; i < 3; ++i) lines.ReadLineView();
+  lines.ReadNumber();
+  const std::string_view read = lines.ReadLineView();
+  if (read.empty()) return 0;
+  const std::size_t start =
+      static_cast<std::size_t>(read.data() - bytes.data());
+  const std::size_t end = bytes.find_first_of("\r\n", start);
+  return (end == std::string_view::npos ? bytes.size() : end) - start;
 }
 
 void AddIdentity(std::set<platform::FileId>& ids, const std::string& path) {
@@ -205,10 +221,12 @@ std::string PageNameProblem(std::string_view page, bool web_root,
   if (web_root && page.find_first_of("/\\") != std::string_view::npos) {
     return quoted + " is no plain file name: not put into the web root";
   }
-  for (std::string_view name : kBoardPageNames) {
-    if (dosname::EqualIgnoringCase(page, name)) {
-      return quoted + " is a page of the board's own";
-    }
+  if (const std::string_view own = OwnNameOf(page); !own.empty()) {
+    return quoted + " is " + std::string(own);
+  }
+  if (const std::string unservable = UnservableNameProblem(page);
+      !unservable.empty()) {
+    return quoted + " " + unservable;
   }
   for (const std::string& name : work_names) {
     if (dosname::EqualIgnoringCase(page, name)) {
@@ -276,6 +294,12 @@ void CheckAreas(const Settings& settings, const Decisions& decisions,
     }
     area.problem = PageNameProblem(area.file.desc.page_file_name,
                                    settings.web_root, work_names);
+    // A longer name was cut: the page would go live under a name it lost.
+    if (area.problem.empty() &&
+        WrittenPageNameLength(area.file.bytes) > kLongestPageName) {
+      area.problem = "its page name (line 5) is longer than " +
+                     std::to_string(kLongestPageName) + " bytes";
+    }
     if (area.problem.empty()) {
       area.problem = LiveTargetProblem(settings, board, area);
     }

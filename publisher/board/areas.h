@@ -10,15 +10,11 @@
 
 #include "common/platform.h"
 #include "publisher/board/board_files.h"
+#include "publisher/board/decisions.h"
 #include "publisher/board/host_names.h"
 #include "publisher/board/settings.h"
-#include "publisher/board/decisions.h"
 
 namespace publisher {
-
-/// The pages the publisher makes for the board itself: no area's page may
-/// take one of their names.
-inline constexpr std::string_view kBoardPageNames[] = {"index.htm", "new.htm"};
 
 struct BoardArea {
   unsigned long long number = 0;
@@ -66,8 +62,9 @@ void CheckAreas(const Settings& settings, const Decisions& decisions,
 unsigned long long AreaNumber(std::string_view name);
 
 /// Why a page name cannot be an area's page, empty when it can: it must be a
-/// name inside the work folder (with a web root, a plain file name), and not
-/// a board page nor a work file of the board. Letter case is ignored.
+/// name inside the work folder (with a web root, a plain file name), not a
+/// name of the publisher's own nor a work file of the board (letter case
+/// ignored), and a name that web servers and Windows hosts serve.
 std::string PageNameProblem(std::string_view page, bool web_root,
                             const std::vector<std::string>& work_names);
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/dosname.h"
@@ -42,12 +43,16 @@ class FolderNames {
  public:
   FolderNames() = default;
   explicit FolderNames(std::vector<std::string> names);
+  /// As fast for a name that is not there as for one that is: a folder of
+  /// tens of thousands of entries is never gone through for a name.
   std::string Find(std::string_view name) const;
   bool Has(std::string_view name) const { return !Find(name).empty(); }
   const std::vector<std::string>& names() const { return names_; }
 
  private:
   std::vector<std::string> names_;  // in byte order
+  // Each name with A-Z as a-z, to the first name in byte order that gives it.
+  std::unordered_map<std::string, std::size_t> first_of_folded_;
 };
 
 /// A relative name that stays inside its folder: no root, no drive, no ".."

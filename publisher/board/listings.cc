@@ -186,8 +186,11 @@ AreaSummary SummarizeListing(std::string_view listing, int header_lines,
                              pagegen::CodePage code_page,
                              bool list_every_file) {
   AreaSummary summary;
-  const EntryRules rules{download_prefix, upper_case_links, new_since,
-                         code_page, list_every_file};
+  // The area page writes the prefix as it stands; new.htm never lets it
+  // out of its link.
+  const std::string prefix = PrefixInAttribute(download_prefix);
+  const EntryRules rules{prefix, upper_case_links, new_since, code_page,
+                         list_every_file};
   textfile::LineCursor lines(listing, textfile::Dialect::kPageGen);
   // The header lines are skipped without a test for the end, as quilldex
   // skips them.
@@ -212,6 +215,23 @@ std::optional<int> CountHeaderLines(std::string_view listing) {
     if (IsEntryShaped(lines.ReadLineView())) return count;
   }
   return std::nullopt;
+}
+
+std::string PrefixInAttribute(std::string_view prefix) {
+  std::string out;
+  out.reserve(prefix.size());
+  for (char c : prefix) {
+    if (c == '"') {
+      out += "&quot;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 }  // namespace publisher

@@ -87,4 +87,10 @@ AreaSummary SummarizeListing(std::string_view listing, int header_lines,
 /// first 256 lines of a listing; nothing when there is none.
 std::optional<int> CountHeaderLines(std::string_view listing);
 
+/// The download prefix (the operator's HTML, which the area pages write as
+/// it stands) for a link in double quotes on a board page: `"`, `<` and `>`
+/// as character references, so that no prefix can end the attribute or
+/// start markup; `&` and the references it begins stay as written.
+std::string PrefixInAttribute(std::string_view prefix);
+
 }  // namespace publisher

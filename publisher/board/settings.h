@@ -11,16 +11,16 @@
 #include "common/dosname.h"
 #include "pagegen/codepage.h"
 #include "publisher/board/options.h"
+#include "publisher/board/own_names.h"
 #include "publisher/files/put_live.h"
 
 namespace publisher {
 
-/// The publisher's own folder inside the work folder: the lock, each area's
-/// statements of its last complete run (sql/N.sql), the mark of the areas
-/// corvine left due and the notes of those published since (due, done/N),
-/// and the temporary folders of runs (run-XXXXXX). Nothing of it is ever
-/// served.
-inline constexpr std::string_view kStateFolder = ".quilldex-publish";
+// The publisher's own folder inside the work folder (kStateFolder, in
+// own_names.h): the lock, the board's id, each area's statements of its last
+// complete run (sql/N.sql), the mark of the areas corvine left due and the
+// notes of those published since (due, done/N), and the temporary folders of
+// runs (run-XXXXXX). Nothing of it is ever served.
 
 /// The settings of one publish, fixed before the first area.
 struct Settings {

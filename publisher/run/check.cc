@@ -9,6 +9,7 @@
 #include "publisher/board/areas.h"
 #include "publisher/board/board_files.h"
 #include "publisher/board/listings.h"
+#include "publisher/board/own_names.h"
 
 namespace publisher {
 
@@ -55,6 +56,29 @@ std::string AreaFileFinding(const BoardArea& area) {
   return {};
 }
 
+// What the area's page name and download prefix would do on the site.
+void CheckServing(const BoardArea* area, const areagen::Config& config,
+                  std::vector<std::string>& findings) {
+  const bool whole =
+      area != nullptr && area->file.state == AreaFileState::kWhole;
+  if (whole && area->problem.empty() &&
+      !HasPageExtension(area->file.desc.page_file_name)) {
+    findings.push_back("page name " + Shown(area->file.desc.page_file_name) +
+                       " does not end in .htm or .html: web servers may not "
+                       "serve it as a page");
+  }
+  // The area pages write the prefix into their links as it stands.
+  const std::string& prefix =
+      whole ? area->file.desc.download_prefix : config.download_prefix;
+  if (prefix.find_first_of("\"<> ") != std::string::npos) {
+    findings.push_back(
+        "the download prefix holds a quote, \"<\", \">\" or a "
+        "blank, which the area pages write into their links as "
+        "it stands: " +
+        Shown(prefix));
+  }
+}
+
 std::vector<std::string> CheckArea(const Settings& settings,
                                    const DirListRecord& record,
                                    const BoardArea* area,
@@ -75,6 +99,7 @@ std::vector<std::string> CheckArea(const Settings& settings,
       findings.push_back(std::move(finding));
     }
   }
+  CheckServing(area, config, findings);
   if (HasHtmlSpecial(record.title)) {
     findings.push_back("the title has HTML-special characters: " +
                        Shown(record.title));

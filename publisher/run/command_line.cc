@@ -207,10 +207,11 @@ const Option kOptions[] = {
      "when another publish runs on OUTDIR, wait for it this long\n"
      "(default 0: do not wait)",
      SetWhole<kWait>},
-    {"--check", "CONFIG",
-     "write nothing; report what in the board would go wrong",
-     [](Options& o, std::string_view v) {
-       return (o.check = true, o.config = v, std::string());
+    {"--check", "",
+     "write nothing; report what in the board of CONFIG would go\n"
+     "wrong (the other options as for a publish, in any order)",
+     [](Options& o, std::string_view) {
+       return (o.check = true, std::string());
      }},
     {"-h, --help", "", "show this help",
      [](Options& o, std::string_view) {
@@ -232,17 +233,20 @@ const Option* FindOption(std::string_view arg) {
   return nullptr;
 }
 
-// CONFIG, then the words noforce and sql in any letter case.
+// CONFIG, then the words noforce and sql in any letter case. A word out
+// of place says what the word before it was taken for.
 std::string TakeWords(Options& o, const std::vector<std::string_view>& words) {
   for (std::string_view word : words) {
-    if (o.config.empty() && !o.check) {
+    if (o.config.empty()) {
       o.config = word;
     } else if (dosname::EqualIgnoringCase(word, "noforce")) {
       o.noforce = true;
     } else if (dosname::EqualIgnoringCase(word, "sql")) {
       o.sql = true;
     } else {
-      return Quoted(word) + " is neither noforce nor sql";
+      return Quoted(word) + " is neither noforce nor sql (" + Quoted(o.config) +
+             " was taken as CONFIG, the configuration file, which comes "
+             "first)";
     }
   }
   if (o.config.empty()) return "no configuration file given";
@@ -288,7 +292,7 @@ namespace {
 // clang-format off
 constexpr std::string_view kUsageStart =
     "Usage: quilldex-publish [OPTIONS] CONFIG [noforce] [sql]\n"
-    "       quilldex-publish --check CONFIG [-o OUTDIR] [-d L=DIR] [-u CP] [--headers auto]\n"
+    "       quilldex-publish --check [-o OUTDIR] [-d L=DIR] [-u CP] [--headers auto] CONFIG\n"
     "\n"
     "Makes the pages of a board's file areas: runs corvine on the configuration\n"
     "file CONFIG (area files 1.dat, 2.dat, ...), then quilldex on every area file\n"
@@ -306,6 +310,9 @@ constexpr std::string_view kUsageEnd =
     "Without -c or -k, corvine runs when OUTDIR holds no 1.dat, when CONFIG or\n"
     "its DIR.LST is newer than 1.dat, or when the area files do not match\n"
     "DIR.LST; after corvine every page is made, noforce or not. "
+    "With -w, the\n"
+    "web root carries the board's mark (.quilldex-board): a web root marked\n"
+    "by another board is never written. "
     "Exit status: 0\n"
     "when every area is done or skipped by noforce, 1 when corvine or an area\n"
     "failed (the areas are named) or --check found something, 2 for a wrong\n"

@@ -27,7 +27,8 @@ class BoardLock {
 };
 
 /// How taking the lock went: the lock, or another publisher holding it
-/// (with its process id as it wrote it, "?" when unknown), or a failure.
+/// (with its process id as it wrote it, empty when it has not written it
+/// yet), or a failure.
 struct LockOutcome {
   BoardLock lock;
   bool busy = false;
@@ -36,7 +37,9 @@ struct LockOutcome {
 };
 
 /// Takes the lock of the file `path`, trying for up to `wait_seconds`
-/// seconds, and writes this process's id into it.
+/// seconds, and writes this process's id into it. A lock file that is a
+/// link, a folder or anything but a plain file is never opened through:
+/// that is a failure, and what it leads to stays untouched.
 LockOutcome TakeBoardLock(const std::string& path, int wait_seconds);
 
 }  // namespace publisher

@@ -7,8 +7,8 @@
 #include "pagegen/updatecheck.h"
 #include "publisher/files/file_work.h"
 #include "publisher/files/put_live.h"
-#include "publisher/run/header_count.h"
 #include "publisher/run/due_areas.h"
+#include "publisher/run/header_count.h"
 
 namespace publisher {
 

@@ -9,6 +9,7 @@
 #include "publisher/board/host_names.h"
 #include "publisher/files/file_work.h"
 #include "publisher/run/due_areas.h"
+#include "publisher/run/web_mark.h"
 
 namespace publisher {
 
@@ -139,7 +140,7 @@ void RemoveLeftovers(const std::string& folder, bool state,
   for (const std::string& name : listing.names) {
     const bool left =
         state ? name != "lock" && name != "sql" && name != kDueMark &&
-                    (name != kDoneNotes || !marked)
+                    name != kBoardIdFile && (name != kDoneNotes || !marked)
               : IsTemporaryName(name) || (name.starts_with(old_temp) &&
                                           name.size() == old_temp.size() + 6);
     if (!left) continue;
@@ -222,17 +223,29 @@ std::optional<EarlyEnd> PrepareWork(Settings& settings, Prepared& prepared) {
   LockOutcome locked =
       TakeBoardLock(settings.state + "/lock", settings.options.wait_seconds);
   if (locked.busy) {
-    return EarlyEnd{2,
-                    {"another quilldex-publish is running on " + settings.work +
-                     " (process " + locked.holder + ")"},
-                    false,
-                    {}};
+    const std::string process = locked.holder.empty()
+                                    ? std::string()
+                                    : " (process " + locked.holder + ")";
+    return EarlyEnd{
+        2,
+        {"another quilldex-publish is running on " + settings.work + process},
+        false,
+        {}};
   }
   if (!locked.failure.empty()) return FailureEnd(locked.failure);
   prepared.lock = std::move(locked.lock);
   RemoveLeftovers(settings.state, true, prepared.notes);
   RemoveLeftovers(settings.work, false, prepared.notes);
-  if (settings.web_root) RemoveLeftovers(settings.live, false, prepared.notes);
+  if (settings.web_root) {
+    // One web root, one board: a web root another board publishes into is
+    // never written, not even to clean it.
+    const Result<std::string> id = BoardId(settings.state);
+    if (!id.ok()) return FailureEnd(id.failure());
+    if (Status marked = MarkWebRoot(settings.live, *id); !marked.ok()) {
+      return FailureEnd(marked.failure());
+    }
+    RemoveLeftovers(settings.live, false, prepared.notes);
+  }
   const Result<std::string> temp = MakeTempFolder(settings.state + "/run-");
   if (!temp.ok()) return FailureEnd(temp.failure());
   settings.temp = *temp;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "publisher/board/own_names.h"
 #include "publisher/board/settings.h"
 #include "publisher/run/lock.h"
 

@@ -13,18 +13,18 @@
 #include "common/platform_console.h"
 #include "common/platform_process.h"
 #include "publisher/board/areas.h"
+#include "publisher/board/decisions.h"
 #include "publisher/files/file_work.h"
 #include "publisher/run/area_loop.h"
 #include "publisher/run/check.h"
 #include "publisher/run/console.h"
 #include "publisher/run/corvine.h"
+#include "publisher/run/due_areas.h"
 #include "publisher/run/plan.h"
 #include "publisher/run/served_files.h"
 #include "publisher/run/statements.h"
 #include "publisher/site/make_site.h"
 #include "publisher/site/site_inputs.h"
-#include "publisher/board/decisions.h"
-#include "publisher/run/due_areas.h"
 
 namespace publisher {
 
@@ -206,7 +206,8 @@ void FinishBoard(const Settings& settings, const Board& board, Console& console,
 int Summary(const Settings& settings, const Board& board, Console& console,
             const Tally& tally) {
   console.Out(std::to_string(board.areas.size()) +
-              " areas: " + std::to_string(tally.made) + " made, " +
+              (board.areas.size() == 1 ? " area: " : " areas: ") +
+              std::to_string(tally.made) + " made, " +
               std::to_string(tally.skipped) + " without update, " +
               std::to_string(tally.failed) + " failed\n");
   const std::string rest =

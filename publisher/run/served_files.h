@@ -1,6 +1,7 @@
 // The files the served pages need besides the pages: the backgrounds of the
 // area files and every --asset, copied into the web root; never a work file
-// of the board, whatever name or link leads to it.
+// of the board, whatever name or link leads to it, and never a background
+// that a link leads to outside the work folder.
 #pragma once
 
 #include <string>
@@ -16,7 +17,9 @@ namespace publisher {
 std::string WorkFileAsset(const Settings& settings, const Board& board);
 
 /// Copies into the web root every --asset and each area's background that
-/// is a file inside the work folder and no work file. Gives the failures.
+/// is a file inside the work folder and no work file, each name looked up
+/// once. A background that leads outside the work folder is refused: a
+/// failure, and nothing copied. Gives the failures.
 std::vector<std::string> CopyServedFiles(const Settings& settings,
                                          const Board& board);
 

@@ -9,6 +9,7 @@
 #include "pagegen/background.h"
 #include "pagegen/title.h"
 #include "publisher/board/listings.h"
+#include "publisher/board/own_names.h"
 #include "publisher/files/file_work.h"
 #include "publisher/files/put_live.h"
 #include "publisher/site/feed.h"
@@ -125,12 +126,13 @@ bool MakeSearch(const Settings& settings, const Board& board,
                   settings.mode);
   }
   if (put.ok()) {
-    put = PutPageLive(settings, "search.htm",
+    put = PutPageLive(settings, std::string(kSearchPage),
                       SearchPage(frame, settings.options.title, reading.date,
                                  data.name, index_expected));
   }
   return Report(put,
-                "search.htm made: " + std::to_string(data.files) + " files\n",
+                "search.htm made: " + std::to_string(data.files) +
+                    (data.files == 1 ? " file\n" : " files\n"),
                 outcome);
 }
 
@@ -145,8 +147,8 @@ bool MakeIndex(const Settings& settings, const Board& board,
                   "", outcome);
   }
   if (settings.options.no_index) return false;
-  if (Report(PutPageLive(settings, "index.htm", page), "index.htm made\n",
-             outcome)) {
+  if (Report(PutPageLive(settings, std::string(kIndexPage), page),
+             "index.htm made\n", outcome)) {
     return true;
   }
   // The index that was live stays live, and new.htm links it.
@@ -158,13 +160,25 @@ void MakeFeed(const Settings& settings, const NewWindow& window,
               const BoardRows& rows, std::vector<SitemapPage> pages,
               BoardPagesOutcome& outcome) {
   const std::string& url = settings.options.site_url;
-  Report(PutPageLive(settings, "new.xml",
+  Report(PutPageLive(settings, std::string(kFeed),
                      AtomFeed(url, settings.options.title, window, rows.feed,
                               settings.code_page)),
          "new.xml made\n", outcome);
   pages.insert(pages.end(), rows.sitemap.begin(), rows.sitemap.end());
-  Report(PutPageLive(settings, "sitemap.xml", Sitemap(url, pages)),
+  Report(PutPageLive(settings, std::string(kSitemap), Sitemap(url, pages)),
          "sitemap.xml made\n", outcome);
+}
+
+// A board page of the sitemap, dated the day it was last made: the day of
+// its live file, as the area pages are dated.
+void AddLivePage(const Settings& settings, std::string_view name,
+                 std::vector<SitemapPage>& pages) {
+  const platform::EntryInfo live =
+      platform::Inspect(settings.live + "/" + std::string(name), true);
+  if (live.error != 0) return;
+  const std::string made = platform::LocalTimeText(live.modified);
+  pages.push_back(
+      {std::string(name), ParseIsoDate(made.substr(0, 10)).value_or(0)});
 }
 
 // The pages, once the rows are read.
@@ -188,18 +202,18 @@ void MakePages(const Settings& settings, const Board& board,
                 IndexPage(frame, settings.options.title, date, rows.index,
                           window, rows.new_files.size(), links),
                 outcome);
-  const bool new_page = Report(
-      PutPageLive(settings, "new.htm",
-                  NewFilesPage(frame, settings.options.title, date,
-                               rows.new_files, window, index, links)),
-      "new.htm made: " + std::to_string(rows.new_files.size()) + " new files\n",
-      outcome);
+  const bool new_page =
+      Report(PutPageLive(settings, std::string(kNewFilesPage),
+                         NewFilesPage(frame, settings.options.title, date,
+                                      rows.new_files, window, index, links)),
+             "new.htm made: " + std::to_string(rows.new_files.size()) +
+                 (rows.new_files.size() == 1 ? " new file\n" : " new files\n"),
+             outcome);
   if (links.feed) {
     std::vector<SitemapPage> pages;
-    const long today = WindowOf(settings, date).end_day;
-    if (index) pages.push_back({"index.htm", today});
-    if (new_page) pages.push_back({"new.htm", today});
-    if (search) pages.push_back({"search.htm", today});
+    if (index) AddLivePage(settings, kIndexPage, pages);
+    if (new_page) AddLivePage(settings, kNewFilesPage, pages);
+    if (search) AddLivePage(settings, kSearchPage, pages);
     MakeFeed(settings, window, rows, std::move(pages), outcome);
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pagegen/names.h"
+#include "publisher/board/own_names.h"
 #include "publisher/files/parallel.h"
 // kSearchScript: publisher/site/search.js, the page's script, put here at
 // build time (cmake/embed_text.cmake).
@@ -15,8 +16,8 @@ namespace publisher {
 
 namespace {
 
-constexpr std::string_view kDataPrefix = "search-";
-constexpr std::string_view kDataSuffix = ".js";
+constexpr std::string_view kDataPrefix = kSearchDataStart;
+constexpr std::string_view kDataSuffix = kSearchDataEnd;
 constexpr char32_t kPlaceholder = 0x80;
 
 void AppendBase36(std::string& out, std::uint64_t value, std::size_t width) {

@@ -188,7 +188,8 @@ TEST(PublisherRun, WrongCommandLinesEndWithTwo) {
        "with -b)"},
       {{"none.cfg"}, "quilldex-publish: configuration file none.cfg not found"},
       {{"board.cfg", "fast"},
-       "quilldex-publish: \"fast\" is neither noforce nor sql"},
+       "quilldex-publish: \"fast\" is neither noforce nor sql (\"board.cfg\" "
+       "was taken as CONFIG, the configuration file, which comes first)"},
       {{"-j", "0", "board.cfg"},
        "quilldex-publish: -j wants a whole number from 1 to 256, not \"0\""},
       {{"-w", dir.path(), "board.cfg"},
@@ -516,6 +517,12 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
       });
   ASSERT_NE(data, served.end());
   served.erase(data);
+  // The mark of the board that publishes there: its id alone, no page.
+  ASSERT_FALSE(served.empty());
+  EXPECT_EQ(served.front(), ".quilldex-board");
+  EXPECT_EQ(testsupport::ReadFile(web + "/.quilldex-board"),
+            testsupport::ReadFile(board + "/.quilldex-publish/board-id"));
+  served.erase(served.begin());
   EXPECT_EQ(served,
             (std::vector<std::string>{"1.htm", "2.htm", "3.htm", "4.htm",
                                       "5.htm", "index.htm", "new.htm",
@@ -544,7 +551,7 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
               std::string::npos)
         << refused.err;
   }
-  EXPECT_EQ(Names(web).size(), 11u);
+  EXPECT_EQ(Names(web).size(), 12u);
 
   // The live pages are the ones a run in place makes.
   const std::string in_place = dir.File("in-place");
@@ -1092,7 +1099,7 @@ TEST(PublisherCheck, ReportsEveryKindOfFindingAndWritesNothing) {
   // With the code page given, bytes above 127 are no finding; with the
   // header lines found per listing, area 3 hides nothing.
   const testsupport::RunResult known = Publish(
-      {"--check", "board.cfg", "-u", "437", "--headers", "auto"}, dir.path());
+      {"--check", "--headers", "auto", "-u", "437", "board.cfg"}, dir.path());
   EXPECT_EQ(known.exit_code, 1);
   EXPECT_EQ(known.out.find("area 5: bytes"), std::string::npos) << known.out;
   EXPECT_EQ(known.out.find("area 3: line 2"), std::string::npos) << known.out;

@@ -2,13 +2,19 @@
 // sysops make: one bad area never stops the board, the live site always
 // works and repairs itself, one publish at a time, and pcboard.sql holds the
 // board once.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +46,16 @@ void SetLine(const std::string& path, int number, const std::string& text) {
   lines[static_cast<std::size_t>(number - 1)] = text;
   std::vector<std::string_view> views(lines.begin(), lines.end());
   testsupport::WriteFile(path, testsupport::CrLfLines(views));
+}
+
+// The number of an area file's name ("3.dat", "3.DAT"), 0 for any other.
+int AreaNumberOf(const std::string& name) {
+  if (name.size() < 5 || (!name.ends_with(".dat") && !name.ends_with(".DAT"))) {
+    return 0;
+  }
+  const std::string digits = name.substr(0, name.size() - 4);
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stoi(digits);
 }
 
 bool Has(const std::string& text, const std::string& part) {
@@ -238,6 +254,18 @@ TEST(PageNames, ThatCollideFailAloneBeforeQuilldexRuns) {
       {"4.dat", "is a work file of the board"},
       {"dirs/DIR3", "is a work file of the board"},
       {"../3.htm", "lies outside the work folder"},
+      {"SEARCH.HTM", "is a page of the board's own"},
+      {"search-0123456789abcdef.js", "is a name of the board's search data"},
+      {"CON", "is a DOS device name, which no Windows host takes as a file"},
+      {"nul.htm",
+       "is a DOS device name, which no Windows host takes as a file"},
+      {"Com1.txt",
+       "is a DOS device name, which no Windows host takes as a file"},
+      {"dirs/LPT9.html",
+       "is a DOS device name, which no Windows host takes as a file"},
+      {".htaccess",
+       "begins with a dot: a hidden name, which web servers keep to "
+       "themselves"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.page);
@@ -273,6 +301,49 @@ TEST(PageNames, ThatCollideFailAloneBeforeQuilldexRuns) {
         Has(testsupport::ReadFile(File("index.htm")), "quilldex-publish"));
     EXPECT_TRUE(Has(testsupport::ReadFile(File("2.htm")), "cut&amp;pst.zip"));
     EXPECT_FALSE(testsupport::FileExists(File("../3.htm")));
+  }
+}
+
+// Whatever the publisher writes into the web root or the work folder, no
+// area's page may take its name, in any letter case; nor may a page whose
+// name the area file's reading would cut short.
+TEST(PageNames, NoneTakesANameThePublisherWrites) {
+  testsupport::TempDir dir;
+  const std::string work = dir.File("board");
+  const std::string web = dir.File("web");
+  CopyExampleBoard(work);
+  const std::vector<std::string> before = testsupport::NamesIn(work);
+  const std::vector<std::string> publish = {
+      "-w", web, "--site-url", "http://bbs.example.org/", "board.cfg", "sql"};
+  ASSERT_EQ(PublishBoard(publish, work).exit_code, 0);
+  std::vector<std::string> written;
+  for (const std::string& name : testsupport::NamesIn(web)) {
+    const bool area_page = name.size() == 5 && name.ends_with(".htm") &&
+                           name[0] >= '1' && name[0] <= '5';
+    if (!area_page && name != "paper.gif") written.push_back(name);
+  }
+  for (const std::string& name : testsupport::NamesIn(work)) {
+    if (std::find(before.begin(), before.end(), name) == before.end() &&
+        AreaNumberOf(name) == 0) {
+      written.push_back(name);
+    }
+  }
+  // The board pages, search data, feed, sitemap, the publisher's folder and
+  // pcboard.sql at least.
+  ASSERT_GE(written.size(), 8u);
+  std::vector<std::string> pages = written;
+  pages.push_back(std::string(300, 'p') + ".htm");
+  for (const std::string& page : pages) {
+    SCOPED_TRACE(page);
+    std::string upper = page;
+    for (char& c : upper) c = static_cast<char>(std::toupper(c));
+    SetLine(work + "/3.dat", 5, upper);
+    const RunResult run = PublishBoard({"-k", "-w", web, "board.cfg"}, work);
+    EXPECT_EQ(run.exit_code, 1) << Shown(run);
+    EXPECT_TRUE(Has(run.out, "3.dat: FAILED (")) << run.out;
+    EXPECT_TRUE(Has(run.out, "5 areas: 4 made, 0 without update, 1 failed"))
+        << run.out;
+    EXPECT_FALSE(testsupport::FileExists(web + "/" + upper));
   }
 }
 
@@ -317,6 +388,102 @@ TEST(WebRoot, WorkFilesNeverReachItWhateverTheirSpellingOrLinks) {
   refused = PublishBoard({"-k", "-w", dir.File("www"), "board.cfg"}, work);
   EXPECT_EQ(refused.exit_code, 2) << Shown(refused);
   EXPECT_TRUE(Has(refused.err, "must not hold the work folder")) << refused.err;
+}
+
+TEST(WebRoot, CarriesTheMarkOfOneBoardAndNoOtherPublishesThere) {
+  testsupport::TempDir dir;
+  const std::string first = dir.File("first");
+  const std::string second = dir.File("second");
+  const std::string web = dir.File("web");
+  CopyExampleBoard(first);
+  CopyExampleBoard(second);
+  ASSERT_EQ(PublishBoard({"-w", web, "board.cfg"}, first).exit_code, 0);
+  const std::string mark = testsupport::ReadFile(web + "/.quilldex-board");
+  // A random id, never a path.
+  EXPECT_EQ(mark.size(), 33u);
+  EXPECT_FALSE(Has(mark, "/"));
+  EXPECT_EQ(mark, testsupport::ReadFile(first + "/.quilldex-publish/board-id"));
+  // The same board again, and into a second web root: both its own.
+  ASSERT_EQ(PublishBoard({"-w", web, "board.cfg"}, first).exit_code, 0);
+  ASSERT_EQ(
+      PublishBoard({"-w", dir.File("web2"), "board.cfg"}, first).exit_code, 0);
+  EXPECT_EQ(testsupport::ReadFile(dir.File("web2") + "/.quilldex-board"), mark);
+
+  ASSERT_EQ(PublishBoard({"board.cfg"}, second).exit_code, 0);
+  SetLine(second + "/1.dat", 2, "Another board");
+  std::map<std::string, std::string> live;
+  for (const std::string& name : testsupport::NamesIn(web)) {
+    live[name] = testsupport::ReadFile(web + "/" + name);
+  }
+  const RunResult other = PublishBoard({"-k", "-w", web, "board.cfg"}, second);
+  EXPECT_EQ(other.exit_code, 1) << Shown(other);
+  EXPECT_EQ(other.err, "quilldex-publish: the web root " +
+                           testsupport::PathAsProgramsNameIt(web) +
+                           " is another board's: its mark .quilldex-board "
+                           "names another board than this one (give each "
+                           "board a web root of its own; to move the web root "
+                           "to this board, remove the mark)\n");
+  EXPECT_EQ(other.out, "");
+  for (const auto& [name, bytes] : live) {
+    EXPECT_EQ(testsupport::ReadFile(web + "/" + name), bytes) << name;
+  }
+  EXPECT_EQ(testsupport::NamesIn(web).size(), live.size());
+
+  // The mark removed, the web root is the second board's.
+  fs::remove(web + "/.quilldex-board");
+  const RunResult moved = PublishBoard({"-k", "-w", web, "board.cfg"}, second);
+  EXPECT_EQ(moved.exit_code, 0) << Shown(moved);
+  EXPECT_TRUE(Has(testsupport::ReadFile(web + "/1.htm"), "Another board"));
+  EXPECT_EQ(PublishBoard({"-w", web, "board.cfg"}, first).exit_code, 1);
+}
+
+TEST(WebRoot, ABackgroundLinkedFromOutsideTheBoardIsNeverServed) {
+  if (testsupport::ProgramsAreWindows()) {
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+  }
+  const struct {
+    const char* background;  // line 3 of every area file
+    bool folder_link;        // else the file itself is the link
+  } kCases[] = {{"paper.gif", false}, {"images/tile.gif", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.background);
+    testsupport::TempDir dir;
+    const std::string work = dir.File("board");
+    const std::string web = dir.File("web");
+    const std::string outside = dir.File("outside");
+    CopyExampleBoard(work);
+    ASSERT_EQ(PublishBoard({"board.cfg"}, work).exit_code, 0);
+    fs::create_directories(outside);
+    testsupport::WriteFile(outside + "/tile.gif", "secret");
+    if (c.folder_link) {
+      fs::create_directory_symlink(outside, work + "/images");
+    } else {
+      fs::remove(work + "/paper.gif");
+      fs::create_symlink(outside + "/tile.gif", work + "/paper.gif");
+    }
+    for (int area = 1; area <= 5; ++area) {
+      SetLine(work + "/" + std::to_string(area) + ".dat", 3, c.background);
+    }
+    const RunResult run = PublishBoard({"-k", "-w", web, "board.cfg"}, work);
+    EXPECT_EQ(run.exit_code, 1) << Shown(run);
+    EXPECT_EQ(run.err, "quilldex-publish: the background " +
+                           std::string(c.background) +
+                           " is a link leading outside the work folder: not "
+                           "copied into the web root\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(web + "/" + c.background)));
+    EXPECT_TRUE(Has(run.out, "5 areas: 5 made")) << run.out;
+  }
+  // A link that stays inside the work folder is served as before.
+  testsupport::TempDir dir;
+  const std::string work = dir.File("board");
+  CopyExampleBoard(work);
+  fs::rename(work + "/paper.gif", work + "/dirs/paper.gif");
+  fs::create_symlink("dirs/paper.gif", work + "/paper.gif");
+  const RunResult inside =
+      PublishBoard({"-w", dir.File("web"), "board.cfg"}, work);
+  EXPECT_EQ(inside.exit_code, 0) << Shown(inside);
+  EXPECT_EQ(testsupport::ReadFile(dir.File("web/paper.gif")),
+            testsupport::ReadFile(work + "/dirs/paper.gif"));
 }
 
 TEST(WebRoot, EverythingLiveHasTheModeOfANewFileOrOfTheFileItReplaces) {
@@ -483,6 +650,87 @@ TEST(OnePublish, AtATimePerBoard) {
             StatementsByHand(dir.path(), 200));
 }
 
+TEST(OnePublish, TheHolderIsNamedByItsNumberOrNotAtAll) {
+  if (testsupport::ProgramsAreWindows()) {
+    GTEST_SKIP() << "the lock's process id is the Windows one";
+  }
+  // The lock held here, as a publish holds it at each moment of writing
+  // its number: not yet written, half written, written.
+  const struct {
+    const char* holds;
+    const char* named;
+  } kCases[] = {{"", ""}, {"12", ""}, {"4242\n", " (process 4242)"}};
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  fs::create_directories(dir.File(".quilldex-publish"));
+  const std::string lock = dir.File(".quilldex-publish/lock");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.holds);
+    testsupport::WriteFile(lock, c.holds);
+    const int held = open(lock.c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const RunResult run = PublishBoard({"board.cfg"}, dir.path());
+    close(held);
+    EXPECT_EQ(run.exit_code, 2) << Shown(run);
+    EXPECT_EQ(run.err,
+              "quilldex-publish: another quilldex-publish is running "
+              "on " +
+                  testsupport::PathAsProgramsNameIt(dir.path()) + c.named +
+                  "\n");
+  }
+}
+
+TEST(OnePublish, ALockThatIsNoPlainFileIsNeverOpenedThrough) {
+  if (testsupport::ProgramsAreWindows()) {
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+  }
+  enum class Planted { kLinkToFile, kDanglingLink, kFolder };
+  const struct {
+    Planted planted;
+    const char* is;
+  } kCases[] = {{Planted::kLinkToFile, "a link"},
+                {Planted::kDanglingLink, "a link"},
+                {Planted::kFolder, "a folder"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.is);
+    testsupport::TempDir dir;
+    const std::string work = dir.File("board");
+    const std::string target = dir.File("precious");
+    const std::string lock = work + "/.quilldex-publish/lock";
+    CopyExampleBoard(work);
+    fs::create_directories(work + "/.quilldex-publish");
+    if (c.planted == Planted::kLinkToFile) {
+      testsupport::WriteFile(target, "keep me\n");
+    }
+    if (c.planted == Planted::kFolder) {
+      fs::create_directory(lock);
+    } else {
+      fs::create_symlink(target, lock);
+    }
+    const RunResult run = PublishBoard({"board.cfg"}, work);
+    EXPECT_EQ(run.exit_code, 1) << Shown(run);
+    EXPECT_EQ(run.err, "quilldex-publish: the lock file " +
+                           testsupport::PathAsProgramsNameIt(lock) + " is " +
+                           c.is +
+                           ": not followed, left as it is (remove it to "
+                           "publish)\n");
+    EXPECT_EQ(run.out, "");
+    if (c.planted == Planted::kLinkToFile) {
+      EXPECT_EQ(testsupport::ReadFile(target), "keep me\n");
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    }
+    EXPECT_FALSE(testsupport::FileExists(work + "/1.htm"));
+    // Removed, the next publish takes a lock of its own and leaves it empty.
+    fs::remove(lock);
+    const RunResult again = PublishBoard({"board.cfg"}, work);
+    EXPECT_EQ(again.exit_code, 0) << Shown(again);
+    EXPECT_EQ(fs::symlink_status(lock).type(), fs::file_type::regular);
+    EXPECT_EQ(testsupport::ReadFile(lock), "");
+  }
+}
+
 TEST(Children, AreWaitedForWhenTheSchedulerIgnoresSigchld) {
   if (testsupport::ProgramsAreWindows()) GTEST_SKIP() << "POSIX signals";
   testsupport::TempDir dir;
@@ -626,6 +874,58 @@ TEST(Check, ReadsAreaFilesAndShowsWhatWouldHide) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out,
             "check: directory list \"\\xEF\\xBB\\xBFDIR.LST\" not found\n");
+}
+
+TEST(Check, PageNamesThatAreNoPagesAndPrefixesThatBreakALink) {
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  ASSERT_EQ(PublishBoard({"board.cfg"}, dir.path()).exit_code, 0);
+  SetLine(dir.File("2.dat"), 5, "two.txt");
+  SetLine(dir.File("3.dat"), 5, "three.HTML");
+  SetLine(dir.File("4.dat"), 6, "http://x/\"><b>");
+  SetLine(dir.File("5.dat"), 6, "http://x/my files/");
+  const RunResult run =
+      PublishBoard({"--check", "-u", "437", "board.cfg"}, dir.path());
+  EXPECT_EQ(run.exit_code, 1) << Shown(run);
+  EXPECT_TRUE(Has(run.out,
+                  "area 2: page name \"two.txt\" does not end in .htm or "
+                  ".html: web servers may not serve it as a page\n"))
+      << run.out;
+  EXPECT_FALSE(Has(run.out, "area 3: page name")) << run.out;
+  for (const char* prefix : {"area 4: the download prefix holds a quote, "
+                             "\"<\", \">\" or a blank, which the area pages "
+                             "write into their links as it stands: "
+                             "\"http://x/\"><b>\"\n",
+                             "area 5: the download prefix holds a quote, "
+                             "\"<\", \">\" or a blank, which the area pages "
+                             "write into their links as it stands: "
+                             "\"http://x/my files/\"\n"}) {
+    EXPECT_TRUE(Has(run.out, prefix)) << prefix << run.out;
+  }
+  EXPECT_TRUE(Has(run.out, "check: 5 areas, 3 with findings\n")) << run.out;
+}
+
+// The summary's counts of one are singular.
+TEST(Messages, OneOfAThingIsSingular) {
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  const std::string dir_list = testsupport::ReadFile(dir.File("DIR.LST"));
+  testsupport::WriteFile(dir.File("DIR.LST"), dir_list.substr(0, 96));
+  const std::time_t now = std::time(nullptr);
+  char today[16];
+  std::strftime(today, sizeof today, "%m-%d-%y", std::localtime(&now));
+  // The configuration's four header lines, then one file.
+  testsupport::WriteFile(dir.File("dirs/DIR1"),
+                         "Files\r\n\r\nName\r\n----\r\n" +
+                             testsupport::Entry("ONE.ZIP", "10", today, "One") +
+                             "\r\n");
+  const RunResult run = PublishBoard({"-c", "board.cfg"}, dir.path());
+  EXPECT_EQ(run.exit_code, 0) << Shown(run);
+  for (const char* line :
+       {"search.htm made: 1 file\n", "new.htm made: 1 new file\n",
+        "1 area: 1 made, 0 without update, 0 failed\n"}) {
+    EXPECT_TRUE(Has(run.out, line)) << line << run.out;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -664,14 +665,21 @@ TEST(SiteFeed, AFeedParserReadsTheNewFilesWithStableIds) {
         << page;
     testsupport::ExpectValidPage(web + "/" + page);
   }
+  // Each dated the day its page was last made (its file's day), never the
+  // day the new files count back from.
   const std::string sitemap = testsupport::ReadFile(web + "/sitemap.xml");
   for (const char* page : {"index.htm", "new.htm", "search.htm", "1.htm",
                            "2.htm", "3.htm", "4.htm", "5.htm"}) {
+    struct stat info {};
+    ASSERT_EQ(stat((web + "/" + page).c_str(), &info), 0) << page;
+    char day[16];
+    std::strftime(day, sizeof day, "%Y-%m-%d", std::localtime(&info.st_mtime));
     EXPECT_NE(
         sitemap.find(std::string("<url><loc>http://bbs.example.org/board/") +
-                     page + "</loc><lastmod>"),
+                     page + "</loc><lastmod>" + day + "</lastmod>"),
         std::string::npos)
-        << page;
+        << page << "\n"
+        << sitemap;
   }
   // Without a site address neither is written.
   const std::string plain = dir.File("plain");
@@ -681,6 +689,60 @@ TEST(SiteFeed, AFeedParserReadsTheNewFilesWithStableIds) {
   EXPECT_FALSE(testsupport::FileExists(plain + "/sitemap.xml"));
   EXPECT_EQ(testsupport::ReadFile(plain + "/index.htm").find("new.xml"),
             std::string::npos);
+}
+
+// A download prefix that would close its link and start markup: the board
+// pages keep it inside the link, so nothing of it runs, and the search data
+// holds it as a string. The area pages write it as they always have.
+TEST(SitePrefix, AHostilePrefixRunsNoMarkupOnTheBoardPages) {
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  const std::string prefix = "http://x/\"><img src=x onerror=body.id=5><a x=\"";
+  const std::string config = testsupport::ReadFile(dir.File("board.cfg"));
+  std::vector<std::string> lines = testsupport::TextLines(config);
+  ASSERT_GE(lines.size(), 4u);
+  lines[3] = prefix;
+  std::string written;
+  for (const std::string& line : lines) written += line + "\n";
+  testsupport::WriteFile(dir.File("board.cfg"), written);
+  const testsupport::RunResult run = Publish(
+      {"-w", "web", "--new-since", "newest", "--new-days", "60", "board.cfg"},
+      dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  const std::string web = dir.File("web");
+  ASSERT_NE(testsupport::ReadFile(web + "/3.htm").find("href=\"" + prefix),
+            std::string::npos);
+  for (const char* page : {"new.htm", "index.htm"}) {
+    SCOPED_TRACE(page);
+    const std::string dom = testsupport::DomAfterLoad(
+        testsupport::FileUrl(web + "/" + page), dir.path());
+    ASSERT_FALSE(dom.empty());
+    std::size_t links = 0;
+    for (const testsupport::DomNode& node : testsupport::ScanDom(dom)) {
+      if (node.kind != testsupport::DomNode::kStart) continue;
+      EXPECT_NE(node.name, "img") << dom;
+      if (node.name == "body") {
+        EXPECT_EQ(node.Attribute("id"), nullptr);
+      }
+      const std::string* href = node.Attribute("href");
+      if (node.name == "a" && href != nullptr && href->starts_with(prefix)) {
+        ++links;
+      }
+    }
+    // new.htm links its files by the whole prefix, as written.
+    if (std::string(page) == "new.htm") {
+      EXPECT_GE(links, 2u) << dom;
+    }
+  }
+  std::string data;
+  for (const std::string& name : testsupport::NamesIn(web)) {
+    if (name.starts_with("search-"))
+      data = testsupport::ReadFile(web + "/" + name);
+  }
+  EXPECT_NE(data.find(",\"http://x/\\\"><img src=x onerror=body.id=5><a "
+                      "x=\\\"\","),
+            std::string::npos)
+      << data.substr(0, 400);
 }
 
 TEST(SiteSearch, NoSearchMakesNoneAndLinksNone) {

@@ -148,6 +148,13 @@ struct Findings {
 std::string Compared(const std::string& path, const std::string& bytes) {
   if (path == "index.htm") return WithoutTimes(bytes);
   if (path == ".quilldex-publish/lock") return {};
+  // The board's id is random: each board has one of its own, whole.
+  if (path == ".quilldex-publish/board-id" || path == ".quilldex-board") {
+    const bool whole =
+        bytes.size() == 33 && bytes.back() == '\n' &&
+        bytes.find_first_not_of("0123456789abcdef") == bytes.size() - 1;
+    return whole ? "<an id>" : bytes;
+  }
   return bytes;
 }
 

@@ -66,7 +66,7 @@ void ExpectNoTemporaryFiles(const std::string& folder, bool areas_due) {
     if (name == ".quilldex-publish") {
       const std::vector<std::string> state = NamesIn(folder + "/" + name);
       for (const std::string& kept : state) {
-        EXPECT_TRUE(kept == "lock" || kept == "sql" ||
+        EXPECT_TRUE(kept == "lock" || kept == "sql" || kept == "board-id" ||
                     (areas_due && (kept == "due" || kept == "done")))
             << kept << " left in " << folder << "/" << name;
       }
@@ -76,6 +76,8 @@ void ExpectNoTemporaryFiles(const std::string& folder, bool areas_due) {
       }
       continue;
     }
+    // The mark of the board that publishes into a web root stays.
+    if (name == ".quilldex-board") continue;
     EXPECT_FALSE(name.starts_with(".")) << name << " left in " << folder;
   }
 }

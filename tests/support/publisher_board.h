@@ -28,9 +28,10 @@ void MakeBigBoard(const std::string& folder, int areas);
 std::vector<std::string> NamesIn(const std::string& folder);
 
 /// Nothing of the publisher's own is left in the folder but its folder of
-/// the board's state, which holds the lock and each area's statements; and,
-/// with `areas_due` (a publish stopped after corvine), the mark of the areas
-/// corvine left due, which must be there then, with its notes.
+/// the board's state, which holds the lock, the board's id and each area's
+/// statements, and a web root's mark of its board; and, with `areas_due` (a
+/// publish stopped after corvine), the mark of the areas corvine left due,
+/// which must be there then, with its notes.
 void ExpectNoTemporaryFiles(const std::string& folder, bool areas_due = false);
 
 }  // namespace testsupport

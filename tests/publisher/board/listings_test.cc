@@ -132,14 +132,15 @@ TEST(SummarizeListing, UpperCaseLinksAsThePageHasThem) {
 }
 
 TEST(SummarizeListing, ADownloadPrefixThatLooksLikeCellsStaysInTheNameCell) {
-  // The prefix is the operator's HTML, copied as it is.
+  // The prefix is the operator's HTML: what could end the link's attribute
+  // or start markup is written as references.
   const std::string entry = testsupport::Entry("A.ZIP", "7", "12-21-26", "A");
   const AreaSummary summary = SummarizeListing(
       testsupport::CrLfLines({entry}), 0, "</td><td>/", false,
       DaysFromCivil(2026, 12, 21), pagegen::CodePage::kClassic);
   ASSERT_EQ(summary.new_files.size(), 1u);
   EXPECT_EQ(summary.new_files[0].name_html,
-            "<a href=\"</td><td>/a.zip\">a.zip</a>");
+            "<a href=\"&lt;/td&gt;&lt;td&gt;/a.zip\">a.zip</a>");
   EXPECT_EQ(summary.new_files[0].size_html, "7");
 }
 

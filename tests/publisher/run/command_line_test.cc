@@ -52,6 +52,19 @@ TEST(ParseOptions, DefaultsAndCheck) {
   ASSERT_EQ(check.error, "");
   EXPECT_TRUE(check.options.check);
   EXPECT_EQ(check.options.config, "board.cfg");
+  // --check takes the options of a publish in any order, as a publish does.
+  for (const std::vector<std::string_view>& args :
+       {std::vector<std::string_view>{"--check", "--headers", "auto", "-u",
+                                      "437", "board.cfg"},
+        {"--headers", "auto", "board.cfg", "--check", "-u", "437"},
+        {"-u", "437", "board.cfg", "--headers", "auto", "--check"}}) {
+    const ParsedOptions any_order = Parse(args);
+    ASSERT_EQ(any_order.error, "");
+    EXPECT_TRUE(any_order.options.check);
+    EXPECT_EQ(any_order.options.config, "board.cfg");
+    EXPECT_EQ(any_order.options.headers, HeaderMode::kAuto);
+    EXPECT_EQ(any_order.options.code_page, "437");
+  }
   EXPECT_TRUE(Parse({"-k", "--help"}).options.help);
   EXPECT_TRUE(Parse({"--version"}).options.version);
   const ParsedOptions waiting = Parse({"--wait", "0", "--sql-append", "b.cfg"});
@@ -73,7 +86,14 @@ TEST(ParseOptions, RefusesWrongCommandLines) {
       {{"-j", "x", "b.cfg"},
        "-j wants a whole number from 1 to 256, not \"x\""},
       {{"b.cfg", "-j"}, "-j needs a value"},
-      {{"b.cfg", "force"}, "\"force\" is neither noforce nor sql"},
+      {{"b.cfg", "force"},
+       "\"force\" is neither noforce nor sql (\"b.cfg\" was taken as CONFIG, "
+       "the configuration file, which comes first)"},
+      {{"noforce", "b.cfg"},
+       "\"b.cfg\" is neither noforce nor sql (\"noforce\" was taken as "
+       "CONFIG, the configuration file, which comes first)"},
+      {{"--check", "--headers", "b.cfg", "auto"},
+       "--headers wants auto or config, not \"b.cfg\""},
       {{"-x", "b.cfg"}, "unknown option -x"},
       {{"-u", "1252", "b.cfg"},
        "-u wants the code page 437 or 850, not \"1252\""},

@@ -67,7 +67,8 @@ TEST(PublisherRun, MakesEveryAreaInNumberOrderAsTheProgramsDoByHand) {
   EXPECT_EQ(run.err, "");
   ExpectNoTemporaryFiles(board);
 
-  // The same board by hand: corvine, then quilldex per area.
+  // The same board by hand: corvine, then quilldex per area, with the row
+  // ids and the rows per page that the publisher gives it.
   const std::string by_hand = dir.File("by-hand");
   CopyExampleBoard(by_hand);
   ASSERT_EQ(
@@ -75,7 +76,12 @@ TEST(PublisherRun, MakesEveryAreaInNumberOrderAsTheProgramsDoByHand) {
       0);
   for (int n = 1; n <= 5; ++n) {
     const std::string dat = std::to_string(n) + ".dat";
-    ASSERT_EQ(testsupport::RunProgram(QUILLDEX_BIN, {dat}, by_hand).exit_code,
+    ASSERT_EQ(testsupport::RunProgram(
+                  "/usr/bin/env",
+                  {"QUILLDEX_ROW_IDS=1", "QUILLDEX_ROWS_PER_PAGE=1000",
+                   QUILLDEX_BIN, dat},
+                  by_hand)
+                  .exit_code,
               0);
     const std::string page = std::to_string(n) + ".htm";
     EXPECT_EQ(testsupport::ReadFile(board + "/" + page),
@@ -454,8 +460,9 @@ TEST(PublisherRun, DrivesAndCodePageReachTheProgramsEnvironment) {
   const std::string stubs = dir.File("stubs");
   fs::create_directory(stubs);
   const std::string record =
-      "printf '%s|%s|%s\\n' \"$QUILLDEX_DRIVE_C\" \"$QUILLDEX_DRIVE_D\" "
-      "\"${QUILLDEX_CODEPAGE-unset}\"";
+      "printf '%s|%s|%s|%s|%s\\n' \"$QUILLDEX_DRIVE_C\" \"$QUILLDEX_DRIVE_D\" "
+      "\"${QUILLDEX_CODEPAGE-unset}\" \"${QUILLDEX_ROW_IDS-unset}\" "
+      "\"${QUILLDEX_ROWS_PER_PAGE-unset}\"";
   const std::string board = dir.File("board");
   // quilldex runs in a folder of the area's own: it writes down its
   // environment in the board's folder, named in full.
@@ -480,15 +487,16 @@ TEST(PublisherRun, DrivesAndCodePageReachTheProgramsEnvironment) {
   const testsupport::RunResult run = testsupport::RunProgram(
       PUBLISHER_BIN,
       {"-b", stubs, "-c", "-d", "c=" + dir.File("cdrive"), "-d", "D=drive-d",
-       "-u", "850", "board.cfg"},
+       "-u", "850", "--rows-per-page", "250", "board.cfg"},
       board);
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-  // Both folders made absolute: the programs run in the work folder.
+  // Both folders made absolute: the programs run in the work folder. Row
+  // ids and the rows of a page are quilldex's alone.
   const std::string d = board + "/drive-d";
   EXPECT_EQ(testsupport::ReadFile(board + "/corvine-env.txt"),
-            dir.File("cdrive") + "|" + d + "|unset\n");
+            dir.File("cdrive") + "|" + d + "|unset|unset|unset\n");
   EXPECT_EQ(testsupport::ReadFile(board + "/quilldex-env.txt"),
-            dir.File("cdrive") + "|" + d + "|850\n");
+            dir.File("cdrive") + "|" + d + "|850|1|250\n");
 }
 
 }  // namespace
@@ -957,7 +965,7 @@ TEST(PublisherHeaders, AutoFindsEachListingsHeaderLines) {
     const std::string page =
         testsupport::ReadFile(dir.File(std::to_string(n) + ".htm"));
     // Exactly the three files, the first one included, and no header line.
-    EXPECT_EQ(Count(page, "<tr><td><a href="), 3u);
+    EXPECT_EQ(Count(page, "<td><a href="), 3u);
     EXPECT_NE(page.find(">first" + std::to_string(n) + ".zip</a>"),
               std::string::npos);
     EXPECT_EQ(page.find("====="), std::string::npos);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "pagegen/pagenav.h"
 #include "publisher/site/text_forms.h"
 
 namespace publisher {
@@ -143,8 +144,11 @@ void AppendEntry(std::string& feed, std::string_view site_url,
   feed += "</title>\n";
   feed += "<link rel=\"alternate\" href=\"" +
           XmlEscaped(FeedDownloadLink(site_url, entry, code_page)) + "\"/>\n";
-  feed += "<link rel=\"related\" type=\"text/html\" href=\"" + site +
-          XmlEscaped(PagePath(entry.area_page)) + "\"/>\n";
+  feed +=
+      "<link rel=\"related\" type=\"text/html\" href=\"" + site +
+      XmlEscaped(PagePath(pagegen::PagePartName(entry.area_page, file.page)) +
+                 "#" + file.row_id) +
+      "\"/>\n";
   feed += "<updated>" + Time(file.date.days) + "</updated>\n";
   feed += "<content type=\"text\">";
   AppendXmlText(feed, file.raw_description, BoardTextKind::kDescription,

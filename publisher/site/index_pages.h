@@ -63,7 +63,7 @@ std::string NewFilesText(const NewWindow& window, std::size_t count);
 
 /// One row of the new-files page.
 struct NewRow {
-  std::string area_page;
+  std::string area_page;   // the file's row there: "7-2.htm#f-NEWTOOL.ZIP"
   std::string area_title;  // as HTML, as its page has it
   const NewFile* file = nullptr;
 };

@@ -62,7 +62,8 @@ void CollectRows(const Settings& settings, const Board& board,
     rows.index.push_back(IndexRowOf(settings, area, summary, rows));
     const std::string& title = rows.index.back().title;
     for (const NewFile& file : summary.new_files) {
-      rows.new_files.push_back({desc.page_file_name, title, &file});
+      rows.new_files.push_back(
+          {RowAddress(desc.page_file_name, file), title, &file});
       rows.feed.push_back(
           {desc.page_file_name, desc.download_prefix, upper_case_links, &file});
     }

@@ -816,10 +816,10 @@ TEST(PublisherBoardPages, IndexAndNewFilesAreValidAndAgreeWithTheAreaPages) {
     const char *name, *size, *description, *area, *area_href;
     std::string date;
   } kNew[] = {
-      {"b2.zip", "40", "Today", "Older Stuff", "2.htm", today},
+      {"b2.zip", "40", "Today", "Older Stuff", "2.htm#f-B2.ZIP", today},
       {"a1.zip", "1000", "Fresh & new\nsee http://a1.example.org/",
-       "Fresh Uploads", "1.htm", DateDaysAgo(1)},
-      {"r&d.zip", "300", "Tools <beta>", "Fresh Uploads", "1.htm",
+       "Fresh Uploads", "1.htm#f-A1.ZIP", DateDaysAgo(1)},
+      {"r&d.zip", "300", "Tools <beta>", "Fresh Uploads", "1.htm#f-R:26D.ZIP",
        DateDaysAgo(10)},
   };
   for (std::size_t i = 0; i < 3; ++i) {

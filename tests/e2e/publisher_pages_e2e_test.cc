@@ -20,9 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // A listing of the example's header lines and `files` entries, F00000.ZIP,
-// F00001.ZIP, ..., dated from 1995 (the last ten on 06-18-95); DUP.ZIP
-// stands as entries 10 and 20 (both on the first page) and 1200 (the
-// second), so that a page holds an id twice.
+// F00001.ZIP, ..., dated from 1995 (the last ten on 12-31-99, after every file
+// of the example); DUP.ZIP stands as entries 10 and 20 (both on the first page)
+// and 1200 (the second), so that a page holds an id twice; entries 20 and 1200
+// are dated 12-31-99 too, so that new files stand on every page.
 std::string Listing(int files) {
   std::string text =
       "Lantern Cove BBS\r\n\r\nFilename         Size  Date      "
@@ -31,11 +32,11 @@ std::string Listing(int files) {
     char name[16];
     std::snprintf(name, sizeof name, "F%05d.ZIP", i);
     const bool dup = i == 10 || i == 20 || i == 1200;
-    const bool late = i >= files - 10;
+    const bool late = i >= files - 10 || i == 20 || i == 1200;
     char line[128];
     std::snprintf(line, sizeof line, "%-12s %8d  %s  File number %d\r\n",
                   dup ? "DUP.ZIP" : name, 1000 + i,
-                  late ? " 6-18-95" : " 1-02-95", i);
+                  late ? "12-31-99" : " 1-02-95", i);
     text += line;
     if (i % 7 == 0) text += "                               | more words\r\n";
   }
@@ -113,6 +114,74 @@ TEST_F(PublisherPages, ABigAreaGoesLiveInPagesWithAnIdOnEveryRow) {
   EXPECT_EQ(AreaPages(), std::vector<std::string>{"1.htm"});
   EXPECT_EQ(Ids(testsupport::ReadFile(board_ + "/1.htm")).size(), 1500u);
   testsupport::ExpectNoTemporaryFiles(board_);
+}
+
+// The row of `page` whose id is `id`, from its <tr> to its </tr>; empty
+// when there is none.
+std::string RowWithId(const std::string& page, const std::string& id) {
+  const std::size_t start = page.find("<tr id=\"" + id + "\">");
+  if (start == std::string::npos) return {};
+  return page.substr(start, page.find("</tr>", start) - start);
+}
+
+// The description number ("File number 1200") a text holds first.
+std::string FileNumberIn(const std::string& text) {
+  static const std::regex kNumber("File number \\d+");
+  std::smatch found;
+  return std::regex_search(text, found, kNumber) ? found.str() : "";
+}
+
+TEST_F(PublisherPages, NewFilesAndTheFeedLinkToTheRowOnItsPage) {
+  Publish(2500,
+          {"--new-since", "newest", "--site-url", "http://bbs.example.org/"});
+  // new.htm: every row's area link leads to the row of the same file.
+  const std::string new_page = testsupport::ReadFile(board_ + "/new.htm");
+  static const std::regex kAreaLink("href=\"(1(?:-\\d+)?\\.htm)#([^\"]+)\"");
+  std::set<std::string> pages_linked;
+  std::size_t links = 0;
+  std::size_t at = new_page.find("<tr>");
+  while (at != std::string::npos) {
+    const std::size_t next = new_page.find("<tr>", at + 1);
+    const std::string row = new_page.substr(at, next - at);
+    at = next;
+    std::smatch link;
+    if (!std::regex_search(row, link, kAreaLink)) continue;
+    ++links;
+    SCOPED_TRACE(link.str());
+    pages_linked.insert(link[1]);
+    const std::string target =
+        RowWithId(testsupport::ReadFile(board_ + "/" + link[1].str()), link[2]);
+    ASSERT_FALSE(target.empty());
+    EXPECT_EQ(FileNumberIn(target), FileNumberIn(row));
+  }
+  EXPECT_EQ(links, 12u);
+  EXPECT_EQ(pages_linked,
+            (std::set<std::string>{"1.htm", "1-2.htm", "1-3.htm"}));
+  EXPECT_NE(new_page.find("href=\"1.htm#f-DUP.ZIP:N2\""), std::string::npos);
+  EXPECT_NE(new_page.find("href=\"1-2.htm#f-DUP.ZIP\""), std::string::npos);
+
+  // new.xml: each entry's related link, its id as before.
+  const std::string feed = testsupport::ReadFile(board_ + "/new.xml");
+  static const std::regex kRelated(
+      "<id>([^<]*)</id>\n<title[^>]*>[^<]*</title>\n<link "
+      "rel=\"alternate\"[^>]*>\n"
+      "<link rel=\"related\" type=\"text/html\" "
+      "href=\"http://bbs.example.org/([^\"#]+)#([^\"]+)\"/>\n<updated>[^<]*</"
+      "updated>\n"
+      "<content type=\"text\">([^<]*)</content>");
+  std::size_t entries = 0;
+  for (auto it = std::sregex_iterator(feed.begin(), feed.end(), kRelated);
+       it != std::sregex_iterator(); ++it) {
+    ++entries;
+    const std::smatch& entry = *it;
+    SCOPED_TRACE(entry[1].str());
+    EXPECT_TRUE(entry[1].str().starts_with("http://bbs.example.org/1.htm#"));
+    const std::string target = RowWithId(
+        testsupport::ReadFile(board_ + "/" + entry[2].str()), entry[3]);
+    ASSERT_FALSE(target.empty());
+    EXPECT_EQ(FileNumberIn(target), FileNumberIn(entry[4]));
+  }
+  EXPECT_EQ(entries, 12u);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include "common/platform.h"
 #include "publisher/files/file_work.h"
+#include "publisher/files/page_parts.h"
 #include "publisher/files/put_live.h"
-#include "publisher/run/area_pages.h"
 
 namespace publisher {
 

@@ -55,6 +55,8 @@ constexpr WholeOption kWait = {"--wait", " of seconds", 0, 86400,
                                &Options::wait_seconds};
 constexpr WholeOption kRowsPerPage = {"--rows-per-page", " of rows", 0,
                                       1000000000, &Options::rows_per_page};
+constexpr WholeOption kAreasPerPage = {"--areas-per-page", " of areas", 0,
+                                       1000000000, &Options::areas_per_page};
 
 template <const WholeOption& option>
 std::string SetWhole(Options& o, std::string_view value) {
@@ -204,6 +206,11 @@ const Option kOptions[] = {
      "pages of N files each: n.htm, n-2.htm, ...; 0 for one page\n"
      "however many files it has",
      SetWhole<kRowsPerPage>},
+    {"--areas-per-page", "N",
+     "an index of more than N areas (default 1000) is made as\n"
+     "pages of N areas each, index.htm, index-2.htm, ..., the\n"
+     "board's totals on the first; 0 for one page",
+     SetWhole<kAreasPerPage>},
     {"--sql-append", "",
      "with sql, append each run's statements to pcboard.sql instead\n"
      "of writing it anew with each area's statements once",

@@ -8,8 +8,8 @@
 #include "common/runlog.h"
 #include "pagegen/updatecheck.h"
 #include "publisher/files/file_work.h"
+#include "publisher/files/page_parts.h"
 #include "publisher/files/put_live.h"
-#include "publisher/run/area_pages.h"
 #include "publisher/run/header_count.h"
 
 namespace publisher {

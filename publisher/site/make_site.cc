@@ -7,9 +7,11 @@
 #include "common/platform.h"
 #include "common/runlog.h"
 #include "pagegen/background.h"
+#include "pagegen/pagenav.h"
 #include "pagegen/title.h"
 #include "publisher/board/listings.h"
 #include "publisher/files/file_work.h"
+#include "publisher/files/page_parts.h"
 #include "publisher/files/put_live.h"
 #include "publisher/site/feed.h"
 #include "publisher/site/index_pages.h"
@@ -135,9 +137,30 @@ bool MakeSearch(const Settings& settings, const Board& board,
                 outcome);
 }
 
-// index.htm: the board's own is kept (and served); else the publisher's.
+// The pages of the index written into the temporary folder, then put live,
+// index.htm last; the pages of a longer index behind them removed.
+Status PutIndexLive(const Settings& settings,
+                    const std::vector<std::string>& pages) {
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const std::string made =
+        settings.temp + "/" + pagegen::PagePartName("index.htm", i + 1);
+    if (Status written = WriteNewFile(made, pages[i]); !written.ok()) {
+      return written;
+    }
+  }
+  Status put =
+      PutPagesLive(settings.temp + "/index.htm", {settings.live, "index.htm"},
+                   pages.size(), settings.mode);
+  if (put.ok())
+    put = RemovePagesAfter(settings.live, "index.htm", pages.size());
+  return put;
+}
+
+// index.htm: the board's own is kept (and served); else the publisher's, in
+// as many pages as it takes.
 bool MakeIndex(const Settings& settings, const Board& board,
-               const std::string& page, BoardPagesOutcome& outcome) {
+               const std::vector<std::string>& pages,
+               BoardPagesOutcome& outcome) {
   std::string own = OwnIndex(settings, board);
   if (!own.empty()) {
     outcome.lines += "index.htm: the board's own, kept\n";
@@ -146,12 +169,30 @@ bool MakeIndex(const Settings& settings, const Board& board,
                   "", outcome);
   }
   if (settings.options.no_index) return false;
-  if (Report(PutPageLive(settings, "index.htm", page), "index.htm made\n",
-             outcome)) {
-    return true;
-  }
+  const std::string made =
+      pages.size() == 1
+          ? std::string("index.htm made\n")
+          : "index.htm made: " + std::to_string(pages.size()) + " pages\n";
+  if (Report(PutIndexLive(settings, pages), made, outcome)) return true;
   // The index that was live stays live, and new.htm links it.
   return platform::Inspect(settings.live + "/index.htm", true).error == 0;
+}
+
+// The index's pages as text.
+std::vector<std::string> IndexPageTexts(const Settings& settings,
+                                        const PageFrame& frame,
+                                        const BoardReading& reading,
+                                        const SiteLinks& links) {
+  const BoardRows& rows = reading.rows;
+  std::vector<std::string> pages;
+  for (const IndexPart& part :
+       IndexParts(rows.index,
+                  static_cast<std::size_t>(settings.options.areas_per_page))) {
+    pages.push_back(IndexPage(frame, settings.options.title, reading.date,
+                              rows.index, reading.window, rows.new_files.size(),
+                              links, part));
+  }
+  return pages;
 }
 
 // new.xml and sitemap.xml, for a site with an address.
@@ -184,11 +225,11 @@ void MakePages(const Settings& settings, const Board& board,
       (!settings.options.no_search &&
        platform::Inspect(settings.live + "/search.htm", true).error == 0);
   const SiteLinks links{search_live, !settings.options.site_url.empty()};
-  const bool index =
-      MakeIndex(settings, board,
-                IndexPage(frame, settings.options.title, date, rows.index,
-                          window, rows.new_files.size(), links),
-                outcome);
+  const std::vector<std::string> index_pages =
+      settings.options.no_index
+          ? std::vector<std::string>{}
+          : IndexPageTexts(settings, frame, reading, links);
+  const bool index = MakeIndex(settings, board, index_pages, outcome);
   const bool new_page = Report(
       PutPageLive(settings, "new.htm",
                   NewFilesPage(frame, settings.options.title, date,
@@ -199,6 +240,9 @@ void MakePages(const Settings& settings, const Board& board,
     std::vector<SitemapPage> pages;
     const long today = WindowOf(settings, date).end_day;
     if (index) pages.push_back({"index.htm", today});
+    for (std::size_t k = 2; index && k <= index_pages.size(); ++k) {
+      pages.push_back({pagegen::PagePartName("index.htm", k), today});
+    }
     if (new_page) pages.push_back({"new.htm", today});
     if (search) pages.push_back({"search.htm", today});
     MakeFeed(settings, window, rows, std::move(pages), outcome);

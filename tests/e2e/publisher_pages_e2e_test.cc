@@ -184,4 +184,48 @@ TEST_F(PublisherPages, NewFilesAndTheFeedLinkToTheRowOnItsPage) {
   EXPECT_EQ(entries, 12u);
 }
 
+TEST(PublisherIndexPages, AnIndexOfManyAreasInPagesAndBackToOne) {
+  testsupport::TempDir dir;
+  const std::string board = dir.File("board");
+  testsupport::MakeBigBoard(board, 7);
+  const auto publish = [&](const std::string& areas_per_page) {
+    const testsupport::RunResult run = testsupport::PublishBoard(
+        {"--areas-per-page", areas_per_page, "--site-url",
+         "http://bbs.example.org/", "board.cfg"},
+        board);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    return run.out;
+  };
+  const auto index_pages = [&] {
+    std::vector<std::string> pages;
+    for (const std::string& name : testsupport::NamesIn(board)) {
+      if (name.starts_with("index")) pages.push_back(name);
+    }
+    return pages;
+  };
+  EXPECT_NE(publish("3").find("index.htm made: 3 pages\n"), std::string::npos);
+  ASSERT_EQ(index_pages(), (std::vector<std::string>{
+                               "index-2.htm", "index-3.htm", "index.htm"}));
+  const std::string sitemap = testsupport::ReadFile(board + "/sitemap.xml");
+  for (int k = 1; k <= 3; ++k) {
+    const std::string name =
+        k == 1 ? "index.htm" : "index-" + std::to_string(k) + ".htm";
+    SCOPED_TRACE(name);
+    testsupport::ExpectValidPage(board + "/" + name);
+    const std::string page = testsupport::ReadFile(board + "/" + name);
+    EXPECT_NE(page.find("Page " + std::to_string(k) + " of 3"),
+              std::string::npos);
+    // Areas 3k-2 to 3k, and the totals of all seven on the first.
+    EXPECT_NE(page.find("<td>" + std::to_string(3 * k - 2) + "</td>"),
+              std::string::npos);
+    EXPECT_EQ(page.find("All 7 areas") != std::string::npos, k == 1);
+    EXPECT_NE(sitemap.find("<loc>http://bbs.example.org/" + name + "</loc>"),
+              std::string::npos);
+  }
+  publish("0");
+  EXPECT_EQ(index_pages(), std::vector<std::string>{"index.htm"});
+  EXPECT_EQ(testsupport::ReadFile(board + "/index.htm").find("class=\"pages\""),
+            std::string::npos);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
-// The pages of one area: quilldex writes an area of more rows than
-// --rows-per-page as n.htm, n-2.htm, ...; they go live together, and the
-// pages a longer listing left live behind them go once the new ones are.
+// Pages in parts: an area of more rows than --rows-per-page is n.htm,
+// n-2.htm, ..., and the index of many areas index.htm, index-2.htm, ...;
+// the parts go live together, and the parts a longer one left live behind
+// them go once the new ones are.
 #pragma once
 
 #include <cstdint>
@@ -11,19 +12,19 @@
 
 namespace publisher {
 
-/// How many pages of the area whose first page is `page` (a name with "/")
+/// How many parts of the page `page` (a name with "/")
 /// stand in `folder` one after the other: 1 when the first stands alone, 0
 /// when not even the first is there.
 std::uint64_t PagesIn(const std::string& folder, const std::string& page);
 
-/// Puts the area's `pages` pages made in `from` live at `to`: the later
+/// Puts the `pages` parts of the page made in `from` live at `to`: the later
 /// pages first, the first page last, so that the page every link leads to
 /// goes live once the pages it links are there.
 Status PutPagesLive(const std::string& from, const LiveName& to,
                     std::uint64_t pages, LiveMode mode);
 
-/// Removes the live pages behind the first `pages` pages of the area whose
-/// first page is `page` in `live`, from the last of them down, so that what
+/// Removes the live parts behind the first `pages` parts of the page
+/// `page` in `live`, from the last of them down, so that what
 /// a stop on the way leaves is still a run of pages that the next publish
 /// finds.
 Status RemovePagesAfter(const std::string& live, const std::string& page,

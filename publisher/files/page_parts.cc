@@ -1,5 +1,5 @@
-// The pages of one area.
-#include "publisher/run/area_pages.h"
+// Pages in parts.
+#include "publisher/files/page_parts.h"
 
 #include "common/platform.h"
 #include "pagegen/pagenav.h"

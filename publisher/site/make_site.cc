@@ -46,6 +46,17 @@ IndexRow IndexRowOf(const Settings& settings, const BoardArea& area,
     row.made = platform::LocalTimeText(made.modified);
     rows.sitemap.push_back({desc.page_file_name,
                             ParseIsoDate(row.made.substr(0, 10)).value_or(0)});
+    // The later pages of an area in pages, each with its own day.
+    for (std::uint64_t k = 2;; ++k) {
+      const std::string part = pagegen::PagePartName(desc.page_file_name, k);
+      const platform::EntryInfo later =
+          platform::Inspect(pagegen::PagePartName(live, k), true);
+      if (later.error != 0) break;
+      rows.sitemap.push_back(
+          {part,
+           ParseIsoDate(platform::LocalTimeText(later.modified).substr(0, 10))
+               .value_or(0)});
+    }
   }
   // A page name refused for a whole area file is no page of this area.
   if (!desc.page_file_name.empty() &&
@@ -205,8 +216,30 @@ void MakeFeed(const Settings& settings, const NewWindow& window,
                               settings.code_page)),
          "new.xml made\n", outcome);
   pages.insert(pages.end(), rows.sitemap.begin(), rows.sitemap.end());
-  Report(PutPageLive(settings, "sitemap.xml", Sitemap(url, pages)),
-         "sitemap.xml made\n", outcome);
+  // The files the index names first, then the index; the files of a bigger
+  // sitemap behind them removed.
+  const std::vector<SitemapFile> files = Sitemaps(url, pages);
+  Status put = Status::Ok();
+  for (const SitemapFile& file : files) {
+    if (put.ok()) put = PutPageLive(settings, file.name, file.text);
+  }
+  for (std::size_t k = files.size() == 1 ? 1 : files.size();
+       put.ok() &&
+       platform::Inspect(
+           settings.live + "/sitemap-" + std::to_string(k) + ".xml", false)
+               .error == 0;
+       ++k) {
+    const std::string left =
+        settings.live + "/sitemap-" + std::to_string(k) + ".xml";
+    if (const int removed = platform::RemoveFile(left); removed != 0) {
+      put = CallFailure("remove", left, removed);
+    }
+  }
+  Report(put,
+         files.size() == 1 ? std::string("sitemap.xml made\n")
+                           : "sitemap.xml made: " +
+                                 std::to_string(files.size() - 1) + " files\n",
+         outcome);
 }
 
 // The pages, once the rows are read.

@@ -182,6 +182,15 @@ TEST_F(PublisherPages, NewFilesAndTheFeedLinkToTheRowOnItsPage) {
     EXPECT_EQ(FileNumberIn(target), FileNumberIn(entry[4]));
   }
   EXPECT_EQ(entries, 12u);
+
+  // The sitemap names every page of the area.
+  const std::string sitemap = testsupport::ReadFile(board_ + "/sitemap.xml");
+  for (const char* page : {"1.htm", "1-2.htm", "1-3.htm"}) {
+    EXPECT_NE(sitemap.find("<loc>http://bbs.example.org/" + std::string(page) +
+                           "</loc><lastmod>"),
+              std::string::npos)
+        << page;
+  }
 }
 
 TEST(PublisherIndexPages, AnIndexOfManyAreasInPagesAndBackToOne) {

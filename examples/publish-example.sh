@@ -41,8 +41,8 @@ cp -p "$examples"/dirs/DIR* "$out/dirs/"
 
 # -c: corvine writes the area files anew from the board just copied.
 if [ -n "$bin" ]; then
-  "$publish" -c -b "$bin" -o "$out" --title 'Lantern Cove BBS' --new-since newest "$out/board.cfg"
+  "$publish" -c -b "$bin" -o "$out" -u 437 --title 'Lantern Cove BBS' --new-since newest "$out/board.cfg"
 else
-  "$publish" -c -o "$out" --title 'Lantern Cove BBS' --new-since newest "$out/board.cfg"
+  "$publish" -c -o "$out" -u 437 --title 'Lantern Cove BBS' --new-since newest "$out/board.cfg"
 fi
 echo "The example board is in $out: open $out/index.htm in a browser."

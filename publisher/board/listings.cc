@@ -5,6 +5,8 @@
 #include "pagegen/columns.h"
 #include "pagegen/convert.h"
 #include "pagegen/link.h"
+#include "pagegen/pagenav.h"
+#include "pagegen/rowid.h"
 #include "pagegen/rows.h"
 
 namespace publisher {
@@ -51,6 +53,14 @@ struct EntryRules {
   bool list_every_file;
 };
 
+// Where the entries fall on the area's pages: the page of the entry read
+// last and the ids given on it so far.
+struct PagePlace {
+  std::uint32_t rows_per_page = 0;
+  std::uint64_t page = 1;
+  pagegen::PageRowIds ids;
+};
+
 // The entry whose continuation lines come next, as kept.
 struct OpenEntry {
   NewFile* new_file = nullptr;
@@ -76,8 +86,16 @@ void SplitRowStart(std::string_view row_start, NewFile& file) {
 
 // An entry line counted, and kept where the rules say so.
 OpenEntry AddEntry(const pagegen::LineFields& fields, const EntryRules& rules,
-                   AreaSummary& summary) {
+                   PagePlace& place, AreaSummary& summary) {
   OpenEntry open;
+  // Every entry's id counts towards the ids of those after it on its page.
+  const std::uint64_t page =
+      pagegen::PageOfEntry(summary.files, place.rows_per_page);
+  if (page != place.page) {
+    place.ids.Clear();
+    place.page = page;
+  }
+  std::string row_id = place.ids.Next(fields.name);
   ++summary.files;
   const std::uint64_t size = SizeValue(fields.size);
   summary.total_size += size;
@@ -106,6 +124,8 @@ OpenEntry AddEntry(const pagegen::LineFields& fields, const EntryRules& rules,
   file.name = std::string(fields.name);
   file.size = size;
   file.raw_description = WithoutTrailingBlanks(fields.description);
+  file.page = page;
+  file.row_id = std::move(row_id);
   open.new_file = &file;
   return open;
 }
@@ -183,14 +203,16 @@ std::uint64_t SizeValue(std::string_view size_field) {
 AreaSummary SummarizeListing(std::string_view listing, int header_lines,
                              std::string_view download_prefix,
                              bool upper_case_links, long new_since,
-                             pagegen::CodePage code_page,
-                             bool list_every_file) {
+                             pagegen::CodePage code_page, bool list_every_file,
+                             std::uint32_t rows_per_page) {
   AreaSummary summary;
   // The area page writes the prefix as it stands; new.htm never lets it
   // out of its link.
   const std::string prefix = PrefixInAttribute(download_prefix);
   const EntryRules rules{prefix, upper_case_links, new_since, code_page,
                          list_every_file};
+  PagePlace place;
+  place.rows_per_page = rows_per_page;
   textfile::LineCursor lines(listing, textfile::Dialect::kPageGen);
   // The header lines are skipped without a test for the end, as quilldex
   // skips them.
@@ -203,10 +225,14 @@ AreaSummary SummarizeListing(std::string_view listing, int header_lines,
     if (pagegen::IsContinuationLine(line)) {
       AddContinuation(line, code_page, open.new_file, open.listed);
     } else {
-      open = AddEntry(pagegen::SplitLine(line), rules, summary);
+      open = AddEntry(pagegen::SplitLine(line), rules, place, summary);
     }
   }
   return summary;
+}
+
+std::string RowAddress(std::string_view area_page, const NewFile& file) {
+  return pagegen::PagePartName(area_page, file.page) + "#" + file.row_id;
 }
 
 std::optional<int> CountHeaderLines(std::string_view listing) {

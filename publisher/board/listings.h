@@ -50,6 +50,8 @@ struct NewFile {
   std::string name;             // as the listing has it
   std::uint64_t size = 0;       // SizeValue of its size field
   std::string raw_description;  // the listing's lines joined by "\n"
+  std::uint64_t page = 1;       // the area's page that holds its row
+  std::string row_id;           // its row's id on that page
 };
 
 /// One entry of a listing as the listing has it, for the search data.
@@ -75,13 +77,19 @@ struct AreaSummary {
 /// header lines: every entry line counts as a file (as it gets a row on the
 /// page); entries dated on or after `new_since` (a day count) are kept with
 /// what their row cells hold and their converted description, made in the code
-/// page as quilldex makes them. With `list_every_file` each entry is also kept
-/// in `listed`.
+/// page as quilldex makes them, and the page of `rows_per_page` rows (0: one
+/// page) and the row id that quilldex gives their row. With
+/// `list_every_file` each entry is also kept in `listed`.
 AreaSummary SummarizeListing(std::string_view listing, int header_lines,
                              std::string_view download_prefix,
                              bool upper_case_links, long new_since,
                              pagegen::CodePage code_page,
-                             bool list_every_file = false);
+                             bool list_every_file = false,
+                             std::uint32_t rows_per_page = 0);
+
+/// The address of a new file's row from its area's page: the page of the
+/// area that holds it and its id, "7-2.htm#f-NEWTOOL.ZIP".
+std::string RowAddress(std::string_view area_page, const NewFile& file);
 
 /// The number of lines in front of the first entry-shaped line among the
 /// first 256 lines of a listing; nothing when there is none.

@@ -38,6 +38,8 @@ struct Options {
   std::string code_page;                     // -u 437|850
   int wait_seconds = 0;                      // --wait
   bool sql_append = false;                   // --sql-append
+  int rows_per_page = 1000;                  // --rows-per-page, 0: one page
+  int areas_per_page = 1000;                 // --areas-per-page, 0: one page
   std::string config;                        // CONFIG
   bool noforce = false;
   bool sql = false;

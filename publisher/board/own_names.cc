@@ -1,6 +1,7 @@
 // The publisher's own names and the names no page may have.
 #include "publisher/board/own_names.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/dosname.h"
@@ -38,6 +39,27 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view end) {
 
 }  // namespace
 
+namespace {
+
+// Whether `page` is START, something, END, ignoring letter case; with
+// `numbered`, the something is a whole number.
+bool InSeries(std::string_view page, const OwnSeries& series) {
+  if (page.size() <= series.start.size() + series.end.size() ||
+      !dosname::EqualIgnoringCase(page.substr(0, series.start.size()),
+                                  series.start) ||
+      !EndsWithIgnoringCase(page, series.end)) {
+    return false;
+  }
+  if (!series.numbered) return true;
+  const std::string_view middle =
+      page.substr(series.start.size(),
+                  page.size() - series.start.size() - series.end.size());
+  return std::all_of(middle.begin(), middle.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
 std::string_view OwnNameOf(std::string_view page) {
   // "./new.htm" and "new.htm" are one file.
   while (page.starts_with("./") || page.starts_with(".\\")) {
@@ -46,11 +68,8 @@ std::string_view OwnNameOf(std::string_view page) {
   for (const OwnName& own : kOwnNames) {
     if (dosname::EqualIgnoringCase(page, own.name)) return own.what;
   }
-  if (page.size() > kSearchDataStart.size() + kSearchDataEnd.size() &&
-      dosname::EqualIgnoringCase(page.substr(0, kSearchDataStart.size()),
-                                 kSearchDataStart) &&
-      EndsWithIgnoringCase(page, kSearchDataEnd)) {
-    return "a name of the board's search data";
+  for (const OwnSeries& series : kOwnSeries) {
+    if (InSeries(page, series)) return series.what;
   }
   return {};
 }

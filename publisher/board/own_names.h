@@ -41,12 +41,29 @@ inline constexpr OwnName kOwnNames[] = {
     {kStateFolder, "the publisher's folder"},
 };
 
+/// A run of names the publisher writes: START, a hash or a number, END.
+struct OwnSeries {
+  std::string_view start, end;
+  bool numbered;  // a whole number between, else anything
+  std::string_view what;
+};
+
+/// The search data ("search-" HASH ".js"), the later pages of the index
+/// ("index-2.htm", ...) and the files of a sitemap index ("sitemap-1.xml",
+/// ...).
+inline constexpr OwnSeries kOwnSeries[] = {
+    {kSearchDataStart, kSearchDataEnd, false,
+     "a name of the board's search data"},
+    {"index-", ".htm", true, "a page of the board's own"},
+    {"sitemap-", ".xml", true, "the board's sitemap"},
+};
+
 /// The longest page name a file system takes as one name.
 inline constexpr std::size_t kLongestPageName = 255;
 
 /// What the publisher's own name `page` is ("a page of the board's own"),
-/// ignoring letter case; empty when it is none of them. The search data's
-/// names count, whatever their hash.
+/// ignoring letter case; empty when it is none of them. The names of every
+/// series count.
 std::string_view OwnNameOf(std::string_view page);
 
 /// True when a part of the name is a DOS device name (CON, PRN, AUX, NUL,

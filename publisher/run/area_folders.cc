@@ -5,6 +5,7 @@
 
 #include "common/platform.h"
 #include "publisher/files/file_work.h"
+#include "publisher/files/page_parts.h"
 #include "publisher/files/put_live.h"
 
 namespace publisher {
@@ -276,6 +277,12 @@ Status AreaFolders::Give(const AreaFolder& folder, const BoardArea& area) {
     if (name == "pcboard.sql" && !settings_.options.sql) continue;
     if (name != "pcboard.sql" && folder.page_gone) continue;
     Status removed = RemoveIfThere(folder.folder + "/" + name);
+    if (status.ok()) status = removed;
+  }
+  // The later pages of an area in pages, where they did not go live.
+  if (!folder.page_gone) {
+    Status removed = RemovePagesAfter(
+        folder.folder, WithSlashes(area.file.desc.page_file_name), 1);
     if (status.ok()) status = removed;
   }
   const std::string log = folder.folder + "/error.txt";

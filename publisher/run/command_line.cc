@@ -53,6 +53,10 @@ constexpr WholeOption kNewDays = {"--new-days", "", 1, 36500,
                                   &Options::new_days};
 constexpr WholeOption kWait = {"--wait", " of seconds", 0, 86400,
                                &Options::wait_seconds};
+constexpr WholeOption kRowsPerPage = {"--rows-per-page", " of rows", 0,
+                                      1000000000, &Options::rows_per_page};
+constexpr WholeOption kAreasPerPage = {"--areas-per-page", " of areas", 0,
+                                       1000000000, &Options::areas_per_page};
 
 template <const WholeOption& option>
 std::string SetWhole(Options& o, std::string_view value) {
@@ -197,6 +201,16 @@ const Option kOptions[] = {
      "at: also write new.xml (an Atom feed of the new files) and\n"
      "sitemap.xml (the pages)",
      SetSiteUrl},
+    {"--rows-per-page", "N",
+     "an area of more than N files (default 1000) is published as\n"
+     "pages of N files each: n.htm, n-2.htm, ...; 0 for one page\n"
+     "however many files it has",
+     SetWhole<kRowsPerPage>},
+    {"--areas-per-page", "N",
+     "an index of more than N areas (default 1000) is made as\n"
+     "pages of N areas each, index.htm, index-2.htm, ..., the\n"
+     "board's totals on the first; 0 for one page",
+     SetWhole<kAreasPerPage>},
     {"--sql-append", "",
      "with sql, append each run's statements to pcboard.sql instead\n"
      "of writing it anew with each area's statements once",

@@ -1,11 +1,14 @@
 // One area's run, step by step.
 #include "publisher/run/one_area.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "common/runlog.h"
 #include "pagegen/updatecheck.h"
 #include "publisher/files/file_work.h"
+#include "publisher/files/page_parts.h"
 #include "publisher/files/put_live.h"
 #include "publisher/run/due_areas.h"
 #include "publisher/run/header_count.h"
@@ -135,16 +138,20 @@ Status TakeRunLog(const AreaRun& run, const Board& board, std::mutex& appends) {
   return AppendRunLog(run.folder, board);
 }
 
-// Page live, statements in, run log lines over, area file stamped, in this
-// order: whatever fails on the way leaves the area to be made again.
+// Pages live (the pages a longer listing left behind them removed),
+// statements in, run log lines over, area file stamped, in this order:
+// whatever fails on the way leaves the area to be made again.
 Status PublishArea(const Settings& settings, Board& board, std::mutex& appends,
                    AreaRun& run) {
   const std::string page = WithSlashes(run.area->file.desc.page_file_name);
   Status status = FollowLegacyRename(run, board);
   if (status.ok()) {
-    status = PutLive(run.folder.folder + "/" + page, {settings.live, page},
-                     settings.mode);
+    const std::uint64_t pages =
+        std::max<std::uint64_t>(PagesIn(run.folder.folder, page), 1);
+    status = PutPagesLive(run.folder.folder + "/" + page, {settings.live, page},
+                          pages, settings.mode);
     run.folder.page_gone = status.ok();
+    if (status.ok()) status = RemovePagesAfter(settings.live, page, pages);
   }
   if (status.ok()) status = TakeStatements(settings, board, appends, run);
   if (status.ok()) status = TakeRunLog(run, board, appends);

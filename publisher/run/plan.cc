@@ -6,6 +6,7 @@
 #include "common/platform.h"
 #include "common/platform_console.h"
 #include "common/platform_process.h"
+#include "pagegen/pagelayout.h"
 #include "publisher/board/host_names.h"
 #include "publisher/files/file_work.h"
 #include "publisher/run/due_areas.h"
@@ -52,6 +53,12 @@ void SetChildEnvironment(Settings& settings) {
     settings.quilldex_env.push_back(std::string(pagegen::kCodePageVariable) +
                                     "=" + settings.options.code_page);
   }
+  // Every row gets its id, which the board pages link to, and a big area
+  // its pages.
+  settings.quilldex_env.push_back(std::string(pagegen::kRowIdsVariable) + "=1");
+  settings.quilldex_env.push_back(
+      std::string(pagegen::kRowsPerPageVariable) + "=" +
+      std::to_string(settings.options.rows_per_page));
 }
 
 // Drives, code page and assets of the command line, checked.

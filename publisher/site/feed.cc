@@ -1,8 +1,11 @@
 // The Atom feed of the new files and the sitemap of the pages.
 #include "publisher/site/feed.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
+#include "pagegen/pagenav.h"
 #include "publisher/site/text_forms.h"
 
 namespace publisher {
@@ -143,8 +146,11 @@ void AppendEntry(std::string& feed, std::string_view site_url,
   feed += "</title>\n";
   feed += "<link rel=\"alternate\" href=\"" +
           XmlEscaped(FeedDownloadLink(site_url, entry, code_page)) + "\"/>\n";
-  feed += "<link rel=\"related\" type=\"text/html\" href=\"" + site +
-          XmlEscaped(PagePath(entry.area_page)) + "\"/>\n";
+  feed +=
+      "<link rel=\"related\" type=\"text/html\" href=\"" + site +
+      XmlEscaped(PagePath(pagegen::PagePartName(entry.area_page, file.page)) +
+                 "#" + file.row_id) +
+      "\"/>\n";
   feed += "<updated>" + Time(file.date.days) + "</updated>\n";
   feed += "<content type=\"text\">";
   AppendXmlText(feed, file.raw_description, BoardTextKind::kDescription,
@@ -203,6 +209,36 @@ std::string Sitemap(std::string_view site_url,
   }
   map += "</urlset>\n";
   return map;
+}
+
+std::vector<SitemapFile> Sitemaps(std::string_view site_url,
+                                  const std::vector<SitemapPage>& pages,
+                                  std::size_t per_file) {
+  if (pages.size() <= per_file)
+    return {{"sitemap.xml", Sitemap(site_url, pages)}};
+  std::vector<SitemapFile> files;
+  std::string index = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  index +=
+      "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+  for (std::size_t first = 0; first < pages.size(); first += per_file) {
+    const std::vector<SitemapPage> part(
+        pages.begin() + static_cast<std::ptrdiff_t>(first),
+        pages.begin() + static_cast<std::ptrdiff_t>(
+                            std::min(pages.size(), first + per_file)));
+    long newest = 0;
+    for (const SitemapPage& page : part)
+      newest = std::max(newest, page.modified);
+    SitemapFile& file = files.emplace_back();
+    file.name = "sitemap-" + std::to_string(files.size()) + ".xml";
+    file.text = Sitemap(site_url, part);
+    index += "<sitemap><loc>" + XmlEscaped(std::string(site_url) + file.name) +
+             "</loc>";
+    if (newest > 0) index += "<lastmod>" + IsoDate(newest) + "</lastmod>";
+    index += "</sitemap>\n";
+  }
+  index += "</sitemapindex>\n";
+  files.push_back({"sitemap.xml", std::move(index)});
+  return files;
 }
 
 }  // namespace publisher

@@ -58,4 +58,21 @@ struct SitemapPage {
 std::string Sitemap(std::string_view site_url,
                     const std::vector<SitemapPage>& pages);
 
+/// The addresses one sitemap holds at most.
+inline constexpr std::size_t kSitemapAddresses = 50000;
+
+/// A file of the sitemap: its name in the web root and its text.
+struct SitemapFile {
+  std::string name;
+  std::string text;
+};
+
+/// The sitemap of `pages` in files of at most `per_file` addresses: one
+/// sitemap.xml when they fit into one; else sitemap-1.xml, sitemap-2.xml,
+/// ... in the order given, and sitemap.xml last, the sitemap index that
+/// names them, each with the newest <lastmod> of its pages.
+std::vector<SitemapFile> Sitemaps(std::string_view site_url,
+                                  const std::vector<SitemapPage>& pages,
+                                  std::size_t per_file = kSitemapAddresses);
+
 }  // namespace publisher

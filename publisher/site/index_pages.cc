@@ -5,6 +5,7 @@
 
 #include "pagegen/names.h"
 #include "pagegen/pageframe.h"
+#include "pagegen/pagenav.h"
 #include "pagegen/title.h"
 #include "publisher/site/sort_js.h"
 #include "publisher/site/table_columns.h"
@@ -242,17 +243,49 @@ std::string NewFilesText(const NewWindow& window, std::size_t count) {
   return text + ")";
 }
 
+std::vector<IndexPart> IndexParts(const std::vector<IndexRow>& rows,
+                                  std::size_t areas_per_page) {
+  std::vector<IndexPart> parts(1);
+  parts.back().count = 0;
+  std::size_t bytes = 0;
+  for (const IndexRow& row : rows) {
+    const std::size_t size =
+        TableRow<IndexRow>(kIndexColumns, row).size() + kEnd.size();
+    IndexPart& part = parts.back();
+    if (part.count > 0 &&
+        ((areas_per_page != 0 && part.count == areas_per_page) ||
+         bytes + size > kIndexPageRowBytes)) {
+      parts.push_back({part.first + part.count, 0, 0, 0});
+      bytes = 0;
+    }
+    ++parts.back().count;
+    bytes += size;
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    parts[i].page = i + 1;
+    parts[i].pages = parts.size();
+  }
+  return parts;
+}
+
 std::string IndexPage(const PageFrame& frame, std::string_view board_title,
                       const runlog::DateParts& date,
                       const std::vector<IndexRow>& rows,
                       const NewWindow& window, std::size_t new_count,
-                      const SiteLinks& links) {
+                      const SiteLinks& links, const IndexPart& part) {
+  const std::vector<std::string> page_links =
+      part.pages > 1
+          ? pagegen::PageNavigationLines("index.htm", part.page, part.pages)
+          : std::vector<std::string>{};
+  const std::size_t first = std::min(part.first, rows.size());
+  const std::size_t end = first + std::min(part.count, rows.size() - first);
   std::string page;
   AppendBoardPageHead(page, frame, date, BoardTitle(board_title),
                       FeedHeadLines(links));
   Line(page, "<p class=\"center\"><a href=\"new.htm\">New files</a>: " +
                  NewFilesText(window, new_count) + "</p>");
   if (links.search) WriteSearchBox(page);
+  for (const std::string& line : page_links) Line(page, line);
   Line(page,
        "<table id=\"area-index\" border=\"1\" cellpadding=\"5\" "
        "summary=\"" +
@@ -262,18 +295,19 @@ std::string IndexPage(const PageFrame& frame, std::string_view board_title,
   Line(page, HeadingRow<IndexRow>(kIndexColumns));
   Line(page, "</thead>");
   // A table body needs a row: with no area the totals row is the body.
-  if (!rows.empty()) {
+  if (!rows.empty() && part.page == 1) {
     Line(page, "<tfoot>");
     Line(page, TotalsLine(rows));
     Line(page, "</tfoot>");
   }
   Line(page, "<tbody>");
-  for (const IndexRow& row : rows) {
-    Line(page, TableRow<IndexRow>(kIndexColumns, row));
+  for (std::size_t i = first; i < end; ++i) {
+    Line(page, TableRow<IndexRow>(kIndexColumns, rows[i]));
   }
   if (rows.empty()) Line(page, TotalsLine(rows));
   Line(page, "</tbody>");
   Line(page, "</table>");
+  for (const std::string& line : page_links) Line(page, line);
   AppendScript(page, kSortScript);
   AppendBoardPageFoot(page, frame);
   return page;

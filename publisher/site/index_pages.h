@@ -69,17 +69,38 @@ std::string NewFilesText(const NewWindow& window, std::size_t count);
 
 /// One row of the new-files page.
 struct NewRow {
-  std::string area_page;
+  std::string area_page;   // the file's row there: "7-2.htm#f-NEWTOOL.ZIP"
   std::string area_title;  // as HTML, as its page has it
   const NewFile* file = nullptr;
 };
 
-/// The whole index page: a row per area, the board's totals last.
+/// Which rows one page of the index shows: rows `first` to `first + count`
+/// of page `page` of `pages` (index.htm, index-2.htm, ...).
+struct IndexPart {
+  std::size_t first = 0;
+  std::size_t count = static_cast<std::size_t>(-1);
+  std::uint64_t page = 1, pages = 1;
+};
+
+/// The bytes of index rows that a page of the index holds at most, so that
+/// with its frame it stays within 1.5 MB.
+inline constexpr std::size_t kIndexPageRowBytes = 1'400'000;
+
+/// The pages of an index of `rows`: at most `areas_per_page` rows each (0:
+/// any number) and rows of at most kIndexPageRowBytes bytes; one page for
+/// an index that fits on one.
+std::vector<IndexPart> IndexParts(const std::vector<IndexRow>& rows,
+                                  std::size_t areas_per_page);
+
+/// The whole index page: a row per area, the board's totals last. A part
+/// of an index of several pages shows its rows alone, the totals of all
+/// on the first, and above and below its table the page links of the area
+/// pages ("Page 2 of 7").
 std::string IndexPage(const PageFrame& frame, std::string_view board_title,
                       const runlog::DateParts& date,
                       const std::vector<IndexRow>& rows,
                       const NewWindow& window, std::size_t new_count,
-                      const SiteLinks& links);
+                      const SiteLinks& links, const IndexPart& part = {});
 
 /// The whole new-files page, rows in the order given (newest first).
 std::string NewFilesPage(const PageFrame& frame, std::string_view board_title,

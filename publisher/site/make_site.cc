@@ -7,10 +7,12 @@
 #include "common/platform.h"
 #include "common/runlog.h"
 #include "pagegen/background.h"
+#include "pagegen/pagenav.h"
 #include "pagegen/title.h"
 #include "publisher/board/listings.h"
 #include "publisher/board/own_names.h"
 #include "publisher/files/file_work.h"
+#include "publisher/files/page_parts.h"
 #include "publisher/files/put_live.h"
 #include "publisher/site/feed.h"
 #include "publisher/site/index_pages.h"
@@ -45,6 +47,17 @@ IndexRow IndexRowOf(const Settings& settings, const BoardArea& area,
     row.made = platform::LocalTimeText(made.modified);
     rows.sitemap.push_back({desc.page_file_name,
                             ParseIsoDate(row.made.substr(0, 10)).value_or(0)});
+    // The later pages of an area in pages, each with its own day.
+    for (std::uint64_t k = 2;; ++k) {
+      const std::string part = pagegen::PagePartName(desc.page_file_name, k);
+      const platform::EntryInfo later =
+          platform::Inspect(pagegen::PagePartName(live, k), true);
+      if (later.error != 0) break;
+      rows.sitemap.push_back(
+          {part,
+           ParseIsoDate(platform::LocalTimeText(later.modified).substr(0, 10))
+               .value_or(0)});
+    }
   }
   // A page name refused for a whole area file is no page of this area.
   if (!desc.page_file_name.empty() &&
@@ -63,7 +76,8 @@ void CollectRows(const Settings& settings, const Board& board,
     rows.index.push_back(IndexRowOf(settings, area, summary, rows));
     const std::string& title = rows.index.back().title;
     for (const NewFile& file : summary.new_files) {
-      rows.new_files.push_back({desc.page_file_name, title, &file});
+      rows.new_files.push_back(
+          {RowAddress(desc.page_file_name, file), title, &file});
       rows.feed.push_back(
           {desc.page_file_name, desc.download_prefix, upper_case_links, &file});
     }
@@ -136,9 +150,30 @@ bool MakeSearch(const Settings& settings, const Board& board,
                 outcome);
 }
 
-// index.htm: the board's own is kept (and served); else the publisher's.
+// The pages of the index written into the temporary folder, then put live,
+// index.htm last; the pages of a longer index behind them removed.
+Status PutIndexLive(const Settings& settings,
+                    const std::vector<std::string>& pages) {
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const std::string made =
+        settings.temp + "/" + pagegen::PagePartName("index.htm", i + 1);
+    if (Status written = WriteNewFile(made, pages[i]); !written.ok()) {
+      return written;
+    }
+  }
+  Status put =
+      PutPagesLive(settings.temp + "/index.htm", {settings.live, "index.htm"},
+                   pages.size(), settings.mode);
+  if (put.ok())
+    put = RemovePagesAfter(settings.live, "index.htm", pages.size());
+  return put;
+}
+
+// index.htm: the board's own is kept (and served); else the publisher's, in
+// as many pages as it takes.
 bool MakeIndex(const Settings& settings, const Board& board,
-               const std::string& page, BoardPagesOutcome& outcome) {
+               const std::vector<std::string>& pages,
+               BoardPagesOutcome& outcome) {
   std::string own = OwnIndex(settings, board);
   if (!own.empty()) {
     outcome.lines += "index.htm: the board's own, kept\n";
@@ -147,12 +182,30 @@ bool MakeIndex(const Settings& settings, const Board& board,
                   "", outcome);
   }
   if (settings.options.no_index) return false;
-  if (Report(PutPageLive(settings, std::string(kIndexPage), page),
-             "index.htm made\n", outcome)) {
-    return true;
-  }
+  const std::string made =
+      pages.size() == 1
+          ? std::string("index.htm made\n")
+          : "index.htm made: " + std::to_string(pages.size()) + " pages\n";
+  if (Report(PutIndexLive(settings, pages), made, outcome)) return true;
   // The index that was live stays live, and new.htm links it.
   return platform::Inspect(settings.live + "/index.htm", true).error == 0;
+}
+
+// The index's pages as text.
+std::vector<std::string> IndexPageTexts(const Settings& settings,
+                                        const PageFrame& frame,
+                                        const BoardReading& reading,
+                                        const SiteLinks& links) {
+  const BoardRows& rows = reading.rows;
+  std::vector<std::string> pages;
+  for (const IndexPart& part :
+       IndexParts(rows.index,
+                  static_cast<std::size_t>(settings.options.areas_per_page))) {
+    pages.push_back(IndexPage(frame, settings.options.title, reading.date,
+                              rows.index, reading.window, rows.new_files.size(),
+                              links, part));
+  }
+  return pages;
 }
 
 // new.xml and sitemap.xml, for a site with an address.
@@ -165,8 +218,30 @@ void MakeFeed(const Settings& settings, const NewWindow& window,
                               settings.code_page)),
          "new.xml made\n", outcome);
   pages.insert(pages.end(), rows.sitemap.begin(), rows.sitemap.end());
-  Report(PutPageLive(settings, std::string(kSitemap), Sitemap(url, pages)),
-         "sitemap.xml made\n", outcome);
+  // The files the index names first, then the index; the files of a bigger
+  // sitemap behind them removed.
+  const std::vector<SitemapFile> files = Sitemaps(url, pages);
+  Status put = Status::Ok();
+  for (const SitemapFile& file : files) {
+    if (put.ok()) put = PutPageLive(settings, file.name, file.text);
+  }
+  for (std::size_t k = files.size() == 1 ? 1 : files.size();
+       put.ok() &&
+       platform::Inspect(
+           settings.live + "/sitemap-" + std::to_string(k) + ".xml", false)
+               .error == 0;
+       ++k) {
+    const std::string left =
+        settings.live + "/sitemap-" + std::to_string(k) + ".xml";
+    if (const int removed = platform::RemoveFile(left); removed != 0) {
+      put = CallFailure("remove", left, removed);
+    }
+  }
+  Report(put,
+         files.size() == 1 ? std::string("sitemap.xml made\n")
+                           : "sitemap.xml made: " +
+                                 std::to_string(files.size() - 1) + " files\n",
+         outcome);
 }
 
 // A board page of the sitemap, dated the day it was last made: the day of
@@ -197,11 +272,11 @@ void MakePages(const Settings& settings, const Board& board,
       (!settings.options.no_search &&
        platform::Inspect(settings.live + "/search.htm", true).error == 0);
   const SiteLinks links{search_live, !settings.options.site_url.empty()};
-  const bool index =
-      MakeIndex(settings, board,
-                IndexPage(frame, settings.options.title, date, rows.index,
-                          window, rows.new_files.size(), links),
-                outcome);
+  const std::vector<std::string> index_pages =
+      settings.options.no_index
+          ? std::vector<std::string>{}
+          : IndexPageTexts(settings, frame, reading, links);
+  const bool index = MakeIndex(settings, board, index_pages, outcome);
   const bool new_page =
       Report(PutPageLive(settings, std::string(kNewFilesPage),
                          NewFilesPage(frame, settings.options.title, date,
@@ -212,6 +287,10 @@ void MakePages(const Settings& settings, const Board& board,
   if (links.feed) {
     std::vector<SitemapPage> pages;
     if (index) AddLivePage(settings, kIndexPage, pages);
+    for (std::size_t k = 2; index && k <= index_pages.size(); ++k) {
+      AddLivePage(settings, pagegen::PagePartName(std::string(kIndexPage), k),
+                  pages);
+    }
     if (new_page) AddLivePage(settings, kNewFilesPage, pages);
     if (search) AddLivePage(settings, kSearchPage, pages);
     MakeFeed(settings, window, rows, std::move(pages), outcome);

@@ -38,9 +38,10 @@ AreaSummary SummarizeArea(const Settings& settings, const BoardArea& area,
     }
     return {};
   }
-  return SummarizeListing(*bytes, desc.header_line_count, desc.download_prefix,
-                          upper_case_links, new_since, settings.code_page,
-                          list_every_file);
+  return SummarizeListing(
+      *bytes, desc.header_line_count, desc.download_prefix, upper_case_links,
+      new_since, settings.code_page, list_every_file,
+      static_cast<std::uint32_t>(settings.options.rows_per_page));
 }
 
 // `summarize` called for every area on the -j threads; the summaries it

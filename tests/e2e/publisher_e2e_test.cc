@@ -68,7 +68,8 @@ TEST(PublisherRun, MakesEveryAreaInNumberOrderAsTheProgramsDoByHand) {
   EXPECT_EQ(run.err, "");
   ExpectNoTemporaryFiles(board);
 
-  // The same board by hand: corvine, then quilldex per area.
+  // The same board by hand: corvine, then quilldex per area, with the row
+  // ids and the rows per page that the publisher gives it.
   const std::string by_hand = dir.File("by-hand");
   CopyExampleBoard(by_hand);
   ASSERT_EQ(
@@ -76,7 +77,12 @@ TEST(PublisherRun, MakesEveryAreaInNumberOrderAsTheProgramsDoByHand) {
       0);
   for (int n = 1; n <= 5; ++n) {
     const std::string dat = std::to_string(n) + ".dat";
-    ASSERT_EQ(testsupport::RunProgram(QUILLDEX_BIN, {dat}, by_hand).exit_code,
+    ASSERT_EQ(testsupport::RunProgram(
+                  "/usr/bin/env",
+                  {"QUILLDEX_ROW_IDS=1", "QUILLDEX_ROWS_PER_PAGE=1000",
+                   QUILLDEX_BIN, dat},
+                  by_hand)
+                  .exit_code,
               0);
     const std::string page = std::to_string(n) + ".htm";
     EXPECT_EQ(testsupport::ReadFile(board + "/" + page),
@@ -457,8 +463,9 @@ TEST(PublisherRun, DrivesAndCodePageReachTheProgramsEnvironment) {
   const std::string stubs = dir.File("stubs");
   fs::create_directory(stubs);
   const std::string record =
-      "printf '%s|%s|%s\\n' \"$QUILLDEX_DRIVE_C\" \"$QUILLDEX_DRIVE_D\" "
-      "\"${QUILLDEX_CODEPAGE-unset}\"";
+      "printf '%s|%s|%s|%s|%s\\n' \"$QUILLDEX_DRIVE_C\" \"$QUILLDEX_DRIVE_D\" "
+      "\"${QUILLDEX_CODEPAGE-unset}\" \"${QUILLDEX_ROW_IDS-unset}\" "
+      "\"${QUILLDEX_ROWS_PER_PAGE-unset}\"";
   const std::string board = dir.File("board");
   // quilldex runs in a folder of the area's own: it writes down its
   // environment in the board's folder, named in full.
@@ -483,15 +490,16 @@ TEST(PublisherRun, DrivesAndCodePageReachTheProgramsEnvironment) {
   const testsupport::RunResult run = testsupport::RunProgram(
       PUBLISHER_BIN,
       {"-b", stubs, "-c", "-d", "c=" + dir.File("cdrive"), "-d", "D=drive-d",
-       "-u", "850", "board.cfg"},
+       "-u", "850", "--rows-per-page", "250", "board.cfg"},
       board);
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-  // Both folders made absolute: the programs run in the work folder.
+  // Both folders made absolute: the programs run in the work folder. Row
+  // ids and the rows of a page are quilldex's alone.
   const std::string d = board + "/drive-d";
   EXPECT_EQ(testsupport::ReadFile(board + "/corvine-env.txt"),
-            dir.File("cdrive") + "|" + d + "|unset\n");
+            dir.File("cdrive") + "|" + d + "|unset|unset|unset\n");
   EXPECT_EQ(testsupport::ReadFile(board + "/quilldex-env.txt"),
-            dir.File("cdrive") + "|" + d + "|850\n");
+            dir.File("cdrive") + "|" + d + "|850|1|250\n");
 }
 
 }  // namespace
@@ -828,10 +836,10 @@ TEST(PublisherBoardPages, IndexAndNewFilesAreValidAndAgreeWithTheAreaPages) {
     const char *name, *size, *description, *area, *area_href;
     std::string date;
   } kNew[] = {
-      {"b2.zip", "40", "Today", "Older Stuff", "2.htm", today},
+      {"b2.zip", "40", "Today", "Older Stuff", "2.htm#f-B2.ZIP", today},
       {"a1.zip", "1000", "Fresh & new\nsee http://a1.example.org/",
-       "Fresh Uploads", "1.htm", DateDaysAgo(1)},
-      {"r&d.zip", "300", "Tools <beta>", "Fresh Uploads", "1.htm",
+       "Fresh Uploads", "1.htm#f-A1.ZIP", DateDaysAgo(1)},
+      {"r&d.zip", "300", "Tools <beta>", "Fresh Uploads", "1.htm#f-R:26D.ZIP",
        DateDaysAgo(10)},
   };
   for (std::size_t i = 0; i < 3; ++i) {
@@ -977,7 +985,7 @@ TEST(PublisherHeaders, AutoFindsEachListingsHeaderLines) {
     const std::string page =
         testsupport::ReadFile(dir.File(std::to_string(n) + ".htm"));
     // Exactly the three files, the first one included, and no header line.
-    EXPECT_EQ(Count(page, "<tr><td><a href="), 3u);
+    EXPECT_EQ(Count(page, "<td><a href="), 3u);
     EXPECT_NE(page.find(">first" + std::to_string(n) + ".zip</a>"),
               std::string::npos);
     EXPECT_EQ(page.find("====="), std::string::npos);

@@ -47,10 +47,12 @@ std::string SinceName(const ::testing::TestParamInfo<Since>& info) {
   return "Unknown";
 }
 
+// Areas of more than three files in pages, so that a kill meets areas
+// whose pages go live one after the other.
 std::vector<std::string> Command(bool noforce) {
   std::vector<std::string> words = {
-      "-b", testsupport::BuildDir(), "-w", "../web", "-j", "4", "board.cfg",
-      "sql"};
+      "-b", testsupport::BuildDir(), "-w", "../web",    "-j",
+      "4",  "--rows-per-page",       "3",  "board.cfg", "sql"};
   if (noforce) words.push_back("noforce");
   return words;
 }

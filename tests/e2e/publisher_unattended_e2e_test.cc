@@ -256,6 +256,8 @@ TEST(PageNames, ThatCollideFailAloneBeforeQuilldexRuns) {
       {"../3.htm", "lies outside the work folder"},
       {"SEARCH.HTM", "is a page of the board's own"},
       {"search-0123456789abcdef.js", "is a name of the board's search data"},
+      {"Index-2.htm", "is a page of the board's own"},
+      {"sitemap-12.xml", "is the board's sitemap"},
       {"CON", "is a DOS device name, which no Windows host takes as a file"},
       {"nul.htm",
        "is a DOS device name, which no Windows host takes as a file"},

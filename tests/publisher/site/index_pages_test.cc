@@ -7,6 +7,7 @@
 
 #include "gtest/gtest.h"
 #include "pagegen/pageframe.h"
+#include "pagegen/pagenav.h"
 #include "publisher/site/sort_js.h"
 #include "tests/support/lines.h"
 
@@ -189,6 +190,75 @@ TEST(AppendBoardPageHead, TheTemplatesOwnViewportLineIsNotWrittenTwice) {
     EXPECT_EQ(lines, 1u) << page;
     EXPECT_EQ(page.find(kViewportMeta) != std::string::npos, c.ours);
   }
+}
+
+TEST(IndexParts, AtMostNAreasAndTheRowBytesAPageHolds) {
+  std::vector<IndexRow> rows(7, IndexRow{.number = "1",
+                                         .title = "One",
+                                         .page = "1.htm",
+                                         .files = 1,
+                                         .total_size = 1,
+                                         .made = ""});
+  const auto spans = [](const std::vector<IndexPart>& parts) {
+    std::vector<std::vector<std::size_t>> out;
+    for (const IndexPart& part : parts) {
+      out.push_back({part.first, part.count, part.page, part.pages});
+    }
+    return out;
+  };
+  using Spans = std::vector<std::vector<std::size_t>>;
+  EXPECT_EQ(spans(IndexParts(rows, 3)),
+            (Spans{{0, 3, 1, 3}, {3, 3, 2, 3}, {6, 1, 3, 3}}));
+  EXPECT_EQ(spans(IndexParts(rows, 7)), (Spans{{0, 7, 1, 1}}));
+  EXPECT_EQ(spans(IndexParts(rows, 0)), (Spans{{0, 7, 1, 1}}));
+  EXPECT_EQ(spans(IndexParts({}, 3)), (Spans{{0, 0, 1, 1}}));
+  // Rows of 600,000 bytes: two to a page, whatever the areas per page.
+  for (IndexRow& row : rows) row.title = std::string(600000, 'x');
+  EXPECT_EQ(spans(IndexParts(rows, 0)),
+            (Spans{{0, 2, 1, 4}, {2, 2, 2, 4}, {4, 2, 3, 4}, {6, 1, 4, 4}}));
+}
+
+TEST(IndexPage, APartShowsItsRowsThePageLinksAndTheTotalsOnTheFirst) {
+  std::vector<IndexRow> rows;
+  for (int n = 1; n <= 5; ++n) {
+    const std::string number = std::to_string(n);
+    rows.push_back({.number = number,
+                    .title = "Area " + number,
+                    .page = number + ".htm",
+                    .files = static_cast<std::uint64_t>(n),
+                    .total_size = 100,
+                    .made = ""});
+  }
+  const std::vector<IndexPart> parts = IndexParts(rows, 2);
+  ASSERT_EQ(parts.size(), 3u);
+  const std::string first =
+      IndexPage(kFrame, "", kDate, rows, kWindow, 0, {}, parts[0]);
+  const std::string second =
+      IndexPage(kFrame, "", kDate, rows, kWindow, 0, {}, parts[1]);
+  // The totals of all five areas on the first page alone.
+  EXPECT_NE(first.find("All 5 areas</td><td class=\"files right\">15</td>"),
+            std::string::npos);
+  EXPECT_EQ(second.find("All 5 areas"), std::string::npos);
+  EXPECT_NE(first.find("\"1.htm\">Area 1<"), std::string::npos);
+  EXPECT_EQ(first.find("\"3.htm\""), std::string::npos);
+  EXPECT_NE(second.find("\"3.htm\">Area 3<"), std::string::npos);
+  EXPECT_NE(second.find("\"4.htm\">Area 4<"), std::string::npos);
+  EXPECT_EQ(second.find("\"5.htm\">"), std::string::npos);
+  // The page lines of the area pages, above and below the table.
+  const std::vector<std::string> links =
+      pagegen::PageNavigationLines("index.htm", 2, 3);
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_NE(second.find(links[0] + "\r\n" + links[1] +
+                        "\r\n<table id=\"area-index\""),
+            std::string::npos);
+  EXPECT_NE(second.find("</table>\r\n" + links[0] + "\r\n" + links[1]),
+            std::string::npos);
+  EXPECT_NE(links[1].find("<a href=\"index-3.htm\">Next</a>"),
+            std::string::npos);
+  // One page: no page lines.
+  EXPECT_EQ(IndexPage(kFrame, "", kDate, rows, kWindow, 0, {})
+                .find("class=\"pages\""),
+            std::string::npos);
 }
 
 TEST(NewFilesText, SaysTheFirstDayTheCountAndWhereItCountsFrom) {

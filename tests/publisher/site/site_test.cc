@@ -336,5 +336,47 @@ TEST(Sitemap, EveryPageWithItsDay) {
       "</urlset>\n");
 }
 
+TEST(Sitemaps, OneFileUpTo50000AddressesThenFilesAndTheirIndex) {
+  // 120,001 pages: 50,000, 50,000 and 20,001, each file dated by its newest.
+  std::vector<SitemapPage> pages;
+  for (long i = 0; i < 120001; ++i) {
+    pages.push_back({std::to_string(i) + ".htm",
+                     DaysFromCivil(2026, 1, 1) + i % 3 + (i / 50000) * 10});
+  }
+  const std::string site = "http://h.example/";
+  const std::vector<SitemapFile> files = Sitemaps(site, pages);
+  ASSERT_EQ(files.size(), 4u);
+  std::size_t addresses = 0;
+  const std::size_t counts[] = {50000, 50000, 20001};
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(files[k].name, "sitemap-" + std::to_string(k + 1) + ".xml");
+    EXPECT_EQ(files[k].text,
+              Sitemap(site, std::vector<SitemapPage>(
+                                pages.begin() + static_cast<long>(addresses),
+                                pages.begin() +
+                                    static_cast<long>(addresses + counts[k]))));
+    addresses += counts[k];
+  }
+  EXPECT_EQ(files[3].name, "sitemap.xml");
+  EXPECT_EQ(files[3].text,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<sitemapindex "
+            "xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+            "<sitemap><loc>http://h.example/sitemap-1.xml</loc>"
+            "<lastmod>2026-01-03</lastmod></sitemap>\n"
+            "<sitemap><loc>http://h.example/sitemap-2.xml</loc>"
+            "<lastmod>2026-01-13</lastmod></sitemap>\n"
+            "<sitemap><loc>http://h.example/sitemap-3.xml</loc>"
+            "<lastmod>2026-01-23</lastmod></sitemap>\n"
+            "</sitemapindex>\n");
+  // 50,000 addresses still fit into the one sitemap.xml.
+  pages.resize(50000);
+  const std::vector<SitemapFile> one = Sitemaps(site, pages);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].name, "sitemap.xml");
+  EXPECT_EQ(one[0].text, Sitemap(site, pages));
+}
+
 }  // namespace
 }  // namespace publisher

@@ -213,9 +213,10 @@ Plan PlanRun(const Options& options) {
   return plan;
 }
 
-std::optional<EarlyEnd> PrepareWork(Settings& settings, Prepared& prepared) {
-  settings.quilldex = FindProgram("quilldex", settings.options.bin_dir);
-  if (settings.quilldex.empty()) {
+std::optional<EarlyEnd> PrepareWork(const Settings& settings,
+                                    Prepared& prepared) {
+  prepared.quilldex = FindProgram("quilldex", settings.options.bin_dir);
+  if (prepared.quilldex.empty()) {
     return UsageEnd(
         "cannot find the program quilldex (give its folder with -b)");
   }
@@ -255,9 +256,16 @@ std::optional<EarlyEnd> PrepareWork(Settings& settings, Prepared& prepared) {
   }
   const Result<std::string> temp = MakeTempFolder(settings.state + "/run-");
   if (!temp.ok()) return FailureEnd(temp.failure());
-  settings.temp = *temp;
-  settings.mode.new_permissions = platform::NewFilePermissions();
+  prepared.temp = *temp;
+  prepared.new_permissions = platform::NewFilePermissions();
   return std::nullopt;
+}
+
+Settings ReadyToRun(Settings planned, const Prepared& prepared) {
+  planned.quilldex = prepared.quilldex;
+  planned.temp = prepared.temp;
+  planned.mode.new_permissions = prepared.new_permissions;
+  return planned;
 }
 
 }  // namespace publisher

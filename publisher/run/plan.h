@@ -40,19 +40,29 @@ struct Plan {
 /// 2). Enters the work folder.
 Plan PlanRun(const Options& options);
 
-/// What making the work folder ready gave: the lock held for the run, and
-/// notes on what could not be cleaned up (for standard error).
+/// What making the work folder ready gave: the lock held for the run, notes
+/// on what could not be cleaned up (for standard error), and what the run's
+/// settings still lack: the program found, the run's temporary folder and
+/// the mode of new files.
 struct Prepared {
   BoardLock lock;
   std::vector<std::string> notes;
+  std::string quilldex;
+  std::string temp;
+  unsigned new_permissions = 0644;
 };
 
 /// Finds quilldex, makes the web root, takes the board's lock (waiting as
 /// --wait says), removes what killed publishes left (their temporary folders,
 /// and ".NAME.new-XXXXXX" copies in the work folder and the web root) and
-/// makes this run's temporary folder (settings.temp). An early end is 2 for
+/// makes this run's temporary folder (prepared.temp). An early end is 2 for
 /// a program not found or another publish on the board, 1 for a failed call.
-std::optional<EarlyEnd> PrepareWork(Settings& settings, Prepared& prepared);
+std::optional<EarlyEnd> PrepareWork(const Settings& settings,
+                                    Prepared& prepared);
+
+/// The settings of the run, read-only from then on: the planned ones with
+/// what making the work folder ready found.
+Settings ReadyToRun(Settings planned, const Prepared& prepared);
 
 /// A program in BINDIR, else beside this program, else in the PATH; empty
 /// when it is nowhere.

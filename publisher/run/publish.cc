@@ -52,59 +52,60 @@ void ShowFailure(Tally& tally, std::string_view words) {
   tally.board_failed = true;
 }
 
-// One area's lines, in number order: all of them, or on a terminal only
-// the failed ones (the progress line stands in for the rest).
-void ShowArea(Console& console, const AreaReport& report, Tally& tally) {
-  std::string text = report.note;
-  const std::string said = Indented(report.said);
+// Counts what an area did.
+void Count(const AreaReport& report, Tally& tally) {
   if (report.outcome == AreaOutcome::kMade) {
     ++tally.made;
-    text += report.dat + ": " + report.page + " made\n" + said;
   } else if (report.outcome == AreaOutcome::kSkipped) {
     ++tally.skipped;
-    text += report.dat + ": no update, page kept\n";
   } else {
     ++tally.failed;
     tally.failed_areas.push_back(report.number);
     if (report.exit_code == 1) tally.logged = true;
-    const std::string why = !report.reason.empty()
-                                ? report.reason
-                                : "exit " + std::to_string(report.exit_code);
-    text += report.dat + ": FAILED (" + why + ")\n" +
-            (report.started ? said : std::string());
   }
+}
+
+// An area's lines on standard output.
+std::string AreaText(const AreaReport& report) {
+  const std::string said = Indented(report.said);
+  if (report.outcome == AreaOutcome::kMade) {
+    return report.note + report.dat + ": " + report.page + " made\n" + said;
+  }
+  if (report.outcome == AreaOutcome::kSkipped) {
+    return report.note + report.dat + ": no update, page kept\n";
+  }
+  const std::string why = !report.reason.empty()
+                              ? report.reason
+                              : "exit " + std::to_string(report.exit_code);
+  return report.note + report.dat + ": FAILED (" + why + ")\n" +
+         (report.started ? said : std::string());
+}
+
+// One area's lines, in number order: all of them, or on a terminal only
+// the failed ones (the progress line stands in for the rest).
+void ShowArea(Console& console, const AreaReport& report) {
   if (!report.unnoted.empty()) Console::Error(report.unnoted);
   if (!report.cleanup.empty()) Console::Error(report.cleanup);
   if (!console.terminal() || report.outcome == AreaOutcome::kFailed ||
       !report.note.empty()) {
-    console.Out(text);
+    console.Out(AreaText(report));
   }
 }
 
 // corvine when due, the areas marked due before it, and the board read
-// again after it; false when the publish cannot go on (the exit code in
-// `code`).
-bool TakeCorvine(const Settings& settings, Board& board, Decisions& decisions,
-                 Console& console, int& code) {
-  if (!CorvineDue(settings, board)) return true;
+// again after it; the end of the publish when it cannot go on.
+std::optional<EarlyEnd> TakeCorvine(const Settings& settings, Board& board,
+                                    Decisions& decisions, Console& console) {
+  if (!CorvineDue(settings, board)) return std::nullopt;
   // Marked before corvine writes an area file: a publish stopped at any
   // point after it leaves every area due for the next one.
   if (Status marked = MarkAreasDue(settings); !marked.ok()) {
-    Console::Error(marked.failure() + ": corvine not run");
-    code = 1;
-    return false;
+    return FailureEnd(marked.failure() + ": corvine not run");
   }
   decisions.due = DueAreas{true, {}};
-  if (const std::optional<EarlyEnd> end = RunCorvine(settings)) {
-    code = EndEarly(*end);
-    return false;
-  }
+  if (std::optional<EarlyEnd> end = RunCorvine(settings)) return end;
   Result<Board> written = ReadBoard(settings);
-  if (!written.ok()) {
-    Console::Error(written.failure());
-    code = 1;
-    return false;
-  }
+  if (!written.ok()) return FailureEnd(written.failure());
   board = std::move(*written);
   console.Out("corvine: " + std::to_string(board.records) +
               " area files from " + WithSlashes(board.dir_list_line) + "\n");
@@ -115,7 +116,19 @@ bool TakeCorvine(const Settings& settings, Board& board, Decisions& decisions,
         "noforce left out this time: the area files were just written anew\n");
     decisions.noforce = false;
   }
-  return true;
+  return std::nullopt;
+}
+
+// A board with areas to publish, or the end of the publish.
+std::optional<EarlyEnd> BoardReady(const Board& board) {
+  if (!board.dir_list_read) {
+    return FailureEnd("the directory list " + board.dir_list_line +
+                      " is missing");
+  }
+  if (board.areas.empty()) {
+    return FailureEnd("no areas: " + board.dir_list_line + " holds no record");
+  }
+  return std::nullopt;
 }
 
 // With noforce, the areas corvine wrote anew in an earlier publish that no
@@ -144,21 +157,20 @@ void ClearDueMark(const Settings& settings, const Board& board,
   }
 }
 
-// The files the served pages need, and the statements' place; false (with
-// the exit code) when an --asset is a work file.
-bool PrepareServing(const Settings& settings, const Board& board, Tally& tally,
-                    int& code) {
+// The files the served pages need, and the statements' place; the end of
+// the publish when an --asset is a work file.
+std::optional<EarlyEnd> PrepareServing(const Settings& settings,
+                                       const Board& board, Tally& tally) {
   if (settings.web_root) {
     if (const std::string refused = WorkFileAsset(settings, board);
         !refused.empty()) {
-      code = EndEarly(UsageEnd(refused));
-      return false;
+      return UsageEnd(refused);
     }
     for (const std::string& failure : CopyServedFiles(settings, board)) {
       ShowFailure(tally, failure);
     }
   }
-  if (!settings.options.sql) return true;
+  if (!settings.options.sql) return std::nullopt;
   if (settings.options.sql_append) {
     const Result<std::string> repaired = RepairSqlFile(settings, board);
     if (!repaired.ok()) ShowFailure(tally, repaired.failure());
@@ -166,13 +178,16 @@ bool PrepareServing(const Settings& settings, const Board& board, Tally& tally,
   } else if (Status made = MakeStatementFolder(settings); !made.ok()) {
     ShowFailure(tally, made.failure());
   }
-  return true;
+  return std::nullopt;
 }
 
 void RunTheAreas(const Settings& settings, const Decisions& decisions,
                  Board& board, Console& console, Tally& tally) {
   const AreaRunHooks hooks = {
-      [&](const AreaReport& report) { ShowArea(console, report, tally); },
+      [&](const AreaReport& report) {
+        Count(report, tally);
+        ShowArea(console, report);
+      },
       [&](std::size_t done, std::size_t total, std::size_t failed) {
         console.Progress(done, total, failed);
       },
@@ -240,27 +255,23 @@ int Summary(const Settings& settings, const Board& board, Console& console,
   return tally.board_failed ? 1 : 0;
 }
 
-// The publish of the board, once the work folder is ready. `runs_lost` is
-// set when a failed wait left runs at work in the temporary folder.
-int PublishBoard(const Settings& settings, bool& runs_lost) {
+// How the publish of the board ended: its exit code, and whether a failed
+// wait left runs at work in the temporary folder.
+struct BoardEnd {
+  int exit_code = 0;
+  bool runs_lost = false;
+};
+
+// The publish of the board, once the work folder is ready.
+BoardEnd PublishBoard(const Settings& settings) {
   Console console = Console::OfProcess();
   Result<Board> board = ReadBoard(settings);
-  if (!board.ok()) {
-    Console::Error(board.failure());
-    return 1;
-  }
+  if (!board.ok()) return {EndEarly(FailureEnd(board.failure()))};
   Decisions decisions{settings.options.noforce, ReadDueAreas(settings)};
-  int code = 0;
-  if (!TakeCorvine(settings, *board, decisions, console, code)) return code;
-  if (!board->dir_list_read) {
-    Console::Error("the directory list " + board->dir_list_line +
-                   " is missing");
-    return 1;
+  if (const auto end = TakeCorvine(settings, *board, decisions, console)) {
+    return {EndEarly(*end)};
   }
-  if (board->areas.empty()) {
-    Console::Error("no areas: " + board->dir_list_line + " holds no record");
-    return 1;
-  }
+  if (const auto end = BoardReady(*board)) return {EndEarly(*end)};
   for (unsigned long long number : board->left_over) {
     console.Out("note: " + std::to_string(number) +
                 ".dat is left from an earlier board with more areas: not "
@@ -269,14 +280,15 @@ int PublishBoard(const Settings& settings, bool& runs_lost) {
   CheckAreas(settings, decisions, *board);
   ShowDueAreas(*board, decisions, console);
   Tally tally;
-  if (!PrepareServing(settings, *board, tally, code)) return code;
+  if (const auto end = PrepareServing(settings, *board, tally)) {
+    return {EndEarly(*end)};
+  }
   std::future<std::unique_ptr<BoardReading>> ahead =
       StartReadingAhead(settings, *board);
   RunTheAreas(settings, decisions, *board, console, tally);
   ClearDueMark(settings, *board, decisions);
-  runs_lost = tally.runs_lost;
   FinishBoard(settings, *board, console, tally, ahead);
-  return Summary(settings, *board, console, tally);
+  return {Summary(settings, *board, console, tally), tally.runs_lost};
 }
 
 }  // namespace
@@ -285,28 +297,27 @@ int Publish(const Options& options) {
   platform::IgnoreWriteSignals();
   Plan plan = PlanRun(options);
   if (!plan.settings) return EndEarly(plan.end);
-  Settings& settings = *plan.settings;
   if (options.check) {
-    const CheckReport report = CheckBoard(settings);
+    const CheckReport report = CheckBoard(*plan.settings);
     platform::WriteAll(1, report.text);
     return report.exit_code;
   }
   platform::HoldStopSignals();
   Prepared prepared;
-  if (const std::optional<EarlyEnd> end = PrepareWork(settings, prepared)) {
+  if (const auto end = PrepareWork(*plan.settings, prepared)) {
     return EndEarly(*end);
   }
   for (const std::string& note : prepared.notes) Console::Error(note);
-  bool runs_lost = false;
-  const int code = PublishBoard(settings, runs_lost);
-  if (runs_lost) {
+  const Settings settings = ReadyToRun(std::move(*plan.settings), prepared);
+  const BoardEnd end = PublishBoard(settings);
+  if (end.runs_lost) {
     Console::Error("left " + settings.temp +
                    " to the quilldex runs it lost track of; the next publish "
                    "removes it");
   } else if (Status removed = RemoveTree(settings.temp); !removed.ok()) {
     Console::Error(removed.failure());
   }
-  return code;
+  return end.exit_code;
 }
 
 }  // namespace publisher

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "areagen/dirlist.h"
+#include "publisher/board/download_folders.h"
 
 namespace publisher {
 
@@ -235,6 +236,7 @@ Result<Board> ReadBoard(const Settings& settings) {
   board.run_log = board.work_names.Find(kRunLog);
   board.sql_file = board.work_names.Find(kSqlFile);
   FindAreaFiles(board);
+  FindDownloadFolders(settings, board);
   return board;
 }
 

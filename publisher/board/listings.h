@@ -48,6 +48,7 @@ struct NewFile {
   std::string name;         // as the listing has it
   std::uint64_t size = 0;   // SizeValue of its size field
   std::string raw_description;  // the listing's lines joined by "\n"
+  bool on_board = true;         // false: the download folder does not hold it
 };
 
 /// One entry of a listing as the listing has it, for the search data.
@@ -57,6 +58,7 @@ struct ListedFile {
   long days = 0;            // its listing date; 0 when it has none
   std::string description;  // the description columns of its lines, each
                             // without trailing blanks, joined by "\n"
+  bool on_board = true;     // false: the download folder does not hold it
 };
 
 /// An area's listing summed up, as its page shows it.

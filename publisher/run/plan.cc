@@ -66,6 +66,12 @@ std::optional<EarlyEnd> TakeNames(Settings& settings) {
     folder = platform::AbsolutePath(folder);
   }
   settings.drives = BoardDrives(options.drives);
+  // A host folder counts from where the caller stands; a DOS path ("C:\FILES")
+  // is found through the drive map as DIR.LST's folders are.
+  const std::string& root = options.files_root;
+  if (!root.empty() && !(root.size() >= 2 && root[1] == ':')) {
+    options.files_root = platform::AbsolutePath(root);
+  }
   // The code page quilldex will use: -u, else QUILLDEX_CODEPAGE as it is.
   const char* value =
       options.code_page.empty()
@@ -131,7 +137,7 @@ void RemoveLeftovers(const std::string& folder, bool state,
   const std::string old_temp = std::string(kStateFolder) + "-";
   for (const std::string& name : listing.names) {
     const bool left =
-        state ? name != "lock" && name != "sql"
+        state ? name != "lock" && name != "sql" && name != "files"
               : IsTemporaryName(name) || (name.starts_with(old_temp) &&
                                           name.size() == old_temp.size() + 6);
     if (!left) continue;

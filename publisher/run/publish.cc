@@ -18,6 +18,7 @@
 #include "publisher/run/check.h"
 #include "publisher/run/console.h"
 #include "publisher/run/corvine.h"
+#include "publisher/run/download_links.h"
 #include "publisher/run/plan.h"
 #include "publisher/run/served_files.h"
 #include "publisher/run/statements.h"
@@ -226,6 +227,12 @@ int PublishBoard(Settings& settings, bool& runs_lost) {
                 ".dat is left from an earlier board with more areas: not "
                 "published\n");
   }
+  // Links made anew reach every page only when every area is made.
+  if (settings.noforce && DownloadLinksChanged(settings, *board)) {
+    console.Out(
+        "noforce left out this time: the download links have changed\n");
+    settings.noforce = false;
+  }
   CheckAreas(settings, *board);
   Tally tally;
   if (!PrepareServing(settings, *board, tally, code)) return code;
@@ -233,6 +240,11 @@ int PublishBoard(Settings& settings, bool& runs_lost) {
       StartReadingAhead(settings, *board);
   RunTheAreas(settings, *board, console, tally);
   runs_lost = tally.runs_lost;
+  if (tally.failed == 0 && tally.stop_signal == 0 && !console.closed()) {
+    if (Status kept = KeepDownloadLinks(settings, *board); !kept.ok()) {
+      ShowFailure(tally, kept.failure());
+    }
+  }
   FinishBoard(settings, *board, console, tally, ahead);
   return Summary(settings, *board, console, tally);
 }

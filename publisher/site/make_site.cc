@@ -8,6 +8,7 @@
 #include "common/runlog.h"
 #include "pagegen/background.h"
 #include "pagegen/title.h"
+#include "publisher/board/download_folders.h"
 #include "publisher/board/listings.h"
 #include "publisher/files/file_work.h"
 #include "publisher/files/put_live.h"
@@ -64,7 +65,7 @@ void CollectRows(const Settings& settings, const Board& board,
     for (const NewFile& file : summary.new_files) {
       rows.new_files.push_back({desc.page_file_name, title, &file});
       rows.feed.push_back(
-          {desc.page_file_name, desc.download_prefix, upper_case_links, &file});
+          {desc.page_file_name, LinkPrefix(area), upper_case_links, &file});
     }
   }
   SortNewestFirst(rows.new_files);
@@ -209,6 +210,9 @@ void MakePages(const Settings& settings, const Board& board,
 BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board,
                                  BoardReading& reading) {
   BoardPagesOutcome outcome;
+  for (const std::string& line : reading.file_findings) {
+    outcome.lines += line + "\n";
+  }
   if (board.page_template.empty()) {
     outcome.lines = "no quilldex.cfg: no index.htm and new.htm\n";
     return outcome;

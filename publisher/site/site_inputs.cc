@@ -9,9 +9,11 @@
 #include "pagegen/background.h"
 #include "pagegen/title.h"
 #include "publisher/board/board_files.h"
+#include "publisher/board/download_folders.h"
 #include "publisher/board/host_names.h"
 #include "publisher/files/file_work.h"
 #include "publisher/files/parallel.h"
+#include "publisher/site/file_marks.h"
 
 namespace publisher {
 
@@ -38,7 +40,7 @@ AreaSummary SummarizeArea(const Settings& settings, const BoardArea& area,
     }
     return {};
   }
-  return SummarizeListing(*bytes, desc.header_line_count, desc.download_prefix,
+  return SummarizeListing(*bytes, desc.header_line_count, LinkPrefix(area),
                           upper_case_links, new_since, settings.code_page,
                           list_every_file);
 }
@@ -70,7 +72,9 @@ void SummarizeAreas(const Settings& settings, const Board& board,
       settings, board,
       [&](const BoardArea& area, std::string& failure) {
         return SummarizeArea(settings, area, upper_case_links, first_pass_since,
-                             !settings.options.no_search, failure);
+                             !settings.options.no_search ||
+                                 UsesDownloadFolders(settings.options),
+                             failure);
       },
       [&](std::size_t i, AreaSummary summary) {
         rows.summaries[i] = std::move(summary);
@@ -105,7 +109,7 @@ std::vector<SearchArea> SearchRows(const Settings& settings, const Board& board,
     const areadesc::AreaDesc& desc = board.areas[i].file.desc;
     search.push_back({desc.page_file_name,
                       pagegen::TitleHtml(desc.page_title, settings.code_page),
-                      desc.download_prefix, upper_case_links,
+                      LinkPrefix(board.areas[i]), upper_case_links,
                       &rows.summaries[i].listed});
   }
   return search;
@@ -187,6 +191,7 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
   reading->window = WindowOf(settings, reading->date);
   BoardRows& rows = reading->rows;
   SummarizeAreas(settings, board, upper_case_links, reading->window, rows);
+  reading->file_findings = MarkFilesOnBoard(settings, board, rows.summaries);
   if (settings.options.no_search) return reading;
   if (rows.failures.empty()) {
     reading->search = MakeSearchData(

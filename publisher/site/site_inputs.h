@@ -54,6 +54,8 @@ struct BoardReading {
   NewWindow window;
   BoardRows rows;  // the summaries and the failures
   SearchDataMade search;
+  // With the download folders looked at: a line per area with findings.
+  std::vector<std::string> file_findings;
 };
 
 /// The window of new files for the day `date`.

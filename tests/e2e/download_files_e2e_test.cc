@@ -1,0 +1,228 @@
+// The board's download folders end to end: --files-url links each area's
+// files into its own folder (the area files left as they are, and a
+// noforce publish after a change of the links making every page anew), and
+// with the folders looked at, --check names every file that is missing,
+// not listed or of another size, a publish sums them up per area, and the
+// new files, the feed and the search data mark a file that is not there.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/support/example_board.h"
+#include "tests/support/files.h"
+#include "tests/support/program_run.h"
+#include "tests/support/publisher_board.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::CopyExampleBoard;
+using testsupport::PublishBoard;
+using testsupport::ReadFile;
+
+struct Entry {
+  std::string name;
+  std::size_t size = 0;
+};
+
+// The entries of an example listing: its lines after the four header lines
+// that begin with a name.
+std::vector<Entry> EntriesOf(const std::string& listing) {
+  std::vector<Entry> entries;
+  const std::vector<std::string> lines =
+      testsupport::TextLines(ReadFile(listing));
+  for (std::size_t i = 4; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.size() < 31 || line[0] == ' ' || line[0] == '=') continue;
+    std::string name = line.substr(0, 12);
+    name.erase(name.find_last_not_of(' ') + 1);
+    entries.push_back({name, std::stoul(line.substr(13, 8))});
+  }
+  return entries;
+}
+
+// The download folders of the example board (DIR.LST: C:\PCB\FILES\COMM,
+// UTIL, GAMES, NEW, ART) under `c`, in lower case as a copy may have them,
+// each holding its listing's files at their sizes.
+void MakeDownloads(const std::string& board, const std::string& c) {
+  const char* folders[] = {"comm", "util", "games", "new", "art"};
+  for (int area = 1; area <= 5; ++area) {
+    const fs::path folder = fs::path(c) / "pcb" / "files" / folders[area - 1];
+    fs::create_directories(folder);
+    for (const Entry& entry :
+         EntriesOf(board + "/dirs/DIR" + std::to_string(area))) {
+      testsupport::WriteFile((folder / entry.name).string(),
+                             std::string(entry.size, 'x'));
+    }
+  }
+}
+
+std::string Line(const std::string& dat, int number) {
+  return testsupport::TextLines(dat).at(static_cast<std::size_t>(number - 1));
+}
+
+TEST(DownloadLinks, GoIntoEachAreasFolderAndNeverIntoTheAreaFiles) {
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  const std::string c = dir.File("c");
+  MakeDownloads(dir.path(), c);
+  const std::vector<std::string> base = {"-d", "C=" + c, "board.cfg"};
+  // The options, the board, then noforce when `noforce`.
+  auto with = [&](std::vector<std::string> args, bool noforce = false) {
+    args.insert(args.end(), base.begin(), base.end());
+    if (noforce) args.emplace_back("noforce");
+    return args;
+  };
+  testsupport::RunResult run = PublishBoard(
+      with({"--files-url", "https://files.example.com/bbs/"}), dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  // The root is c/pcb/files, the folders as the disk names them.
+  EXPECT_NE(
+      ReadFile(dir.File("1.htm"))
+          .find("href=\"https://files.example.com/bbs/comm/HARBTERM.ZIP\""),
+      std::string::npos);
+  EXPECT_NE(
+      ReadFile(dir.File("2.htm"))
+          .find("href=\"https://files.example.com/bbs/util/CUT&amp;PST.ZIP\""),
+      std::string::npos);
+  EXPECT_EQ(Line(ReadFile(dir.File("1.dat")), 6),
+            "http://bbs.example.org/files/");
+  EXPECT_EQ(run.out.find("area 1: files"), std::string::npos) << run.out;
+
+  // A noforce publish with the links changed makes every page with them.
+  run = PublishBoard(with({"--files-url", "http://mirror.example.net",
+                           "--files-root", c + "/pcb"},
+                          true),
+                     dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("noforce left out this time: the download links "
+                         "have changed\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(
+      ReadFile(dir.File("1.htm"))
+          .find("href=\"http://mirror.example.net/files/comm/HARBTERM.ZIP\""),
+      std::string::npos);
+  // The same links again: noforce keeps the pages.
+  run = PublishBoard(with({"--files-url", "http://mirror.example.net",
+                           "--files-root", c + "/pcb"},
+                          true),
+                     dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("1.dat: no update, page kept"), std::string::npos)
+      << run.out;
+  // Without --files-url line 6 counts again, on every page.
+  run = PublishBoard({"-d", "C=" + c, "board.cfg", "noforce"}, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(ReadFile(dir.File("1.htm"))
+                .find("href=\"http://bbs.example.org/files/HARBTERM.ZIP\""),
+            std::string::npos);
+}
+
+// The example board with its folders, less what the tests below find.
+class BoardWithFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CopyExampleBoard(dir_.path());
+    c_ = dir_.File("c");
+    MakeDownloads(dir_.path(), c_);
+    const std::string comm = c_ + "/pcb/files/comm/";
+    fs::remove(comm + "FIDOLIST.ZIP");
+    fs::rename(comm + "HARBTERM.ZIP", comm + "harbterm.zip");  // same to DOS
+    testsupport::WriteFile(comm + "PKTSORT.ZIP", "short");
+    testsupport::WriteFile(comm + "EXTRA.TXT", "not listed");
+    fs::remove_all(c_ + "/pcb/files/games");
+    fs::remove(c_ + "/pcb/files/art/ANSI2HTM.ZIP");  // the newest file
+  }
+  testsupport::TempDir dir_;
+  std::string c_;
+};
+
+TEST_F(BoardWithFolders, CheckNamesEveryFileAndPublishSumsUpEachArea) {
+  const std::string comm = c_ + "/pcb/files/comm";
+  testsupport::RunResult run =
+      PublishBoard({"--check", "board.cfg", "-u", "437", "-d", "C=" + c_,
+                    "--files-root", "C:\\PCB\\FILES"},
+                   dir_.path());
+  EXPECT_EQ(run.exit_code, 1);
+  const std::string expected_area1 =
+      "area 1: FIDOLIST.ZIP listed, not in " + comm + "\n" +
+      "area 1: EXTRA.TXT in " + comm + ", not listed\n" +
+      "area 1: PKTSORT.ZIP is 5 bytes in " + comm + ", listed as 38912\n";
+  EXPECT_NE(run.out.find(expected_area1), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("area 3: download folder " + c_ +
+                         "/PCB/FILES/GAMES cannot be read: No such file or "
+                         "directory\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("area 5: ANSI2HTM.ZIP listed, not in " + c_ +
+                         "/pcb/files/art\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("area 2: "), run.out.find("area 2: listing "))
+      << "area 2 holds its listing exactly:\n"
+      << run.out;
+  EXPECT_NE(run.out.find("check: 5 areas, 3 with findings\n"),
+            std::string::npos)
+      << run.out;
+
+  run = PublishBoard({"board.cfg", "-u", "437", "-d", "C=" + c_, "--files-root",
+                      "C:\\PCB\\FILES", "--new-since", "newest", "--site-url",
+                      "https://bbs.example.org/"},
+                     dir_.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("area 1: files: 1 listed but not on disk, 1 on disk "
+                         "but not listed, 1 of another size than listed\n"
+                         "area 3: files: download folder " +
+                         c_ +
+                         "/PCB/FILES/GAMES cannot be read: No such file or "
+                         "directory\n"
+                         "area 5: files: 1 listed but not on disk\n"
+                         "search.htm made"),
+            std::string::npos)
+      << run.out;
+
+  // The newest file is not on the board: not linked, and marked.
+  const std::string new_page = ReadFile(dir_.File("new.htm"));
+  EXPECT_NE(new_page.find("<td>ansi2htm.zip <em>(not on the board)</em></td>"),
+            std::string::npos)
+      << new_page;
+  EXPECT_EQ(new_page.find("ansi2htm.zip\""), std::string::npos);
+  const std::string feed = ReadFile(dir_.File("new.xml"));
+  EXPECT_NE(feed.find("ansi2htm.zip (not on the board)</title>\n"
+                      "<link rel=\"alternate\" "
+                      "href=\"https://bbs.example.org/5.htm\"/>"),
+            std::string::npos)
+      << feed;
+  bool data_marks = false;
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with("search-")) continue;
+    // FIDOLIST.ZIP is area 1's eighth file, ANSI2HTM.ZIP area 5's second.
+    data_marks =
+        ReadFile(entry.path().string())
+            .find("\"absent\": [[7],[],[],[],[1]],\n") != std::string::npos;
+  }
+  EXPECT_TRUE(data_marks);
+}
+
+TEST_F(BoardWithFolders, CheckWarnsOfHttpDownloadsUnderAnHttpsSite) {
+  const testsupport::RunResult run = PublishBoard(
+      {"--check", "board.cfg", "-u", "437", "-d", "C=" + c_, "--files-url",
+       "http://files.example.com", "--site-url", "https://bbs.example.org/"},
+      dir_.path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.out.find("area 2: download links are http:// under the "
+                         "https:// site URL\n"),
+            std::string::npos)
+      << run.out;
+  const testsupport::RunResult https = PublishBoard(
+      {"--check", "board.cfg", "-u", "437", "-d", "C=" + c_, "--files-url",
+       "https://files.example.com", "--site-url", "https://bbs.example.org/"},
+      dir_.path());
+  EXPECT_EQ(https.out.find("http://"), std::string::npos) << https.out;
+}
+
+}  // namespace

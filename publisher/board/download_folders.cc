@@ -84,7 +84,8 @@ constexpr std::size_t kLongestPrefix = 255;
 }  // namespace
 
 bool UsesDownloadFolders(const Options& options) {
-  return !options.files_url.empty() || !options.files_root.empty();
+  return !options.files_url.empty() || !options.files_root.empty() ||
+         options.file_pages;
 }
 
 std::string CommonFolder(const std::vector<std::string>& folders) {

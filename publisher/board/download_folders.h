@@ -17,8 +17,8 @@
 
 namespace publisher {
 
-/// Whether the publish looks at the download folders at all: --files-url or
-/// --files-root.
+/// Whether the publish looks at the download folders at all: --files-url,
+/// --files-root or --file-pages.
 bool UsesDownloadFolders(const Options& options);
 
 /// The longest folder that every one of `folders` ("/" between parts, no

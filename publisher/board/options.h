@@ -38,9 +38,10 @@ struct Options {
   std::string code_page;                     // -u 437|850
   int wait_seconds = 0;                      // --wait
   bool sql_append = false;                   // --sql-append
-  std::string files_url;   // --files-url, without a "/" at its end
-  std::string files_root;  // --files-root, as given
-  std::string config;      // CONFIG
+  std::string files_url;    // --files-url, without a "/" at its end
+  std::string files_root;   // --files-root, as given
+  bool file_pages = false;  // --file-pages
+  std::string config;       // CONFIG
   bool noforce = false;
   bool sql = false;
 };

@@ -222,6 +222,13 @@ const Option kOptions[] = {
      [](Options& o, std::string_view v) {
        return (o.files_root = v, std::string());
      }},
+    {"--file-pages", "",
+     "a page per file on disk (files/AREA/NAME.htm) with its\n"
+     "SHA-256, CRC-32, archive contents and FILE_ID.DIZ, and\n"
+     "SHA256SUMS in the web root",
+     [](Options& o, std::string_view) {
+       return (o.file_pages = true, std::string());
+     }},
     {"--sql-append", "",
      "with sql, append each run's statements to pcboard.sql instead\n"
      "of writing it anew with each area's statements once",

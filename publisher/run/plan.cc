@@ -5,6 +5,7 @@
 #include "common/platform_console.h"
 #include "common/platform_process.h"
 #include "publisher/board/host_names.h"
+#include "publisher/files/archive_reading.h"
 #include "publisher/files/file_work.h"
 
 namespace publisher {
@@ -66,6 +67,9 @@ std::optional<EarlyEnd> TakeNames(Settings& settings) {
     folder = platform::AbsolutePath(folder);
   }
   settings.drives = BoardDrives(options.drives);
+  if (options.file_pages && !FilePagesMissing().empty()) {
+    return UsageEnd("--file-pages: " + std::string(FilePagesMissing()));
+  }
   // A host folder counts from where the caller stands; a DOS path ("C:\FILES")
   // is found through the drive map as DIR.LST's folders are.
   const std::string& root = options.files_root;

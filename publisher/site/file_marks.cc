@@ -9,11 +9,8 @@
 
 namespace publisher {
 
-namespace {
-
-// The board's download folders, each listed once, on the -j threads.
-std::map<std::string, FolderFiles> ListFolders(const Settings& settings,
-                                               const Board& board) {
+DownloadListings ListDownloadFolders(const Settings& settings,
+                                     const Board& board) {
   std::map<std::string, FolderFiles> folders;
   for (const BoardArea& area : board.areas) {
     if (!area.download_host.empty()) folders[area.download_host];
@@ -28,6 +25,8 @@ std::map<std::string, FolderFiles> ListFolders(const Settings& settings,
   });
   return folders;
 }
+
+namespace {
 
 void Mark(const FileComparison& comparison, AreaSummary& summary) {
   std::set<std::string> missing;
@@ -61,13 +60,10 @@ std::string NotOnBoardCells(std::string_view cells) {
          std::string(cells.substr(end + 9));
 }
 
-std::vector<std::string> MarkFilesOnBoard(const Settings& settings,
-                                          const Board& board,
+std::vector<std::string> MarkFilesOnBoard(const Board& board,
+                                          const DownloadListings& folders,
                                           std::vector<AreaSummary>& summaries) {
   std::vector<std::string> lines;
-  if (!UsesDownloadFolders(settings.options)) return lines;
-  const std::map<std::string, FolderFiles> folders =
-      ListFolders(settings, board);
   for (std::size_t i = 0; i < board.areas.size() && i < summaries.size(); ++i) {
     const BoardArea& area = board.areas[i];
     if (area.download_host.empty()) continue;

@@ -4,11 +4,13 @@
 // on the board" in the search data, new.htm and the feed instead of linked.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "publisher/board/areas.h"
+#include "publisher/board/download_folders.h"
 #include "publisher/board/listings.h"
 #include "publisher/board/settings.h"
 
@@ -24,8 +26,12 @@ std::string NotOnBoardCells(std::string_view cells);
 /// there, and gives one line per area with findings, such as "area 3:
 /// files: 2 listed but not on disk" or "area 3: files: download folder
 /// /srv/bbs/dir3 cannot be read: No such file or directory".
-std::vector<std::string> MarkFilesOnBoard(const Settings& settings,
-                                          const Board& board,
+/// The board's download folders, each listed once, on the -j threads.
+using DownloadListings = std::map<std::string, FolderFiles>;
+DownloadListings ListDownloadFolders(const Settings& settings,
+                                     const Board& board);
+std::vector<std::string> MarkFilesOnBoard(const Board& board,
+                                          const DownloadListings& folders,
                                           std::vector<AreaSummary>& summaries);
 
 }  // namespace publisher

@@ -14,6 +14,7 @@
 #include "publisher/files/file_work.h"
 #include "publisher/files/parallel.h"
 #include "publisher/site/file_marks.h"
+#include "publisher/site/file_pages.h"
 
 namespace publisher {
 
@@ -191,7 +192,14 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
   reading->window = WindowOf(settings, reading->date);
   BoardRows& rows = reading->rows;
   SummarizeAreas(settings, board, upper_case_links, reading->window, rows);
-  reading->file_findings = MarkFilesOnBoard(settings, board, rows.summaries);
+  if (UsesDownloadFolders(settings.options)) {
+    const DownloadListings folders = ListDownloadFolders(settings, board);
+    reading->file_findings = MarkFilesOnBoard(board, folders, rows.summaries);
+    if (settings.options.file_pages) {
+      MakeFilePages(settings, board, rows.summaries, folders,
+                    reading->file_findings);
+    }
+  }
   if (settings.options.no_search) return reading;
   if (rows.failures.empty()) {
     reading->search = MakeSearchData(

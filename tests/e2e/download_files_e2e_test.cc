@@ -226,3 +226,82 @@ TEST_F(BoardWithFolders, CheckWarnsOfHttpDownloadsUnderAnHttpsSite) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three small archives made by zip in area 1's folder (a deflated one with
+// a FILE_ID.DIZ, a stored one) and a damaged one; false without zip.
+bool MakeArchives(const std::string& folder) {
+  const std::string zip = testsupport::FindInPath("zip");
+  if (zip.empty()) return false;
+  testsupport::WriteFile(folder + "/FILE_ID.DIZ",
+                         "HarbourTerm 2.1 \x84 ANSI\r\nterminal & more\r\n");
+  testsupport::WriteFile(folder + "/readme.txt", std::string(4000, 'r'));
+  testsupport::RunProgram(zip, {"-q", "DIZ.ZIP", "FILE_ID.DIZ", "readme.txt"},
+                          folder);
+  testsupport::RunProgram(zip, {"-q", "-0", "STORED.ZIP", "readme.txt"},
+                          folder);
+  fs::remove(folder + "/FILE_ID.DIZ");
+  fs::remove(folder + "/readme.txt");
+  const std::string whole = ReadFile(folder + "/DIZ.ZIP");
+  testsupport::WriteFile(folder + "/BROKEN.ZIP", whole.substr(0, 60));
+  return true;
+}
+
+TEST_F(BoardWithFolders,
+       FilePagesShowSumsContentsAndDizAndADamagedOneFailsAlone) {
+  const std::string comm = c_ + "/pcb/files/comm";
+  if (!MakeArchives(comm)) GTEST_SKIP() << "no zip to make the archives";
+  const testsupport::RunResult run = PublishBoard(
+      {"--file-pages", "-u", "437", "-d", "C=" + c_, "-w", "www", "board.cfg"},
+      dir_.path());
+  if (run.exit_code == 2 &&
+      run.err.find("--file-pages: built without") != std::string::npos) {
+    GTEST_SKIP() << run.err;
+  }
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("file page of " + comm + "/BROKEN.ZIP not made: "),
+            std::string::npos)
+      << run.out;
+  EXPECT_FALSE(
+      testsupport::FileExists(dir_.File("www/files/1/BROKEN.ZIP.htm")));
+  EXPECT_TRUE(testsupport::FileExists(dir_.File("www/index.htm")));
+  const std::string page = ReadFile(dir_.File("www/files/1/DIZ.ZIP.htm"));
+  const testsupport::RunResult sum = testsupport::RunProgram(
+      testsupport::FindInPath("sha256sum"), {"DIZ.ZIP"}, comm);
+  EXPECT_NE(page.find("<tt>" + sum.out.substr(0, 64) + "</tt>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<tr><td>readme.txt</td><td><span title=\"4000 "
+                      "bytes\">3.9 KB</span></td>"),
+            std::string::npos)
+      << page;
+  // The DIZ in code page 437, as the area pages show it.
+  EXPECT_NE(page.find("<pre>HarbourTerm 2.1 &#228; ANSI\r\nterminal &amp; "
+                      "more</pre>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, "
+                      "initial-scale=1\">"),
+            std::string::npos);
+  const std::string stored = ReadFile(dir_.File("www/files/1/STORED.ZIP.htm"));
+  EXPECT_NE(stored.find("<td>readme.txt</td>"), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("FILE_ID.DIZ"), std::string::npos);
+  // A listed file's page shows its listing's description and date.
+  const std::string listed = ReadFile(dir_.File("www/files/1/PKTSORT.ZIP.htm"));
+  EXPECT_NE(listed.find("1994-03-02"), std::string::npos) << listed;
+  // SHA256SUMS checks from the files root: c, as the games folder is
+  // missing and stays as DIR.LST writes it (PCB/FILES/GAMES). The damaged
+  // archive is there too, its bytes as they are.
+  const testsupport::RunResult check =
+      testsupport::RunProgram(testsupport::FindInPath("sha256sum"),
+                              {"-c", dir_.File("www/SHA256SUMS")}, c_);
+  EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+  for (const char* line :
+       {"pcb/files/comm/DIZ.ZIP: OK\n", "pcb/files/comm/BROKEN.ZIP: OK\n",
+        "pcb/files/util/BATMENU.ZIP: OK\n"}) {
+    EXPECT_NE(check.out.find(line), std::string::npos) << check.out;
+  }
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 # The Windows zip (cpack -G ZIP in the windows build):
 # quilldex-<version>-win64.zip holds one folder with the programs, the README
-# and the licence as text, the man pages as plain text (doc\) and the example
-# board (example\). Text files get CR LF line ends, as Windows editors want.
+# and the licence as text, the man pages and the manual of docs/ as plain text
+# (doc\) and the example board (example\). Text files get CR LF line ends, as Windows editors want.
 # Included from packaging.cmake in a Windows build.
 foreach(program IN ITEMS quilldex corvine quilldex-publish)
   if(TARGET ${program})
@@ -31,6 +31,15 @@ foreach(pair IN ITEMS README.md:README.txt LICENSE:LICENSE.txt
 endforeach()
 install(FILES ${QUILLDEX_WINDOWS_TEXTS} DESTINATION .)
 
+# The manual (docs/NAME.md) as doc\NAME.txt, beside the man pages.
+file(GLOB QUILLDEX_MANUAL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+set(QUILLDEX_MANUAL_TEXTS)
+foreach(source IN LISTS QUILLDEX_MANUAL_SOURCES)
+  get_filename_component(name ${source} NAME_WE)
+  quilldex_text_file(${source} ${QUILLDEX_WINDOWS_TEXT_DIR}/doc/${name}.txt)
+  list(APPEND QUILLDEX_MANUAL_TEXTS ${QUILLDEX_WINDOWS_TEXT_DIR}/doc/${name}.txt)
+endforeach()
+
 # The man pages as the man command shows them, in UTF-8 plain text.
 find_program(QUILLDEX_GROFF groff REQUIRED)
 file(GLOB QUILLDEX_MAN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
@@ -48,8 +57,9 @@ foreach(source IN LISTS QUILLDEX_MAN_SOURCES)
   quilldex_text_file(${plain} ${QUILLDEX_WINDOWS_TEXT_DIR}/${page}.txt)
   list(APPEND QUILLDEX_MAN_TEXTS ${QUILLDEX_WINDOWS_TEXT_DIR}/${page}.txt)
 endforeach()
-add_custom_target(windows_texts ALL DEPENDS ${QUILLDEX_WINDOWS_TEXTS} ${QUILLDEX_MAN_TEXTS})
-install(FILES ${QUILLDEX_MAN_TEXTS} DESTINATION doc)
+add_custom_target(windows_texts ALL DEPENDS ${QUILLDEX_WINDOWS_TEXTS} ${QUILLDEX_MAN_TEXTS}
+                  ${QUILLDEX_MANUAL_TEXTS})
+install(FILES ${QUILLDEX_MAN_TEXTS} ${QUILLDEX_MANUAL_TEXTS} DESTINATION doc)
 
 # The example board as it is, ready to publish where it is unpacked.
 foreach(file IN ITEMS DIR.LST board.cfg quilldex.cfg include.cfg index.htm paper.gif)

@@ -4,9 +4,6 @@
 #include "pagegen/filelist.h"
 
 #include <string>
-#include <string_view>
-
-#include "pagegen/columns.h"
 
 namespace pagegen {
 
@@ -18,32 +15,9 @@ void SkipHeaderLines(textfile::TextFile& file_list, int count) {
 std::int64_t WriteFileListRows(textfile::TextFile& file_list,
                                int header_line_count, TableRows& rows,
                                SqlExport* sql) {
-  SkipHeaderLines(file_list, header_line_count);
-  // Each line is a view into the list's read buffer; its fields go straight
-  // into the page's write buffer, and the converted description from there
-  // into that of pcboard.sql.
-  constexpr textfile::Bounds kInBuffer = textfile::Bounds::kPadded;
-  std::int64_t line_counter = 0;
-  while (!file_list.AtEnd()) {
-    ++line_counter;
-    const std::string_view line = file_list.ReadLineView();
-    // A continuation line uses its description alone, so only an entry line
-    // is split whole.
-    if (IsContinuationLine(line)) {
-      const std::string_view converted =
-          rows.Continuation(DescriptionColumns(line), line_counter);
-      if (sql != nullptr) sql->AddContinuation(converted, kInBuffer);
-    } else {
-      const LineFields fields = SplitLine(line);
-      if (sql != nullptr && line_counter > 1) sql->WritePending();
-      const std::string_view converted = rows.Entry(fields, line_counter);
-      if (sql != nullptr) {
-        sql->TakeEntry(fields.name, fields.size, fields.date, converted,
-                       kInBuffer);
-      }
-    }
-  }
-  return line_counter;
+  // One page: no entry ever turns it.
+  return WriteFileListRowsTurning(file_list, header_line_count, rows, sql,
+                                  [](std::int64_t) { return false; });
 }
 
 void FinishRows(std::int64_t line_counter, TableRows& rows, SqlExport* sql) {

@@ -1,5 +1,6 @@
 // QUILLDEX: turns one file area of a PCBoard board into one HTML page, and on
 // request into SQL statements. One straight run of fifteen stages.
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "pagegen/inputs.h"
 #include "pagegen/options.h"
 #include "pagegen/pageframe.h"
+#include "pagegen/pagelayout.h"
 #include "pagegen/pagewriter.h"
 #include "pagegen/sqlexport.h"
 #include "pagegen/updatecheck.h"
@@ -37,6 +39,24 @@ void Run(const std::vector<std::string_view>& params) {
     const std::string text = pagegen::BadCodePageText(code_page_value);
     runlog::FailureReport(run, text, " - " + text);
   }
+  // The row ids and the rows per page, from the environment as well.
+  const char* const row_ids_value =
+      std::getenv(pagegen::kRowIdsVariable.data());
+  const std::optional<bool> row_ids = pagegen::RowIdsOf(row_ids_value);
+  if (!row_ids) {
+    const std::string text = pagegen::BadRowIdsText(row_ids_value);
+    runlog::FailureReport(run, text, " - " + text);
+  }
+  const char* const rows_value =
+      std::getenv(pagegen::kRowsPerPageVariable.data());
+  const std::optional<std::uint32_t> rows_per_page =
+      pagegen::RowsPerPageOf(rows_value);
+  if (!rows_per_page) {
+    const std::string text = pagegen::BadRowsPerPageText(rows_value);
+    runlog::FailureReport(run, text, " - " + text);
+  }
+  const pagegen::PageLayout layout{.row_ids = *row_ids,
+                                   .rows_per_page = *rows_per_page};
 
   // 3. Parameter 1 is required.
   if (options.area_file.empty()) {
@@ -82,7 +102,7 @@ void Run(const std::vector<std::string_view>& params) {
   // 9-13. The page: frame, rows, footer; the page closed, then the SQL
   // output.
   pagegen::WritePage(*page_template, file_list.file, area, run,
-                     sql ? &*sql : nullptr, *code_page);
+                     sql ? &*sql : nullptr, *code_page, layout);
 
   // 14. Stamp the area description file: this run is complete.
   pagegen::StampAreaDescription(options.area_file, run.drives);

@@ -49,25 +49,30 @@ void MissingTemplateReport(const runlog::Run& run) {
   runlog::MissingInputReport(run, MissingFileText(kTemplateName));
 }
 
-PageStart CreatePage(textfile::TextFile& page_template,
-                     const areadesc::AreaDesc& area,
-                     const runlog::DateParts& date,
-                     const dosname::DriveMap& drives, CodePage code_page) {
-  PageStart start;
-  textfile::TextFile& page = start.page;
-  page = textfile::TextFile::Create(area.page_file_name, kDialect, drives,
-                                    "the page");
+namespace {
+
+textfile::TextFile CreatePageFile(std::string_view name,
+                                  const dosname::DriveMap& drives) {
+  textfile::TextFile page =
+      textfile::TextFile::Create(name, kDialect, drives, "the page");
   WriteLine(
       page,
       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
   WriteLine(page, "<html lang=\"en\">");
   WriteLine(page, "<head>");
+  return page;
+}
 
-  const TemplateStart frame = ReadTemplate(
-      page_template, [&page](std::string_view line) { WriteLine(page, line); });
-  start.upper_case_links = frame.upper_case_links;
-  page_template.Close();
+void WriteLines(textfile::TextFile& page,
+                const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) WriteLine(page, line);
+}
 
+// The page behind the template's head lines, up to the table head and the
+// empty line after it; `body_line` has its background.
+void WriteFrameRest(textfile::TextFile& page, const areadesc::AreaDesc& area,
+                    const runlog::DateParts& date, CodePage code_page,
+                    std::string_view body_line, const PageLinks& links) {
   // The title is plain text: it is made safe once for all three places.
   const std::string title = TitleHtml(area.page_title, code_page);
   WriteLine(page, DateModifiedLine(date));
@@ -75,9 +80,10 @@ PageStart CreatePage(textfile::TextFile& page_template,
   WriteLine(page, "<title>" + title + "</title>");
   WriteLine(page, "</head>");
   WriteLine(page, "");
-  WriteLine(page, InsertBackground(frame.body_line, area.background));
+  WriteLine(page, body_line);
   WriteLine(page, "<h1>" + title + "</h1>");
   WriteLine(page, UpdateLine(date));
+  WriteLines(page, links);
   WriteLine(page, "<div id=\"archives\">");
   WriteLine(
       page,
@@ -87,13 +93,50 @@ PageStart CreatePage(textfile::TextFile& page_template,
             "<tr><th>Name</th><th>Size</th><th>Date</th><th>Description</th>"
             "</tr>");
   WriteLine(page, "");
+}
+
+}  // namespace
+
+PageStart CreatePage(textfile::TextFile& page_template,
+                     const areadesc::AreaDesc& area,
+                     const runlog::DateParts& date,
+                     const dosname::DriveMap& drives, CodePage code_page,
+                     const PageLinks& links, FrameCopy* copy) {
+  PageStart start;
+  textfile::TextFile& page = start.page;
+  page = CreatePageFile(area.page_file_name, drives);
+
+  const TemplateStart frame =
+      ReadTemplate(page_template, [&page, copy](std::string_view line) {
+        WriteLine(page, line);
+        if (copy != nullptr) copy->head_lines.emplace_back(line);
+      });
+  start.upper_case_links = frame.upper_case_links;
+  page_template.Close();
+
+  const std::string body_line =
+      InsertBackground(frame.body_line, area.background);
+  WriteFrameRest(page, area, date, code_page, body_line, links);
+  if (copy != nullptr) copy->body_line = body_line;
   return start;
 }
 
+textfile::TextFile CreateLaterPage(std::string_view name, const FrameCopy& copy,
+                                   const areadesc::AreaDesc& area,
+                                   const runlog::DateParts& date,
+                                   const dosname::DriveMap& drives,
+                                   CodePage code_page, const PageLinks& links) {
+  textfile::TextFile page = CreatePageFile(name, drives);
+  WriteLines(page, copy.head_lines);
+  WriteFrameRest(page, area, date, code_page, copy.body_line, links);
+  return page;
+}
+
 void WritePageFooter(textfile::TextFile& page, const areadesc::AreaDesc& area,
-                     const runlog::Run& run) {
+                     const runlog::Run& run, const PageLinks& links) {
   WriteLine(page, "</table>");
   WriteLine(page, "</div>");
+  WriteLines(page, links);
   WriteLine(page, BackLinkLine(area));
   runlog::RequireInput(run, kFooterIncludeName,
                        MissingFileText(kFooterIncludeName));

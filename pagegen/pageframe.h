@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/areadesc.h"
 #include "common/dosname.h"
@@ -61,6 +62,18 @@ struct PageStart {
   bool upper_case_links = false;  // not 0 in line 1 of the template
 };
 
+/// What the template gave the first page of an area on many pages, for the
+/// pages after it: the head lines, and the body line with the background.
+struct FrameCopy {
+  std::vector<std::string> head_lines;
+  std::string body_line;
+};
+
+/// Lines of an area on many pages (PageNavigationLines): written above the
+/// table, behind the update line, and below it, in front of the back link.
+/// Empty for an area on one page, which has none.
+using PageLinks = std::vector<std::string>;
+
 /// Creates the page file named by the area description file and writes the
 /// page up to the table head and the empty line after it. Reads the whole
 /// template on the way: line 1 is the link case flag (a number line, value
@@ -68,18 +81,30 @@ struct PageStart {
 /// that receives the background, lines 3 onwards go into the head as they
 /// stand. Closes the template. The page title goes into the description,
 /// <title> and <h1> as TitleHtml makes it, in the board's code page.
+/// `links` go behind the update line; with `copy` set, the head lines and
+/// the body line are kept there for the later pages.
 PageStart CreatePage(textfile::TextFile& page_template,
                      const areadesc::AreaDesc& area,
                      const runlog::DateParts& date,
                      const dosname::DriveMap& drives,
-                     CodePage code_page = CodePage::kClassic);
+                     CodePage code_page = CodePage::kClassic,
+                     const PageLinks& links = {}, FrameCopy* copy = nullptr);
+
+/// A later page of an area on many pages, created under `name` and written
+/// as CreatePage wrote the first, from what it kept in `copy`.
+textfile::TextFile CreateLaterPage(std::string_view name, const FrameCopy& copy,
+                                   const areadesc::AreaDesc& area,
+                                   const runlog::DateParts& date,
+                                   const dosname::DriveMap& drives,
+                                   CodePage code_page, const PageLinks& links);
 
 /// Writes the foot of the page behind the closed last row: table and frame
 /// ends, the back link, the lines of include.cfg as they stand, the
 /// created-by line and the document end. A missing include.cfg ends the run
-/// with its failure report, the page left as far as written.
+/// with its failure report, the page left as far as written. `links` go
+/// behind the frame's end, in front of the back link.
 void WritePageFooter(textfile::TextFile& page, const areadesc::AreaDesc& area,
-                     const runlog::Run& run);
+                     const runlog::Run& run, const PageLinks& links = {});
 
 /// The head's modification date: content="YYYY-MM-DD".
 std::string DateModifiedLine(const runlog::DateParts& date);

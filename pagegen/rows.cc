@@ -23,6 +23,9 @@ constexpr std::string_view kBlockStart = "<pre>";
 constexpr char kRowEnd[] = "</pre></td></tr>";
 constexpr char kRowClose[] = "</pre></td></tr>\r\n\r\n";
 constexpr char kLinkStart[] = "<tr><td><a href=\"";
+// The same with the row's id: kIdStart, the id, kIdEnd.
+constexpr char kIdStart[] = "<tr id=\"";
+constexpr char kIdEnd[] = "\"><td><a href=\"";
 constexpr char kLinkEnd[] = "\">";
 constexpr char kNameEnd[] = "</a></td><td>";
 constexpr char kCellEnd[] = "</td><td>";
@@ -128,13 +131,14 @@ template <bytemap::Specials specials>
   return out;
 }
 
-// The row's first line; `Tail` writes what follows the date cell's end.
-template <bytemap::Specials specials, typename Tail>
+// The row's first line; `Head` writes the row's start up to the link
+// target, `Tail` what follows the date cell's end.
+template <bytemap::Specials specials, typename Head, typename Tail>
 [[gnu::always_inline]] inline char* WriteRowStartWith(
     char* out, std::string_view download_prefix, bool upper_case_links,
     const LineFields& fields, CodePage code_page, textfile::Bounds bounds,
-    Tail tail) {
-  out = Put(out, kLinkStart);
+    Head head, Tail tail) {
+  out = head(out);
   out = bounds == textfile::Bounds::kPadded ? PutPadded(out, download_prefix)
                                             : Put(out, download_prefix);
   out = WriteNames<specials>(out, upper_case_links, fields.name, code_page,
@@ -147,19 +151,23 @@ template <bytemap::Specials specials, typename Tail>
 }
 
 // The same, with the special bytes of the code page's tables.
-template <typename Tail>
+template <typename Head, typename Tail>
 [[gnu::always_inline]] inline char* WriteRowStartIn(
     char* out, std::string_view download_prefix, bool upper_case_links,
     const LineFields& fields, CodePage code_page, textfile::Bounds bounds,
-    Tail tail) {
+    Head head, Tail tail) {
   if (code_page == CodePage::kClassic) {
     return WriteRowStartWith<bytemap::Specials::kHighOrHtml>(
-        out, download_prefix, upper_case_links, fields, code_page, bounds,
+        out, download_prefix, upper_case_links, fields, code_page, bounds, head,
         tail);
   }
   return WriteRowStartWith<bytemap::Specials::kNotPlainAscii>(
-      out, download_prefix, upper_case_links, fields, code_page, bounds, tail);
+      out, download_prefix, upper_case_links, fields, code_page, bounds, head,
+      tail);
 }
+
+// The row's start without an id; a lambda, so that it is inlined.
+constexpr auto kPutRowStart = [](char* out) { return Put(out, kLinkStart); };
 
 }  // namespace
 
@@ -167,7 +175,7 @@ char* WriteRowStart(char* out, std::string_view download_prefix,
                     bool upper_case_links, const LineFields& fields,
                     CodePage code_page, textfile::Bounds bounds) {
   return WriteRowStartIn(out, download_prefix, upper_case_links, fields,
-                         code_page, bounds,
+                         code_page, bounds, kPutRowStart,
                          [](char* end) { return Put(end, kCellEnd); });
 }
 
@@ -190,12 +198,14 @@ std::string RowStart(std::string_view download_prefix, bool upper_case_links,
 }
 
 TableRows::TableRows(textfile::TextFile& page, std::string_view download_prefix,
-                     bool upper_case_links, CodePage code_page)
+                     bool upper_case_links, CodePage code_page,
+                     PageRowIds* row_ids)
     : page_(page),
       download_prefix_(download_prefix),
       prefix_size_(download_prefix.size()),
       upper_case_links_(upper_case_links),
-      code_page_(code_page) {
+      code_page_(code_page),
+      row_ids_(row_ids) {
   // Padded, as the fields are.
   download_prefix_.append(textfile::kLinePadding, '\0');
 }
@@ -207,12 +217,35 @@ void TableRows::WriteLine(std::string_view text) {
 
 std::string_view TableRows::Entry(const LineFields& fields,
                                   std::int64_t line_counter) {
+  if (row_ids_ != nullptr) [[unlikely]] {
+    return EntryWithId(fields, line_counter);
+  }
+  return EntryFrom(fields, line_counter, {}, kPutRowStart);
+}
+
+std::string_view TableRows::EntryWithId(const LineFields& fields,
+                                        std::int64_t line_counter) {
+  const std::string id = row_ids_->Next(fields.name);
+  const auto head = [&id](char* out) {
+    out = Put(out, kIdStart);
+    out = Put(out, id);
+    return Put(out, kIdEnd);
+  };
+  return EntryFrom(fields, line_counter, id, head);
+}
+
+template <typename Head>
+[[gnu::always_inline]] inline std::string_view TableRows::EntryFrom(
+    const LineFields& fields, std::int64_t line_counter, std::string_view id,
+    Head head) {
   // The whole row in one piece of the page's buffer: the end of the row
   // before, the cells and the first line of the block.
-  char* const start =
-      page_.Reserve(sizeof kRowClose + RowStartRoom(DownloadPrefix(), fields) +
-                    sizeof kLineEnd + kBlockStart.size() +
-                    DescriptionRoom(fields.description.size()));
+  const std::size_t id_room =
+      id.empty() ? 0 : sizeof kIdStart + id.size() + sizeof kIdEnd;
+  char* const start = page_.Reserve(sizeof kRowClose + id_room +
+                                    RowStartRoom(DownloadPrefix(), fields) +
+                                    sizeof kLineEnd + kBlockStart.size() +
+                                    DescriptionRoom(fields.description.size()));
   char* out = start;
   if (line_counter > 1) out = Put(out, kRowClose);
   // Behind the date: the last cell's start ends the line, the block with
@@ -223,7 +256,7 @@ std::string_view TableRows::Entry(const LineFields& fields,
     return WriteDescriptionLine(end, fields.description, code_page_, text);
   };
   out = WriteRowStartIn(out, DownloadPrefix(), upper_case_links_, fields,
-                        code_page_, textfile::Bounds::kPadded, block);
+                        code_page_, textfile::Bounds::kPadded, head, block);
   page_.Commit(static_cast<std::size_t>(out - start));
   return text;
 }

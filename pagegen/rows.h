@@ -10,6 +10,7 @@
 #include "common/textfile.h"
 #include "pagegen/codepage.h"
 #include "pagegen/columns.h"
+#include "pagegen/rowid.h"
 
 namespace pagegen {
 
@@ -41,11 +42,14 @@ char* WriteRowStart(char* out, std::string_view download_prefix,
 /// the page's write buffer. Whether a row is to be closed is decided by the
 /// line counter alone (1 for the first line after the header lines). The
 /// fields and descriptions given are parts of a line view of
-/// TextFile::ReadLineView, so their padding may be read.
+/// TextFile::ReadLineView, so their padding may be read. With `row_ids`
+/// set, every entry's row starts <tr id="ID"> with the id that `row_ids`
+/// gives for its name; text in front of the first entry gets no id.
 class TableRows {
  public:
   TableRows(textfile::TextFile& page, std::string_view download_prefix,
-            bool upper_case_links, CodePage code_page = CodePage::kClassic);
+            bool upper_case_links, CodePage code_page = CodePage::kClassic,
+            PageRowIds* row_ids = nullptr);
 
   /// An entry line: closes the open row unless this is the first line, then
   /// writes the new row's first line and "<pre>" with its converted and
@@ -63,6 +67,14 @@ class TableRows {
   void End(std::int64_t line_counter);
 
  private:
+  std::string_view EntryWithId(const LineFields& fields,
+                               std::int64_t line_counter);
+  // An entry's row, `head` writing its start up to the link target, `id`
+  // the id it writes (for the room).
+  template <typename Head>
+  std::string_view EntryFrom(const LineFields& fields,
+                             std::int64_t line_counter, std::string_view id,
+                             Head head);
   void WriteLine(std::string_view text);
   std::string_view DownloadPrefix() const {
     return std::string_view(download_prefix_.data(), prefix_size_);
@@ -73,6 +85,7 @@ class TableRows {
   std::size_t prefix_size_;
   bool upper_case_links_;
   CodePage code_page_;
+  PageRowIds* row_ids_;  // nullptr: rows without ids
 };
 
 }  // namespace pagegen

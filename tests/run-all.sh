@@ -15,7 +15,9 @@ packages=(
   mariadb-server-core mariadb-client-core sqlite3 # pcboard.sql loaded for real
   opensp w3c-sgml-lib                             # pages checked against the DTD
   chromium fonts-dejavu-core                      # pages opened in a browser
+  nodejs                                          # the search script under node --test
   python3-feedparser                              # the feed read by a feed parser
+  npm                                             # axe-core, below
   clang-14 libclang-rt-14-dev                     # libFuzzer targets
   valgrind                                        # programs under valgrind
   strace                                          # calls counted at scale
@@ -41,6 +43,19 @@ if ((${#missing[@]})); then
   "${as_root[@]}" apt-get update
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y "${missing[@]}"
+fi
+
+# axe-core checks the board pages in the browser tests, from npm's global
+# folder (the tests skip it, saying so, when it is not there).
+axe_version=4.14.1
+if [[ ! -f $(npm root -g)/axe-core/axe.min.js ]]; then
+  if [[ $(id -u) == 0 ]]; then
+    npm install -g "axe-core@$axe_version"
+  elif command -v sudo >/dev/null; then
+    sudo npm install -g "axe-core@$axe_version"
+  else
+    echo "run-all.sh: axe-core missing; as root, run: npm install -g axe-core@$axe_version" >&2
+  fi
 fi
 
 cmake --workflow --preset test

@@ -57,6 +57,23 @@ struct OpenEntry {
   ListedFile* listed = nullptr;
 };
 
+// What the cells of an area page's row start hold:
+// "<tr><td>NAME</td><td>SIZE</td><td>DATE</td><td>". Size and date are
+// escaped and hold no "<"; the name's link holds the operator's download
+// prefix, which may, so the cells are split from the right.
+void SplitRowStart(std::string_view row_start, NewFile& file) {
+  constexpr std::string_view kFirst = "<tr><td>";
+  constexpr std::string_view kBetween = "</td><td>";
+  std::string_view cells = row_start.substr(
+      kFirst.size(), row_start.size() - kFirst.size() - kBetween.size());
+  const std::size_t date_at = cells.rfind(kBetween);
+  file.date_html = std::string(cells.substr(date_at + kBetween.size()));
+  cells = cells.substr(0, date_at);
+  const std::size_t size_at = cells.rfind(kBetween);
+  file.size_html = std::string(cells.substr(size_at + kBetween.size()));
+  file.name_html = std::string(cells.substr(0, size_at));
+}
+
 // An entry line counted, and kept where the rules say so.
 OpenEntry AddEntry(const pagegen::LineFields& fields, const EntryRules& rules,
                    AreaSummary& summary) {
@@ -80,10 +97,9 @@ OpenEntry AddEntry(const pagegen::LineFields& fields, const EntryRules& rules,
   if (date->days < rules.new_since) return open;
   NewFile& file = summary.new_files.emplace_back();
   file.date = *date;
-  // The area page's row start without its "<tr>".
-  file.cells = pagegen::RowStart(rules.download_prefix, rules.upper_case_links,
-                                 fields, rules.code_page)
-                   .substr(4);
+  SplitRowStart(pagegen::RowStart(rules.download_prefix, rules.upper_case_links,
+                                  fields, rules.code_page),
+                file);
   file.description =
       pagegen::ConvertDescription(fields.description, rules.code_page);
   pagegen::LinkFirstAddress(file.description);

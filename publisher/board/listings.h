@@ -38,15 +38,17 @@ bool IsEntryShaped(std::string_view line);
 /// it holds anything else.
 std::uint64_t SizeValue(std::string_view size_field);
 
-/// How the board pages show one file: the area page's own cells for name,
-/// size and date, and its description block; and the listing's own bytes
-/// for the feed.
+/// How the board pages show one file: what the area page's own cells for
+/// name, size and date hold, and its description block; and the listing's
+/// own bytes for the feed.
 struct NewFile {
   ListingDate date;
-  std::string cells;        // <td><a href=...>name</a></td><td>SIZE</td>...<td>
-  std::string description;  // converted lines joined by CR LF
-  std::string name;         // as the listing has it
-  std::uint64_t size = 0;   // SizeValue of its size field
+  std::string name_html;        // <a href="...">name</a>
+  std::string size_html;        // the size as the area page writes it
+  std::string date_html;        // the date as the area page writes it
+  std::string description;      // converted lines joined by CR LF
+  std::string name;             // as the listing has it
+  std::uint64_t size = 0;       // SizeValue of its size field
   std::string raw_description;  // the listing's lines joined by "\n"
   bool on_board = true;         // false: the download folder does not hold it
 };
@@ -74,8 +76,8 @@ struct AreaSummary {
 /// Reads the listing (its bytes, read as quilldex reads them) once after its
 /// header lines: every entry line counts as a file (as it gets a row on the
 /// page); entries dated on or after `new_since` (a day count) are kept with
-/// their row cells and their converted description, made in the code page
-/// as quilldex makes them. With `list_every_file` each entry is also kept
+/// what their row cells hold and their converted description, made in the code
+/// page as quilldex makes them. With `list_every_file` each entry is also kept
 /// in `listed`.
 AreaSummary SummarizeListing(std::string_view listing, int header_lines,
                              std::string_view download_prefix,

@@ -6,6 +6,8 @@
 #include "pagegen/names.h"
 #include "pagegen/pageframe.h"
 #include "pagegen/title.h"
+#include "publisher/site/sort_js.h"
+#include "publisher/site/table_columns.h"
 #include "publisher/site/text_forms.h"
 
 namespace publisher {
@@ -23,9 +25,11 @@ void Line(std::string& page, std::string_view text) {
 void WriteSearchBox(std::string& page) {
   Line(page, "<form action=\"search.htm\" method=\"get\">");
   Line(page,
-       "<p class=\"center\"><input type=\"text\" name=\"q\" size=\"30\" "
-       "title=\"Words of a file's name or description\"> <input "
-       "type=\"submit\" value=\"Search every area\"></p>");
+       "<p class=\"center\"><label for=\"q\" class=\"visually-hidden\">"
+       "Words of a file's name or description</label><input type=\"text\" "
+       "id=\"q\" name=\"q\" size=\"30\" title=\"Words of a file's name or "
+       "description\"> <input type=\"submit\" value=\"Search every "
+       "area\"></p>");
   Line(page, "</form>");
 }
 
@@ -36,51 +40,150 @@ std::vector<std::string> FeedHeadLines(const SiteLinks& links) {
       "title=\"New files\" href=\"new.xml\">"};
 }
 
-std::string SizeCell(std::uint64_t bytes) {
-  return "<td title=\"" + std::to_string(bytes) + " bytes\">" +
-         HumanSize(bytes) + "</td>";
-}
-
 std::string DateText(long days) { return days > 0 ? IsoDate(days) : ""; }
 
-std::string IndexRowLine(const IndexRow& row) {
-  std::string text = "<tr><td>" + row.number + "</td><td>";
-  if (row.page.empty()) {
-    text += row.title;
-  } else {
-    text += "<a href=\"";
-    pagegen::AppendEscapedHtml(text, row.page);
-    text += "\">" + row.title + "</a>";
-  }
-  // An area whose listing was not read shows no counts of it.
-  if (!row.summed)
-    return text + "</td><td></td><td></td><td></td><td>" + row.made +
-           "</td></tr>";
-  return text + "</td><td>" + std::to_string(row.files) + "</td>" +
-         SizeCell(row.total_size) + "<td>" + DateText(row.newest) +
-         "</td><td>" + row.made + "</td></tr>";
+// The index's cells. An area whose listing was not read shows no counts of
+// it.
+Cell AreaNumberCell(const IndexRow& row) { return {row.number, ""}; }
+
+Cell AreaTitleCell(const IndexRow& row) {
+  if (row.page.empty()) return {row.title, ""};
+  std::string text = "<a href=\"";
+  pagegen::AppendEscapedHtml(text, row.page);
+  return {text + "\">" + row.title + "</a>", ""};
 }
 
-// The board's totals, in the columns of the areas' rows.
+Cell FilesCell(const IndexRow& row) {
+  return {row.summed ? std::to_string(row.files) : "", ""};
+}
+
+Cell SizeCell(const IndexRow& row) {
+  if (!row.summed) return {};
+  return {HumanSize(row.total_size), std::to_string(row.total_size) + " bytes"};
+}
+
+Cell NewestCell(const IndexRow& row) {
+  return {row.summed ? DateText(row.newest) : "", ""};
+}
+
+Cell MadeCell(const IndexRow& row) { return {row.made, ""}; }
+
+// The index's columns, left to right.
+constexpr Column<IndexRow> kIndexColumns[] = {
+    {"Area", "area", Align::kRight, "number", AreaNumberCell},
+    {"Title", "title", Align::kLeft, "title", AreaTitleCell},
+    {"Files", "files", Align::kRight, "files", FilesCell},
+    {"Size", "size", Align::kRight, "total size", SizeCell},
+    {"Newest", "newest", Align::kLeft, "newest file", NewestCell},
+    {"Page made", "made", Align::kLeft, "page date", MadeCell},
+};
+
+// The new-files page's cells: the area page's own for name, size and date.
+Cell NameCell(const NewRow& row) { return {row.file->name_html, ""}; }
+Cell FileSizeCell(const NewRow& row) { return {row.file->size_html, ""}; }
+Cell FileDateCell(const NewRow& row) { return {row.file->date_html, ""}; }
+
+Cell DescriptionCell(const NewRow& row) {
+  return {"<pre>" + row.file->description + "</pre>", ""};
+}
+
+Cell AreaCell(const NewRow& row) {
+  std::string text = "<a href=\"";
+  pagegen::AppendEscapedHtml(text, row.area_page);
+  return {text + "\">" + row.area_title + "</a>", ""};
+}
+
+// The new-files page's columns, left to right.
+constexpr Column<NewRow> kNewFileColumns[] = {
+    {"Name", "name", Align::kLeft, "name", NameCell},
+    {"Size", "size", Align::kRight, "size", FileSizeCell},
+    {"Date", "date", Align::kLeft, "date", FileDateCell},
+    {"Description", "description", Align::kLeft, "description",
+     DescriptionCell},
+    {"Area", "area", Align::kLeft, "area", AreaCell},
+};
+
+// The board's totals, in the columns of the areas' rows: a row of no area
+// and no page.
 std::string TotalsLine(const std::vector<IndexRow>& rows) {
-  std::uint64_t files = 0, bytes = 0;
-  long newest = 0;
+  IndexRow totals{.number = "",
+                  .title = "All " + std::to_string(rows.size()) +
+                           (rows.size() == 1 ? " area" : " areas"),
+                  .page = "",
+                  .made = ""};
   for (const IndexRow& row : rows) {
-    files += row.files;
-    bytes += row.total_size;
-    newest = std::max(newest, row.newest);
+    totals.files += row.files;
+    totals.total_size += row.total_size;
+    totals.newest = std::max(totals.newest, row.newest);
   }
-  return "<tr><td></td><td>All " + std::to_string(rows.size()) +
-         (rows.size() == 1 ? " area" : " areas") + "</td><td>" +
-         std::to_string(files) + "</td>" + SizeCell(bytes) + "<td>" +
-         DateText(newest) + "</td><td></td></tr>";
+  return TableRow<IndexRow>(kIndexColumns, totals);
 }
 
 std::string Files(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " file" : " files");
 }
 
+// True when a template head line is a viewport meta line: it names a
+// viewport (letter case ignored).
+bool IsViewportLine(std::string_view line) {
+  std::string lower(line);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower.find("<meta") != std::string::npos &&
+         lower.find("viewport") != std::string::npos;
+}
+
+// The lines of a text written here as a raw string, its first line end
+// left out.
+std::vector<std::string> TextLines(std::string_view text) {
+  if (text.starts_with("\n")) text.remove_prefix(1);
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+void AppendScript(std::string& page, std::string_view script) {
+  Line(page, "<script type=\"text/javascript\">");
+  for (const std::string& line : TextLines(script)) Line(page, line);
+  Line(page, "</script>");
+}
+
 }  // namespace
+
+std::vector<std::string> BoardPageStyle() {
+  // Below about 600 px a row is a block of its cells, each named by its
+  // heading, and the headings a line of sort buttons: no table is wider
+  // than the screen.
+  static constexpr std::string_view kRules = R"css(
+<style type="text/css">
+.visually-hidden { position: absolute; width: 1px; height: 1px; margin: -1px; padding: 0; border: 0; overflow: hidden; clip: rect(0 0 0 0); white-space: nowrap; }
+td.right { text-align: right; }
+th button { margin: 0; padding: 0; border: 0; background: transparent; color: inherit; font: inherit; letter-spacing: inherit; text-align: inherit; cursor: pointer; }
+th[aria-sort="ascending"] button:after { content: " \25B2"; }
+th[aria-sort="descending"] button:after { content: " \25BC"; }
+@media (max-width: 600px) {
+#area-index, #area-index thead, #area-index tbody, #area-index tfoot, #area-index tr, #area-index td, #archives table, #archives tbody, #archives tr, #archives td { display: block; width: auto; }
+#area-index th, #archives th { display: inline-block; width: auto; }
+#area-index tr, #archives tr { padding: 0.3em 0; }
+#area-index td, #archives td { border: 0; white-space: normal; }
+#area-index tr td.right, #archives tr td.right { text-align: left; }
+#area-index td:empty, #archives td:empty { display: none; }
+#archives pre { white-space: pre-wrap; word-wrap: break-word; }
+form input { max-width: 100%; box-sizing: border-box; }
+)css";
+  std::vector<std::string> style = TextLines(kRules);
+  AppendFoldedLabelRules<IndexRow>(style, "#area-index", kIndexColumns);
+  AppendFoldedLabelRules<NewRow>(style, "#archives", kNewFileColumns);
+  style.emplace_back("}");
+  style.emplace_back("</style>");
+  return style;
+}
 
 std::string BoardTitle(std::string_view board_title) {
   // Written as area titles are: an entity typed by hand is kept.
@@ -96,6 +199,11 @@ void AppendBoardPageHead(std::string& page, const PageFrame& frame,
   Line(page, "<html lang=\"en\">");
   Line(page, "<head>");
   for (const std::string& line : frame.head_lines) Line(page, line);
+  if (std::none_of(frame.head_lines.begin(), frame.head_lines.end(),
+                   IsViewportLine)) {
+    Line(page, kViewportMeta);
+  }
+  for (const std::string& line : BoardPageStyle()) Line(page, line);
   Line(page, kGeneratorMeta);
   Line(page, pagegen::DateModifiedLine(date));
   for (const std::string& line : head_lines) Line(page, line);
@@ -147,12 +255,11 @@ std::string IndexPage(const PageFrame& frame, std::string_view board_title,
   if (links.search) WriteSearchBox(page);
   Line(page,
        "<table id=\"area-index\" border=\"1\" cellpadding=\"5\" "
-       "summary=\"File areas with number, title, files, total size, newest "
-       "file and page date, the board's totals last\">");
+       "summary=\"" +
+           SummaryOf<IndexRow>("File areas", kIndexColumns) +
+           ", the board's totals last\">");
   Line(page, "<thead>");
-  Line(page,
-       "<tr><th>Area</th><th>Title</th><th>Files</th><th>Size</th>"
-       "<th>Newest</th><th>Page made</th></tr>");
+  Line(page, HeadingRow<IndexRow>(kIndexColumns));
   Line(page, "</thead>");
   // A table body needs a row: with no area the totals row is the body.
   if (!rows.empty()) {
@@ -161,10 +268,13 @@ std::string IndexPage(const PageFrame& frame, std::string_view board_title,
     Line(page, "</tfoot>");
   }
   Line(page, "<tbody>");
-  for (const IndexRow& row : rows) Line(page, IndexRowLine(row));
+  for (const IndexRow& row : rows) {
+    Line(page, TableRow<IndexRow>(kIndexColumns, row));
+  }
   if (rows.empty()) Line(page, TotalsLine(rows));
   Line(page, "</tbody>");
   Line(page, "</table>");
+  AppendScript(page, kSortScript);
   AppendBoardPageFoot(page, frame);
   return page;
 }
@@ -182,21 +292,15 @@ std::string NewFilesPage(const PageFrame& frame, std::string_view board_title,
   Line(page, "<p class=\"center\">" + subtitle + "</p>");
   if (links.search) WriteSearchBox(page);
   Line(page, "<div id=\"archives\">");
-  Line(page,
-       "<table border=\"1\" cellpadding=\"5\" summary=\"New files with name, "
-       "size, date, description and area\">");
-  Line(page,
-       "<tr><th>Name</th><th>Size</th><th>Date</th><th>Description</th>"
-       "<th>Area</th></tr>");
+  Line(page, "<table border=\"1\" cellpadding=\"5\" summary=\"" +
+                 SummaryOf<NewRow>("New files", kNewFileColumns) + "\">");
+  Line(page, HeadingRow<NewRow>(kNewFileColumns));
   for (const NewRow& row : rows) {
-    std::string text = "<tr>" + row.file->cells;
-    text += "<pre>" + row.file->description + "</pre></td><td><a href=\"";
-    pagegen::AppendEscapedHtml(text, row.area_page);
-    text += "\">" + row.area_title + "</a></td></tr>";
-    Line(page, text);
+    Line(page, TableRow<NewRow>(kNewFileColumns, row));
   }
   Line(page, "</table>");
   Line(page, "</div>");
+  AppendScript(page, kSortScript);
   AppendBoardPageFoot(page, frame);
   return page;
 }

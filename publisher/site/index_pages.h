@@ -20,6 +20,12 @@ namespace publisher {
 inline constexpr std::string_view kGeneratorMeta =
     "<meta name=\"generator\" content=\"quilldex-publish\">";
 
+/// Fits a board page to a phone's screen; written unless the template's
+/// head lines have a viewport line of their own.
+inline constexpr std::string_view kViewportMeta =
+    "<meta name=\"viewport\" content=\"width=device-width, "
+    "initial-scale=1\">";
+
 /// The frame every board page shares: the template's head lines and body
 /// line (with the board's background put in as on the area pages) and the
 /// lines of include.cfg.
@@ -85,9 +91,18 @@ std::string NewFilesPage(const PageFrame& frame, std::string_view board_title,
 /// The board's name as the pages write it: "File areas" when none is given.
 std::string BoardTitle(std::string_view board_title);
 
+/// The publisher's own style, in the head of every board page after the
+/// template's lines: the class that hides a text but for screen readers
+/// ("visually-hidden"), right-aligned cells ("right"), the sort buttons of
+/// the headings, and below 600 px every table of the page (the index's
+/// and those in "archives") folded into one block per row, each cell named
+/// by its column's heading, so that no page is wider than a phone.
+std::vector<std::string> BoardPageStyle();
+
 /// The lines of a board page up to its own content: the template's head
-/// lines, the generator mark, the date, `head_lines`, the title, the body
-/// line, the heading and the update line.
+/// lines, the viewport line (unless they have one), the publisher's style,
+/// the generator mark, the date, `head_lines`, the title, the body line,
+/// the heading and the update line.
 void AppendBoardPageHead(std::string& page, const PageFrame& frame,
                          const runlog::DateParts& date, std::string_view title,
                          const std::vector<std::string>& head_lines);

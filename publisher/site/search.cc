@@ -6,7 +6,9 @@
 
 #include "pagegen/names.h"
 #include "publisher/files/parallel.h"
-#include "publisher/site/search_script.h"
+// kSearchScript: publisher/site/search.js, the page's script, put here at
+// build time (cmake/embed_text.cmake).
+#include "publisher/site/search_js.h"
 #include "publisher/site/text_forms.h"
 
 namespace publisher {
@@ -415,8 +417,10 @@ std::string SearchPage(const PageFrame& frame, std::string_view board_title,
   Line(page, source + "\"></script>");
   Line(page, "<script type=\"text/javascript\">");
   Line(page, FoldLines());
+  // The script after the lines that define searchFold and searchFoldBeyond,
+  // which it reads; it holds no "</", which would end the script element of
+  // an HTML 4.01 page.
   std::string_view script = kSearchScript;
-  if (script.starts_with("\n")) script.remove_prefix(1);
   while (!script.empty()) {
     const std::size_t end = script.find('\n');
     Line(page, script.substr(0, end));

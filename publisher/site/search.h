@@ -3,7 +3,8 @@
 //
 // The data defines one variable, boardSearch, with
 //  - areas: per area [page, title as its page has it (HTML), download
-//    prefix (the operator's HTML), 1 for upper-case links else 0];
+//    prefix (the operator's HTML), 1 for upper-case links else 0]; the
+//    script shows the text of both and never inserts them as HTML;
 //  - starts: per area where its first file begins in `files`;
 //  - files: every file of the board as one string, a record per file,
 //    NAME \x1f DESCRIPTION \x1f META \x1e, the description's lines joined

@@ -25,6 +25,7 @@
 #include "tests/support/page_check.h"
 #include "tests/support/program_run.h"
 #include "tests/support/publisher_board.h"
+#include "tests/support/table_headings.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -743,12 +744,21 @@ std::vector<std::vector<DomCell>> TableRows(const std::string& dom) {
   return rows;
 }
 
-std::vector<std::vector<DomCell>> RowsInBrowser(const std::string& page,
-                                                const std::string& scratch) {
+// A page's table as the browser has it, its cells read by their heading.
+struct DomTable {
+  std::vector<std::vector<DomCell>> rows;
+  std::map<std::string, std::size_t> columns;  // heading -> column
+  std::size_t size() const { return rows.size(); }
+  const DomCell& At(std::size_t row, const std::string& heading) const {
+    return rows.at(row).at(columns.at(heading));
+  }
+};
+
+DomTable RowsInBrowser(const std::string& page, const std::string& scratch) {
   const testsupport::BrowserOutcome dump =
       testsupport::RunBrowser({"--dump-dom"}, "file://" + page, scratch, true);
   EXPECT_TRUE(dump.ok);
-  return TableRows(dump.out);
+  return {TableRows(dump.out), testsupport::HeadingColumns(dump.out)};
 }
 
 TEST(PublisherBoardPages, IndexAndNewFilesAreValidAndAgreeWithTheAreaPages) {
@@ -782,23 +792,25 @@ TEST(PublisherBoardPages, IndexAndNewFilesAreValidAndAgreeWithTheAreaPages) {
                  IsoDateDaysAgo(0), 16}};
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(kIndex[i].title);
-    ASSERT_EQ(index[i].size(), 6u);
-    EXPECT_EQ(index[i][0].text, kIndex[i].number);
-    EXPECT_EQ(index[i][1].text, kIndex[i].title);
-    EXPECT_EQ(index[i][1].href, kIndex[i].href);
+    // A cell under every heading.
+    ASSERT_EQ(index.rows[i].size(), index.columns.size());
+    EXPECT_EQ(index.At(i, "Area").text, kIndex[i].number);
+    EXPECT_EQ(index.At(i, "Title").text, kIndex[i].title);
+    EXPECT_EQ(index.At(i, "Title").href, kIndex[i].href);
     // The "=" footer of area 2 is a row of its page, so it counts.
-    EXPECT_EQ(index[i][2].text, kIndex[i].files);
-    EXPECT_EQ(index[i][3].text, kIndex[i].size);
-    EXPECT_EQ(index[i][3].title, kIndex[i].bytes);
-    EXPECT_EQ(index[i][4].text, kIndex[i].newest);
+    EXPECT_EQ(index.At(i, "Files").text, kIndex[i].files);
+    EXPECT_EQ(index.At(i, "Size").text, kIndex[i].size);
+    EXPECT_EQ(index.At(i, "Size").title, kIndex[i].bytes);
+    EXPECT_EQ(index.At(i, "Newest").text, kIndex[i].newest);
     // Date and time the page was made.
-    EXPECT_EQ(index[i][5].text.size(), kIndex[i].made_size) << index[i][5].text;
+    EXPECT_EQ(index.At(i, "Page made").text.size(), kIndex[i].made_size)
+        << index.At(i, "Page made").text;
   }
 
   // Each new file's link as its area page has it.
   std::map<std::string, std::string> area_links;
   for (const char* page : {"1.htm", "2.htm"}) {
-    for (const auto& row : RowsInBrowser(web + "/" + page, dir.path())) {
+    for (const auto& row : RowsInBrowser(web + "/" + page, dir.path()).rows) {
       area_links[row[0].text] = row[0].href;
     }
   }
@@ -816,17 +828,17 @@ TEST(PublisherBoardPages, IndexAndNewFilesAreValidAndAgreeWithTheAreaPages) {
   };
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(kNew[i].name);
-    ASSERT_EQ(fresh[i].size(), 5u);
-    EXPECT_EQ(fresh[i][0].text, kNew[i].name);
-    EXPECT_EQ(fresh[i][0].href, area_links[kNew[i].name]);
-    EXPECT_EQ(fresh[i][1].text, kNew[i].size);
-    EXPECT_EQ(fresh[i][2].text, kNew[i].date);
-    std::string description = fresh[i][3].text;
+    ASSERT_EQ(fresh.rows[i].size(), fresh.columns.size());
+    EXPECT_EQ(fresh.At(i, "Name").text, kNew[i].name);
+    EXPECT_EQ(fresh.At(i, "Name").href, area_links[kNew[i].name]);
+    EXPECT_EQ(fresh.At(i, "Size").text, kNew[i].size);
+    EXPECT_EQ(fresh.At(i, "Date").text, kNew[i].date);
+    std::string description = fresh.At(i, "Description").text;
     description.erase(std::remove(description.begin(), description.end(), '\r'),
                       description.end());
     EXPECT_EQ(description, kNew[i].description);
-    EXPECT_EQ(fresh[i][4].text, kNew[i].area);
-    EXPECT_EQ(fresh[i][4].href, kNew[i].area_href);
+    EXPECT_EQ(fresh.At(i, "Area").text, kNew[i].area);
+    EXPECT_EQ(fresh.At(i, "Area").href, kNew[i].area_href);
   }
   EXPECT_EQ(area_links["b2.zip"], "/files/B2.ZIP");
 }

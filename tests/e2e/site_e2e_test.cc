@@ -18,10 +18,12 @@
 #include "tests/support/dom_scan.h"
 #include "tests/support/example_board.h"
 #include "tests/support/files.h"
+#include "tests/support/lines.h"
 #include "tests/support/page_check.h"
 #include "tests/support/program_run.h"
 #include "tests/support/publish_state.h"
 #include "tests/support/publisher_board.h"
+#include "tests/support/table_headings.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -228,10 +230,20 @@ TEST_F(ExampleSite, IndexSortsByAClickAndKeepsItsTotalsLast) {
   const std::string harness = site_ + "/sort-harness.htm";
   testsupport::WriteFile(harness, R"(<html><body><pre id="out"></pre><script>
 var out = [], pages = ['index.htm', '1.htm'], at = 0;
+var named = [['Area', 'Files'], ['Name', 'Size']];
+// A table's heading cell and its column, by the heading's text.
+function heading(table, text) {
+  var all = table.getElementsByTagName('th');
+  for (var i = 0; i < all.length; i++) {
+    if (all[i].textContent === text) return all[i];
+  }
+  return null;
+}
 function order(doc, table) {
   var rows = table.tBodies[0].rows, names = [];
+  var column = heading(table, named[at][0]).cellIndex;
   for (var i = 0; i < rows.length; i++) {
-    if (rows[i].cells[0].nodeName === 'TD') names.push(rows[i].cells[0].textContent);
+    if (rows[i].cells[column].nodeName === 'TD') names.push(rows[i].cells[column].textContent);
   }
   return names.join(',');
 }
@@ -244,13 +256,15 @@ function next() {
   frame.onload = function () {
     var doc = frame.contentDocument;
     var table = doc.getElementsByTagName('table')[0];
-    var heading = table.getElementsByTagName('th')[at === 0 ? 2 : 1];
+    var sorted = heading(table, named[at][1]);
     out.push(order(doc, table));
-    heading.click();
+    sorted.click();
     out.push(order(doc, table));
-    heading.click();
+    sorted.click();
     out.push(order(doc, table));
-    if (table.tFoot) out.push(table.tFoot.rows[0].cells[1].textContent);
+    if (table.tFoot) {
+      out.push(table.tFoot.rows[0].cells[heading(table, 'Title').cellIndex].textContent);
+    }
     at++;
     next();
   };
@@ -309,6 +323,61 @@ TEST(SiteSearch, ShortWordsOnABigBoardAreCapped) {
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0][0].text, "harbterm.zip");
   EXPECT_EQ(rows[0][4].text, "Area 1");
+}
+
+TEST(SiteSearch, HostileTextOfTheDataRunsNoScriptAndShowsAsText) {
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  // A download prefix, a file name and a description that would each run
+  // a script if the search wrote them as HTML, and an area title whose
+  // references the pages decode.
+  const std::string prefix = "http://x/\"><img src=x onerror=body.id=5><a x=\"";
+  std::string config = testsupport::ReadFile(dir.File("board.cfg"));
+  config.replace(config.find("http://bbs.example.org/files/"),
+                 std::string("http://bbs.example.org/files/").size(), prefix);
+  testsupport::WriteFile(dir.File("board.cfg"), config);
+  std::string dir_list = testsupport::ReadFile(dir.File("DIR.LST"));
+  // The same length, in the record's fixed columns.
+  const std::string title = "Communications and Internet     ";
+  dir_list.replace(dir_list.find(title), title.size(),
+                   "&lt;b&gt;Comms &amp; caf&eacute;");
+  testsupport::WriteFile(dir.File("DIR.LST"), dir_list);
+  const std::string description =
+      "<script>document.body.id=6</script><img src=y "
+      "onerror=\"document.body.id=7\"> & more";
+  testsupport::WriteFile(
+      dir.File("dirs/DIR1"),
+      testsupport::ReadFile(dir.File("dirs/DIR1")) +
+          testsupport::Entry("<B>\"X&.ZIP", "1", "01-02-95", description) +
+          "\r\n");
+  ASSERT_EQ(Publish({"-c", "board.cfg"}, dir.path()).exit_code, 0);
+
+  for (const char* words : {"onerror", "x&"}) {
+    SCOPED_TRACE(words);
+    const std::string dom = testsupport::DomAfterLoad(
+        testsupport::FileUrl(dir.File("search.htm"), words), dir.path());
+    const std::vector<Row> rows = DataRows(dom, "archives");
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].size(), 5u);
+    EXPECT_EQ(rows[0][0].text, "<b>\"x&.zip");
+    EXPECT_EQ(rows[0][0].href, prefix + "<B>\"X&.ZIP");
+    EXPECT_EQ(rows[0][3].text, description);
+    EXPECT_EQ(rows[0][4].text, "<b>Comms & caf\xc3\xa9");
+    EXPECT_EQ(rows[0][4].href, "1.htm");
+    // No element came of the data, and no handler ran.
+    for (const testsupport::DomNode& node : testsupport::ScanDom(dom)) {
+      if (node.kind != testsupport::DomNode::kStart) continue;
+      EXPECT_NE(node.name, "img");
+      EXPECT_EQ(node.name == "body" ? node.Attribute("id") : nullptr, nullptr);
+    }
+  }
+  // Every other row still links as its area page does.
+  const std::vector<Row> rows = DataRows(
+      testsupport::DomAfterLoad(
+          testsupport::FileUrl(dir.File("search.htm"), "qwkquill"), dir.path()),
+      "archives");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].href, prefix + "QWKQUILL.ZIP");
 }
 
 // Runs a publisher that is sent SIGTERM once it has said its first line.
@@ -493,9 +562,12 @@ TEST(SiteNewFiles, CountFromTodayTheNewestDateOrAGivenDate) {
       if (date >= c.first_day) want.push_back(name + " " + date);
     }
     std::vector<std::string> got;
-    for (const Row& row : DataRows(testsupport::DomAfterLoad(
-             testsupport::FileUrl(dir.File("new.htm")), dir.path()))) {
-      got.push_back(row[0].text + " " + ExampleDate(row[2].text));
+    const std::string dom = testsupport::DomAfterLoad(
+        testsupport::FileUrl(dir.File("new.htm")), dir.path());
+    const auto column = testsupport::HeadingColumns(dom);
+    for (const Row& row : DataRows(dom)) {
+      got.push_back(row.at(column.at("Name")).text + " " +
+                    ExampleDate(row.at(column.at("Date")).text));
     }
     EXPECT_EQ(got, want);
     EXPECT_NE(run.out.find("new.htm made: " + std::to_string(want.size()) +

@@ -294,7 +294,7 @@ TEST(SqlDatabase, SqliteParsesEveryStatement) {
 
 namespace {
 
-// The README's nightly load: the table emptied and the publisher's whole
+// The nightly load of docs/sql.md: the table emptied and the publisher's whole
 // pcboard.sql loaded in one transaction, night after night, holds the
 // board once.
 TEST(SqlDatabase, TheNightlyLoadOfAPublishHoldsTheBoardOnce) {

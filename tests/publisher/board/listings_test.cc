@@ -83,6 +83,12 @@ TEST(SizeValue, DigitsOnly) {
 
 // Columns: name 1-12, size ending in 21, date 24-31, description from 34.
 //                     123456789012345678901234567890123
+// The area page's row start again from what a new file's cells hold.
+std::string RowStartOf(const NewFile& file) {
+  return "<tr><td>" + file.name_html + "</td><td>" + file.size_html +
+         "</td><td>" + file.date_html + "</td><td>";
+}
+
 const std::string kListing = testsupport::CrLfLines({
     "=====[ Dir 1 Communications ]=====",
     "NAME             SIZE  DATE      DESCRIPTION",
@@ -106,7 +112,7 @@ TEST(SummarizeListing, SummaryCountsEveryEntryLineAsThePageDoes) {
   const NewFile& file = summary.new_files[0];
   EXPECT_EQ(file.date.days, DaysFromCivil(2026, 12, 20));
   const std::string entry = "NEW.ZIP          2500  12-20-26  New <one>";
-  EXPECT_EQ("<tr>" + file.cells,
+  EXPECT_EQ(RowStartOf(file),
             pagegen::RowStart("/files/", false, pagegen::SplitLine(entry)));
   EXPECT_EQ(file.description,
             "New &lt;one&gt;\r\nsee <a "
@@ -119,9 +125,22 @@ TEST(SummarizeListing, UpperCaseLinksAsThePageHasThem) {
       SummarizeListing(kListing, 2, "", true, DaysFromCivil(2026, 12, 21),
                        pagegen::CodePage::kClassic);
   ASSERT_EQ(summary.new_files.size(), 1u);
-  EXPECT_EQ(summary.new_files[0].cells,
-            "<td><a href=\"NEWER.ZIP\">newer.zip</a></td><td>500</td><td>"
-            "12-21-26</td><td>");
+  const NewFile& file = summary.new_files[0];
+  EXPECT_EQ(file.name_html, "<a href=\"NEWER.ZIP\">newer.zip</a>");
+  EXPECT_EQ(file.size_html, "500");
+  EXPECT_EQ(file.date_html, "12-21-26");
+}
+
+TEST(SummarizeListing, ADownloadPrefixThatLooksLikeCellsStaysInTheNameCell) {
+  // The prefix is the operator's HTML, copied as it is.
+  const std::string entry = testsupport::Entry("A.ZIP", "7", "12-21-26", "A");
+  const AreaSummary summary = SummarizeListing(
+      testsupport::CrLfLines({entry}), 0, "</td><td>/", false,
+      DaysFromCivil(2026, 12, 21), pagegen::CodePage::kClassic);
+  ASSERT_EQ(summary.new_files.size(), 1u);
+  EXPECT_EQ(summary.new_files[0].name_html,
+            "<a href=\"</td><td>/a.zip\">a.zip</a>");
+  EXPECT_EQ(summary.new_files[0].size_html, "7");
 }
 
 TEST(SummarizeListing, InACodePageAsThePageHasIt) {
@@ -131,7 +150,7 @@ TEST(SummarizeListing, InACodePageAsThePageHasIt) {
       SummarizeListing(testsupport::CrLfLines({entry}), 0, "/f/", false,
                        DaysFromCivil(2026, 12, 21), pagegen::CodePage::k437);
   ASSERT_EQ(summary.new_files.size(), 1u);
-  EXPECT_EQ("<tr>" + summary.new_files[0].cells,
+  EXPECT_EQ(RowStartOf(summary.new_files[0]),
             pagegen::RowStart("/f/", false, pagegen::SplitLine(entry),
                               pagegen::CodePage::k437));
   EXPECT_EQ(summary.new_files[0].description, "Caf&#233; cr&#232;me");

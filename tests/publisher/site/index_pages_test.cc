@@ -7,6 +7,7 @@
 
 #include "gtest/gtest.h"
 #include "pagegen/pageframe.h"
+#include "publisher/site/sort_js.h"
 #include "tests/support/lines.h"
 
 namespace publisher {
@@ -21,21 +22,35 @@ const runlog::DateParts kDate = runlog::MakeDateParts(2026, 12, 4);
 // each page; the head is the same for both.
 std::vector<std::string> Head(const std::string& title,
                               const std::string& subtitle) {
-  return {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">",
-          "<html lang=\"en\">",
-          "<head>",
-          "<link rel=\"stylesheet\" href=\"board.css\">",
-          "<meta name=\"generator\" content=\"quilldex-publish\">",
-          "<meta name=\"DC.Date.modified\" scheme=\"W3CDTF\" "
-          "content=\"2026-12-04\">",
-          "<meta name=\"description\" content=\"" + title + "\">",
-          "<title>" + title + "</title>",
-          "</head>",
-          "",
-          "<body background=\"paper.gif\">",
-          "<h1>" + title + "</h1>",
-          "<p class=\"center\">last update on 04th 12 2026</p>",
-          "<p class=\"center\">" + subtitle + "</p>"};
+  std::vector<std::string> lines = {
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">",
+      "<html lang=\"en\">", "<head>",
+      "<link rel=\"stylesheet\" href=\"board.css\">",
+      std::string(kViewportMeta)};
+  const std::vector<std::string> style = BoardPageStyle();
+  lines.insert(lines.end(), style.begin(), style.end());
+  lines.insert(lines.end(),
+               {"<meta name=\"generator\" content=\"quilldex-publish\">",
+                "<meta name=\"DC.Date.modified\" scheme=\"W3CDTF\" "
+                "content=\"2026-12-04\">",
+                "<meta name=\"description\" content=\"" + title + "\">",
+                "<title>" + title + "</title>", "</head>", "",
+                "<body background=\"paper.gif\">", "<h1>" + title + "</h1>",
+                "<p class=\"center\">last update on 04th 12 2026</p>",
+                "<p class=\"center\">" + subtitle + "</p>"});
+  return lines;
+}
+
+// The sorting script's lines, behind the table.
+std::vector<std::string> SortScript() {
+  std::vector<std::string> lines = {"<script type=\"text/javascript\">"};
+  std::string_view script = kSortScript;
+  for (std::size_t end; (end = script.find('\n')) != std::string_view::npos;
+       script.remove_prefix(end + 1)) {
+    lines.emplace_back(script.substr(0, end));
+  }
+  lines.emplace_back("</script>");
+  return lines;
 }
 
 // The 30 days up to 2026-12-04.
@@ -57,11 +72,28 @@ std::vector<std::string> Join(std::vector<std::string> a,
 
 TEST(IndexPage, OneRowPerAreaInsideTheBoardsFrameAndTheTotalsLast) {
   const std::vector<IndexRow> rows = {
-      {"1", "Comms &amp; Net", "1.htm", 8, 1288924, DaysFromCivil(1995, 6, 18),
-       "2026-12-04 11:44"},
-      {"2", "Empty", "2.htm", 0, 0, 0, ""},
-      {"3", "Art", "3.htm", 2, 900, DaysFromCivil(1996, 3, 3),
-       "2026-12-04 11:45"}};
+      {.number = "1",
+       .title = "Comms &amp; Net",
+       .page = "1.htm",
+       .files = 8,
+       .total_size = 1288924,
+       .newest = DaysFromCivil(1995, 6, 18),
+       .made = "2026-12-04 11:44"},
+      {.number = "2", .title = "Empty", .page = "2.htm", .made = ""},
+      {.number = "3",
+       .title = "Art",
+       .page = "3.htm",
+       .files = 2,
+       .total_size = 900,
+       .newest = DaysFromCivil(1996, 3, 3),
+       .made = "2026-12-04 11:45"},
+      // A bad area file: no page, and its listing not counted.
+      {.number = "4",
+       .title = "Lost",
+       .page = "",
+       .files = 0,
+       .made = "",
+       .summed = false}};
   const std::string page =
       IndexPage(kFrame, "R&D <BBS>", kDate, rows, kWindow, 12, {});
   EXPECT_EQ(
@@ -74,33 +106,58 @@ TEST(IndexPage, OneRowPerAreaInsideTheBoardsFrameAndTheTotalsLast) {
            "summary=\"File areas with number, title, files, total size, newest "
            "file and page date, the board's totals last\">",
            "<thead>",
-           "<tr><th>Area</th><th>Title</th><th>Files</th><th>Size</th>"
-           "<th>Newest</th><th>Page made</th></tr>",
+           "<tr><th scope=\"col\" class=\"area right\">Area</th><th "
+           "scope=\"col\" class=\"title\">Title"
+           "</th><th scope=\"col\" class=\"files right\">Files</th><th "
+           "scope=\"col\" class=\"size right\">"
+           "Size</th><th scope=\"col\" class=\"newest\">Newest</th><th "
+           "scope=\"col\" class=\"made\">Page "
+           "made</th></tr>",
            "</thead>", "<tfoot>",
-           "<tr><td></td><td>All 3 areas</td><td>10</td><td title=\"1289824 "
-           "bytes\">1.2 MB</td><td>1996-03-03</td><td></td></tr>",
+           "<tr><td class=\"area right\"></td><td class=\"title\">All 4 areas"
+           "</td><td class=\"files right\">10</td><td class=\"size right\" "
+           "title=\"1289824 bytes\">1.2 MB</td><td class=\"newest\">"
+           "1996-03-03</td><td class=\"made\"></td></tr>",
            "</tfoot>", "<tbody>",
-           "<tr><td>1</td><td><a href=\"1.htm\">Comms &amp; Net</a></td>"
-           "<td>8</td><td title=\"1288924 bytes\">1.2 MB</td><td>1995-06-18"
-           "</td><td>2026-12-04 11:44</td></tr>",
-           "<tr><td>2</td><td><a href=\"2.htm\">Empty</a></td><td>0</td>"
-           "<td title=\"0 bytes\">0 bytes</td><td></td><td></td></tr>",
-           "<tr><td>3</td><td><a href=\"3.htm\">Art</a></td><td>2</td>"
-           "<td title=\"900 bytes\">900 bytes</td><td>1996-03-03</td>"
-           "<td>2026-12-04 11:45</td></tr>",
+           "<tr><td class=\"area right\">1</td><td class=\"title\"><a "
+           "href=\"1.htm\">Comms &amp; Net</a></td><td class=\"files right\">"
+           "8</td><td class=\"size right\" title=\"1288924 bytes\">1.2 MB</td>"
+           "<td class=\"newest\">1995-06-18</td><td class=\"made\">2026-12-04 "
+           "11:44</td></tr>",
+           "<tr><td class=\"area right\">2</td><td class=\"title\"><a "
+           "href=\"2.htm\">Empty</a></td><td class=\"files right\">0</td><td "
+           "class=\"size right\" title=\"0 bytes\">0 bytes</td><td "
+           "class=\"newest\"></td><td class=\"made\"></td></tr>",
+           "<tr><td class=\"area right\">3</td><td class=\"title\"><a "
+           "href=\"3.htm\">Art</a></td><td class=\"files right\">2</td><td "
+           "class=\"size right\" title=\"900 bytes\">900 bytes</td><td "
+           "class=\"newest\">1996-03-03</td><td class=\"made\">2026-12-04 "
+           "11:45</td></tr>",
+           "<tr><td class=\"area right\">4</td><td class=\"title\">Lost</td>"
+           "<td class=\"files right\"></td><td class=\"size right\"></td><td "
+           "class=\"newest\"></td><td class=\"made\"></td></tr>",
            "</tbody>", "</table>"},
-          Foot())));
+          Join(SortScript(), {}, Foot()))));
 }
 
 TEST(IndexPage, SearchBoxAndFeedOnlyWhenTheyAreMade) {
-  const std::vector<IndexRow> rows = {{"1", "One", "1.htm", 1, 1, 0, ""}};
+  const std::vector<IndexRow> rows = {{.number = "1",
+                                       .title = "One",
+                                       .page = "1.htm",
+                                       .files = 1,
+                                       .total_size = 1,
+                                       .made = ""}};
   const std::string plain = IndexPage(kFrame, "", kDate, rows, kWindow, 0, {});
   EXPECT_EQ(plain.find("search.htm"), std::string::npos);
   EXPECT_EQ(plain.find("new.xml"), std::string::npos);
   const std::string both =
       IndexPage(kFrame, "", kDate, rows, kWindow, 0, {true, true});
+  // The field has a label, hidden but for screen readers.
   EXPECT_NE(both.find("<form action=\"search.htm\" method=\"get\">\r\n<p "
-                      "class=\"center\"><input type=\"text\" name=\"q\""),
+                      "class=\"center\"><label for=\"q\" "
+                      "class=\"visually-hidden\">Words of a file's name or "
+                      "description</label><input type=\"text\" id=\"q\" "
+                      "name=\"q\""),
             std::string::npos);
   // The feed is named in the head, before the title.
   const std::size_t feed = both.find(
@@ -112,6 +169,26 @@ TEST(IndexPage, SearchBoxAndFeedOnlyWhenTheyAreMade) {
       NewFilesPage(kFrame, "", kDate, {}, kWindow, false, {false, true});
   EXPECT_NE(feed_only.find("href=\"new.xml\""), std::string::npos);
   EXPECT_EQ(feed_only.find("search.htm"), std::string::npos);
+}
+
+TEST(AppendBoardPageHead, TheTemplatesOwnViewportLineIsNotWrittenTwice) {
+  const PageFrame own = {
+      {"<META NAME=\"Viewport\" content=\"width=500\">"}, "<body>", {}};
+  const struct {
+    const PageFrame* frame;
+    bool ours;
+  } kCases[] = {{&kFrame, true}, {&own, false}};
+  for (const auto& c : kCases) {
+    std::string page;
+    AppendBoardPageHead(page, *c.frame, kDate, "T", {});
+    std::size_t lines = 0;
+    for (std::size_t at = page.find("iewport"); at != std::string::npos;
+         at = page.find("iewport", at + 1)) {
+      ++lines;
+    }
+    EXPECT_EQ(lines, 1u) << page;
+    EXPECT_EQ(page.find(kViewportMeta) != std::string::npos, c.ours);
+  }
 }
 
 TEST(NewFilesText, SaysTheFirstDayTheCountAndWhereItCountsFrom) {
@@ -139,11 +216,12 @@ TEST(NewFilesText, SaysTheFirstDayTheCountAndWhereItCountsFrom) {
 
 TEST(NewFilesPage, TheAreaPagesCellsThenTheArea) {
   NewFile file;
-  file.cells =
-      "<td><a href=\"/f/a.zip\">a.zip</a></td><td>10</td><td>12-01-26</td>"
-      "<td>";
+  file.name_html = "<a href=\"/f/a.zip\">a.zip</a>";
+  file.size_html = "10";
+  file.date_html = "12-01-26";
   file.description = "First &amp; line\r\nsecond";
-  const std::vector<NewRow> rows = {{"3.htm", "Games", &file}};
+  const std::vector<NewRow> rows = {
+      {.area_page = "3.htm", .area_title = "Games", .file = &file}};
   const NewWindow week = {NewSinceMode::kToday, DaysFromCivil(2026, 12, 4), 7};
   const std::string page =
       NewFilesPage(kFrame, "", kDate, rows, week, true, {});
@@ -157,13 +235,17 @@ TEST(NewFilesPage, TheAreaPagesCellsThenTheArea) {
           {"<div id=\"archives\">",
            "<table border=\"1\" cellpadding=\"5\" summary=\"New files with "
            "name, size, date, description and area\">",
-           "<tr><th>Name</th><th>Size</th><th>Date</th><th>Description</th>"
-           "<th>Area</th></tr>",
-           "<tr><td><a href=\"/f/a.zip\">a.zip</a></td><td>10</td><td>12-01-"
-           "26</td><td><pre>First &amp; line\r\nsecond</pre></td><td><a "
-           "href=\"3.htm\">Games</a></td></tr>",
+           "<tr><th scope=\"col\" class=\"name\">Name</th><th scope=\"col\" "
+           "class=\"size right\">Size</th>"
+           "<th scope=\"col\" class=\"date\">Date</th><th scope=\"col\" "
+           "class=\"description\">Description"
+           "</th><th scope=\"col\" class=\"area\">Area</th></tr>",
+           "<tr><td class=\"name\"><a href=\"/f/a.zip\">a.zip</a></td><td "
+           "class=\"size right\">10</td><td class=\"date\">12-01-26</td><td "
+           "class=\"description\"><pre>First &amp; line\r\nsecond</pre></td>"
+           "<td class=\"area\"><a href=\"3.htm\">Games</a></td></tr>",
            "</table>", "</div>"},
-          Foot())));
+          Join(SortScript(), {}, Foot()))));
   // Without an index the page links none.
   EXPECT_EQ(
       NewFilesPage(kFrame, "", kDate, rows, week, false, {}).find("index.htm"),
@@ -174,9 +256,10 @@ TEST(SortNewestFirst, ThenInTheOrderGiven) {
   NewFile old_file, new_a, new_b;
   old_file.date.days = 100;
   new_a.date.days = new_b.date.days = 200;
-  std::vector<NewRow> rows = {{"1.htm", "One", &old_file},
-                              {"1.htm", "One", &new_a},
-                              {"2.htm", "Two", &new_b}};
+  std::vector<NewRow> rows = {
+      {.area_page = "1.htm", .area_title = "One", .file = &old_file},
+      {.area_page = "1.htm", .area_title = "One", .file = &new_a},
+      {.area_page = "2.htm", .area_title = "Two", .file = &new_b}};
   SortNewestFirst(rows);
   EXPECT_EQ(rows[0].file, &new_a);
   EXPECT_EQ(rows[1].file, &new_b);

@@ -10,7 +10,7 @@
 #include "publisher/board/listings.h"
 #include "publisher/site/feed.h"
 #include "publisher/site/search.h"
-#include "publisher/site/search_script.h"
+#include "publisher/site/search_js.h"
 #include "publisher/site/text_forms.h"
 
 namespace publisher {

@@ -1,16 +1,9 @@
 // The script of search.htm, written into the page after the lines that
-// define searchFold and searchFoldBeyond (see search.cc). It reads the
-// data's variable boardSearch (see search.h), lists the files whose name
-// or description holds every word typed, as they are typed, and reads the
-// words of search.htm?q=WORDS at start. It holds no "</", which would end
-// the script element of an HTML 4.01 page.
-#pragma once
-
-#include <string_view>
-
-namespace publisher {
-
-inline constexpr std::string_view kSearchScript = R"js(
+// define searchFold and searchFoldBeyond: it reads the search data's
+// variable boardSearch, lists the files whose name or description holds
+// every word typed, as they are typed, and reads the words of
+// search.htm?q=WORDS at start. No "</" in it: that would end the script
+// element. (This header is left out of the page.)
 (function () {
   var CAP = 200;
   var input = document.getElementById('q');
@@ -133,9 +126,21 @@ inline constexpr std::string_view kSearchScript = R"js(
     return areas[low];
   }
 
-  function escapeHtml(text) {
-    return text.replace(/&/g, '&amp;').replace(/[<]/g, '&lt;')
-        .replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+  // The text that the pages show for the data's HTML (an area's title, a
+  // download prefix): its references decoded as the browser decodes them,
+  // a "<" kept as text. It is parsed as a document of its own that is never
+  // shown, where nothing runs or loads.
+  function htmlText(html) {
+    return new DOMParser().parseFromString(
+        '<body>' + html.replace(/[<]/g, '&lt;'), 'text/html').body.textContent;
+  }
+
+  // An area's title and download prefix as text, read once per area.
+  function areaText(area) {
+    if (!area.text) {
+      area.text = {title: htmlText(area[1]), prefix: htmlText(area[2])};
+    }
+    return area.text;
   }
 
   // As the pages write sizes (HumanSize of the publisher).
@@ -160,6 +165,13 @@ inline constexpr std::string_view kSearchScript = R"js(
     return new Date(days * 86400000).toISOString().slice(0, 10);
   }
 
+  function linkTo(href, text) {
+    var link = document.createElement('a');
+    link.setAttribute('href', href);
+    link.appendChild(document.createTextNode(text));
+    return link;
+  }
+
   function cell(row, text) {
     var td = document.createElement('td');
     if (text !== undefined) td.appendChild(document.createTextNode(text));
@@ -176,11 +188,8 @@ inline constexpr std::string_view kSearchScript = R"js(
     }
     var end = line.indexOf(' ', at);
     if (end < 0) end = line.length;
-    var link = document.createElement('a');
-    link.setAttribute('href', line.slice(at, end));
-    link.appendChild(document.createTextNode(line.slice(at, end)));
     pre.appendChild(document.createTextNode(line.slice(0, at)));
-    pre.appendChild(link);
+    pre.appendChild(linkTo(line.slice(at, end), line.slice(at, end)));
     pre.appendChild(document.createTextNode(line.slice(end)));
   }
 
@@ -195,9 +204,8 @@ inline constexpr std::string_view kSearchScript = R"js(
     var link = area[3] ? name.replace(/[a-z]+/g, function (s) {
       return s.toUpperCase();
     }) : lower;
-    var row = document.createElement('tr');
-    cell(row).innerHTML = '<a href="' + area[2] + escapeHtml(link) + '">' +
-        escapeHtml(lower) + '<\/a>';
+    var text = areaText(area), row = document.createElement('tr');
+    cell(row).appendChild(linkTo(text.prefix + link, lower));
     cell(row, humanSize(size)).setAttribute('title', size + ' bytes');
     cell(row, days > 0 ? isoDate(days) : '');
     var pre = document.createElement('pre');
@@ -207,8 +215,7 @@ inline constexpr std::string_view kSearchScript = R"js(
       appendLine(pre, lines[i]);
     }
     cell(row).appendChild(pre);
-    cell(row).innerHTML = '<a href="' + escapeHtml(area[0]) + '">' + area[1] +
-        '<\/a>';
+    cell(row).appendChild(linkTo(area[0], text.title));
     return row;
   }
 
@@ -287,6 +294,3 @@ inline constexpr std::string_view kSearchScript = R"js(
     }
   });
 })();
-)js";
-
-}  // namespace publisher

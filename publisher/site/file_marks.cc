@@ -40,24 +40,27 @@ void Mark(const FileComparison& comparison, AreaSummary& summary) {
   for (NewFile& file : summary.new_files) {
     if (!missing.contains(DosKey(file.name))) continue;
     file.on_board = false;
-    file.cells = NotOnBoardCells(file.cells);
+    file.name_html = NotOnBoardName(file.name_html);
   }
 }
 
 }  // namespace
 
-std::string NotOnBoardCells(std::string_view cells) {
-  constexpr std::string_view kLink = "<td><a href=\"";
-  if (!cells.starts_with(kLink)) return std::string(cells);
-  const std::size_t shown = cells.find("\">", kLink.size());
-  const std::size_t end = cells.find("</a></td>", kLink.size());
-  if (shown == std::string_view::npos || end == std::string_view::npos ||
-      shown > end) {
-    return std::string(cells);
+std::string NotOnBoardName(std::string_view name_html) {
+  constexpr std::string_view kLink = "<a href=\"";
+  constexpr std::string_view kEnd = "</a>";
+  if (!name_html.starts_with(kLink) || !name_html.ends_with(kEnd)) {
+    return std::string(name_html);
   }
-  return "<td>" + std::string(cells.substr(shown + 2, end - shown - 2)) +
-         " <em>(not on the board)</em></td>" +
-         std::string(cells.substr(end + 9));
+  // The shown name is escaped, so the last "\">" ends the link's tag,
+  // whatever the download prefix in the address holds.
+  const std::size_t shown = name_html.rfind("\">");
+  if (shown == std::string_view::npos || shown < kLink.size()) {
+    return std::string(name_html);
+  }
+  return std::string(name_html.substr(
+             shown + 2, name_html.size() - kEnd.size() - shown - 2)) +
+         " <em>(not on the board)</em>";
 }
 
 std::vector<std::string> MarkFilesOnBoard(const Board& board,

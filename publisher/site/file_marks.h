@@ -16,10 +16,9 @@
 
 namespace publisher {
 
-/// The cells of a new file's row with its name no longer a link: the shown
-/// name, then "(not on the board)". Cells that hold no link stay as they
-/// are.
-std::string NotOnBoardCells(std::string_view cells);
+/// A new file's name cell no longer a link: the shown name, then "(not on
+/// the board)". A name that is no link stays as it is.
+std::string NotOnBoardName(std::string_view name_html);
 
 /// Holds each area's listed files (`summaries[i].listed`, with the areas'
 /// new files) against its download folder, marks the files that are not

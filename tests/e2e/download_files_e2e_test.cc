@@ -186,8 +186,10 @@ TEST_F(BoardWithFolders, CheckNamesEveryFileAndPublishSumsUpEachArea) {
 
   // The newest file is not on the board: not linked, and marked.
   const std::string new_page = ReadFile(dir_.File("new.htm"));
-  EXPECT_NE(new_page.find("<td>ansi2htm.zip <em>(not on the board)</em></td>"),
-            std::string::npos)
+  EXPECT_NE(
+      new_page.find(
+          "<td class=\"name\">ansi2htm.zip <em>(not on the board)</em></td>"),
+      std::string::npos)
       << new_page;
   EXPECT_EQ(new_page.find("ansi2htm.zip\""), std::string::npos);
   const std::string feed = ReadFile(dir_.File("new.xml"));

@@ -12,6 +12,10 @@ namespace publisher {
 
 namespace {
 
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 std::vector<std::string_view> Parts(std::string_view path) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
@@ -111,13 +115,21 @@ std::string CommonFolder(const std::vector<std::string>& folders) {
 }
 
 std::optional<std::string> FolderBelow(std::string_view folder,
-                                       std::string_view root) {
-  if (folder == root) return std::string();
+                                       std::string_view root,
+                                       bool ignore_case) {
+  const auto same = [ignore_case](std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+             return ignore_case ? AsciiUpper(x) == AsciiUpper(y) : x == y;
+           });
+  };
+  if (same(folder, root)) return std::string();
   if (root == "/") {
     if (!folder.starts_with("/")) return std::nullopt;
     return std::string(folder.substr(1));
   }
-  if (!folder.starts_with(root) || folder.size() <= root.size() ||
+  if (folder.size() <= root.size() ||
+      !same(folder.substr(0, root.size()), root) ||
       folder[root.size()] != '/') {
     return std::nullopt;
   }
@@ -226,8 +238,8 @@ void FindDownloadFolders(const Settings& settings, Board& board) {
   if (settings.options.files_url.empty()) return;
   for (BoardArea& area : board.areas) {
     if (area.download_host.empty()) continue;
-    const std::optional<std::string> below =
-        FolderBelow(area.download_host, board.files_root);
+    const std::optional<std::string> below = FolderBelow(
+        area.download_host, board.files_root, platform::NamesIgnoreCase());
     if (!below) {
       area.download_note = "download folder " + area.download_host +
                            " is not inside the files root " + board.files_root;

@@ -28,9 +28,12 @@ bool UsesDownloadFolders(const Options& options);
 std::string CommonFolder(const std::vector<std::string>& folders);
 
 /// Where `folder` lies below `root` ("/" between parts): "" when it is the
-/// root, "dir2/new" below it, nothing when it is not inside it.
+/// root, "dir2/new" below it, nothing when it is not inside it. With
+/// `ignore_case` (a host that finds names in any case) the root matches
+/// whatever the letter case of A-Z; the part below keeps `folder`'s.
 std::optional<std::string> FolderBelow(std::string_view folder,
-                                       std::string_view root);
+                                       std::string_view root,
+                                       bool ignore_case = false);
 
 /// The download prefix of a folder `below` the files root served at
 /// `files_url` (no "/" at its end): the address, "/", each part of `below`

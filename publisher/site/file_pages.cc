@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "common/platform.h"
 #include "pagegen/convert.h"
 #include "pagegen/link.h"
 #include "pagegen/names.h"
@@ -147,8 +148,9 @@ void MakeFilePages(const Settings& settings, const Board& board,
     for (const ListedFile& file : summaries[i].listed) {
       listed.try_emplace(DosKey(file.name), &file);
     }
-    const std::string below =
-        FolderBelow(area.download_host, board.files_root).value_or("");
+    const std::string below = FolderBelow(area.download_host, board.files_root,
+                                          platform::NamesIgnoreCase())
+                                  .value_or("");
     for (const DiskFile& disk : folder->second.files) {
       const std::string path = area.download_host + "/" + disk.name;
       const Result<std::string> bytes = ReadWholeFile(path, path);

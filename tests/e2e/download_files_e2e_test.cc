@@ -59,6 +59,28 @@ void MakeDownloads(const std::string& board, const std::string& c) {
   }
 }
 
+// Folders below c as the programs write them: as the disk has them (lower
+// case) on POSIX systems; Windows programs find the names of DIR.LST in
+// any case and keep them (upper case).
+std::string LinkFolder(std::string below) {
+  if (!testsupport::ProgramsAreWindows()) return below;
+  for (char& ch : below) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return below;
+}
+
+// A folder below c as the programs name it in their messages.
+std::string Folder(const std::string& c, const std::string& below) {
+  return testsupport::PathAsProgramsNameIt(c) + "/" + LinkFolder(below);
+}
+
+// A download folder that is not there, in the host's words.
+std::string NotThere() {
+  return testsupport::ProgramsAreWindows() ? "Path not found"
+                                           : "No such file or directory";
+}
+
 std::string Line(const std::string& dat, int number) {
   return testsupport::TextLines(dat).at(static_cast<std::size_t>(number - 1));
 }
@@ -79,14 +101,14 @@ TEST(DownloadLinks, GoIntoEachAreasFolderAndNeverIntoTheAreaFiles) {
       with({"--files-url", "https://files.example.com/bbs/"}), dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   // The root is c/pcb/files, the folders as the disk names them.
-  EXPECT_NE(
-      ReadFile(dir.File("1.htm"))
-          .find("href=\"https://files.example.com/bbs/comm/HARBTERM.ZIP\""),
-      std::string::npos);
-  EXPECT_NE(
-      ReadFile(dir.File("2.htm"))
-          .find("href=\"https://files.example.com/bbs/util/CUT&amp;PST.ZIP\""),
-      std::string::npos);
+  EXPECT_NE(ReadFile(dir.File("1.htm"))
+                .find("href=\"https://files.example.com/bbs/" +
+                      LinkFolder("comm") + "/HARBTERM.ZIP\""),
+            std::string::npos);
+  EXPECT_NE(ReadFile(dir.File("2.htm"))
+                .find("href=\"https://files.example.com/bbs/" +
+                      LinkFolder("util") + "/CUT&amp;PST.ZIP\""),
+            std::string::npos);
   EXPECT_EQ(Line(ReadFile(dir.File("1.dat")), 6),
             "http://bbs.example.org/files/");
   EXPECT_EQ(run.out.find("area 1: files"), std::string::npos) << run.out;
@@ -101,10 +123,10 @@ TEST(DownloadLinks, GoIntoEachAreasFolderAndNeverIntoTheAreaFiles) {
                          "have changed\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(
-      ReadFile(dir.File("1.htm"))
-          .find("href=\"http://mirror.example.net/files/comm/HARBTERM.ZIP\""),
-      std::string::npos);
+  EXPECT_NE(ReadFile(dir.File("1.htm"))
+                .find("href=\"http://mirror.example.net/" +
+                      LinkFolder("files/comm") + "/HARBTERM.ZIP\""),
+            std::string::npos);
   // The same links again: noforce keeps the pages.
   run = PublishBoard(with({"--files-url", "http://mirror.example.net",
                            "--files-root", c + "/pcb"},
@@ -141,7 +163,7 @@ class BoardWithFolders : public ::testing::Test {
 };
 
 TEST_F(BoardWithFolders, CheckNamesEveryFileAndPublishSumsUpEachArea) {
-  const std::string comm = c_ + "/pcb/files/comm";
+  const std::string comm = Folder(c_, "pcb/files/comm");
   testsupport::RunResult run =
       PublishBoard({"--check", "board.cfg", "-u", "437", "-d", "C=" + c_,
                     "--files-root", "C:\\PCB\\FILES"},
@@ -152,13 +174,13 @@ TEST_F(BoardWithFolders, CheckNamesEveryFileAndPublishSumsUpEachArea) {
       "area 1: EXTRA.TXT in " + comm + ", not listed\n" +
       "area 1: PKTSORT.ZIP is 5 bytes in " + comm + ", listed as 38912\n";
   EXPECT_NE(run.out.find(expected_area1), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("area 3: download folder " + c_ +
-                         "/PCB/FILES/GAMES cannot be read: No such file or "
-                         "directory\n"),
+  const std::string games = Folder(c_, "PCB/FILES/GAMES");
+  EXPECT_NE(run.out.find("area 3: download folder " + games +
+                         " cannot be read: " + NotThere() + "\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("area 5: ANSI2HTM.ZIP listed, not in " + c_ +
-                         "/pcb/files/art\n"),
+  EXPECT_NE(run.out.find("area 5: ANSI2HTM.ZIP listed, not in " +
+                         Folder(c_, "pcb/files/art") + "\n"),
             std::string::npos)
       << run.out;
   EXPECT_EQ(run.out.find("area 2: "), run.out.find("area 2: listing "))
@@ -176,9 +198,8 @@ TEST_F(BoardWithFolders, CheckNamesEveryFileAndPublishSumsUpEachArea) {
   EXPECT_NE(run.out.find("area 1: files: 1 listed but not on disk, 1 on disk "
                          "but not listed, 1 of another size than listed\n"
                          "area 3: files: download folder " +
-                         c_ +
-                         "/PCB/FILES/GAMES cannot be read: No such file or "
-                         "directory\n"
+                         games + " cannot be read: " + NotThere() +
+                         "\n"
                          "area 5: files: 1 listed but not on disk\n"
                          "search.htm made"),
             std::string::npos)

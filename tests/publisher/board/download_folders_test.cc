@@ -55,6 +55,12 @@ TEST(DownloadPrefix, IsTheAddressAndTheFolderBelowTheRootEncoded) {
     ASSERT_TRUE(below.has_value());
     EXPECT_EQ(DownloadPrefix("https://x.org/f", *below), c.prefix);
   }
+  // Where the host finds names in any case, a root typed in another case
+  // holds the folder all the same, and the part below keeps its own case.
+  EXPECT_FALSE(FolderBelow("Z:/C/PCB/FILES/COMM", "Z:/c/pcb").has_value());
+  EXPECT_EQ(FolderBelow("Z:/C/PCB/FILES/COMM", "Z:/c/pcb", true), "FILES/COMM");
+  EXPECT_EQ(FolderBelow("Z:/C/PCB", "z:/c/pcb", true), "");
+  EXPECT_FALSE(FolderBelow("Z:/C/PCBX", "Z:/c/pcb", true).has_value());
 }
 
 std::vector<ListedFile> Listed(

@@ -51,6 +51,7 @@ struct NewFile {
   std::uint64_t size = 0;       // SizeValue of its size field
   std::string raw_description;  // the listing's lines joined by "\n"
   bool on_board = true;         // false: the download folder does not hold it
+  std::string file_page;        // --file-pages: its page, "files/3/NAME.htm"
 };
 
 /// One entry of a listing as the listing has it, for the search data.

@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #endif
@@ -45,6 +46,9 @@ std::string_view LastPart(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// An archive inside is read whole, up to this size.
+constexpr std::size_t kLargestInner = 16 * 1024 * 1024;
+
 bool IsDescriptionName(std::string_view path) {
   std::string upper(LastPart(path));
   for (char& c : upper) {
@@ -57,23 +61,97 @@ struct ArchiveFree {
   void operator()(archive* reader) const { archive_read_free(reader); }
 };
 
-// The member's data up to the largest description, and whether there was
-// more.
-std::string ReadDescription(archive* reader, bool& cut) {
-  std::string text;
+// An archive inside an archive, by the name of its last part.
+bool IsArchiveName(std::string_view path) {
+  std::string upper(LastPart(path));
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  for (const std::string_view end :
+       {".ZIP", ".LZH", ".LHA", ".ARJ", ".RAR", ".7Z", ".CAB", ".TAR", ".TGZ",
+        ".GZ", ".ISO"}) {
+    if (upper.size() > end.size() && upper.ends_with(end)) return true;
+  }
+  return false;
+}
+
+// The current member's data up to `most` bytes and no more than
+// kMostExpansion times the archive's bytes it took; `cut` says it had more,
+// `expanded` that it stopped for its expansion.
+std::string ReadMember(archive* reader, std::size_t most, bool& cut,
+                       bool& expanded) {
+  std::string data;
   std::array<char, 8192> block{};
+  const la_int64_t start = archive_filter_bytes(reader, -1);
   for (;;) {
     const la_ssize_t got =
         archive_read_data(reader, block.data(), block.size());
     if (got <= 0) break;
-    text.append(block.data(), static_cast<std::size_t>(got));
-    if (text.size() > kLargestDescription) {
-      text.resize(kLargestDescription);
+    data.append(block.data(), static_cast<std::size_t>(got));
+    // What the member took of the archive so far, read ahead included;
+    // at least a block, so that a small member is never cut.
+    const auto taken = static_cast<std::uint64_t>(
+        std::max<la_int64_t>(archive_filter_bytes(reader, -1) - start, 8192));
+    if (data.size() > taken * kMostExpansion) {
+      data.resize(static_cast<std::size_t>(taken * kMostExpansion));
+      expanded = true;
+      cut = true;
+      break;
+    }
+    if (data.size() > most) {
+      data.resize(most);
       cut = true;
       break;
     }
   }
-  return text;
+  return data;
+}
+
+std::unique_ptr<archive, ArchiveFree> OpenMemory(std::string_view bytes) {
+  std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
+  archive_read_support_filter_all(reader.get());
+  archive_read_support_format_all(reader.get());
+  if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) !=
+      ARCHIVE_OK) {
+    return nullptr;
+  }
+  return reader;
+}
+
+ArchiveMember MemberOf(archive_entry* entry) {
+  ArchiveMember member;
+  const char* path = archive_entry_pathname(entry);
+  member.path = path == nullptr ? "" : path;
+  member.size = archive_entry_size_is_set(entry) != 0
+                    ? static_cast<std::uint64_t>(archive_entry_size(entry))
+                    : 0;
+  member.modified = archive_entry_mtime_is_set(entry) != 0
+                        ? static_cast<long long>(archive_entry_mtime(entry))
+                        : 0;
+  return member;
+}
+
+// The members of the archive `inner`, named `name` in the archive, into
+// `contents` as nested members; a note when it cannot be read to its end.
+void ListInner(std::string_view name, std::string_view inner,
+               ArchiveContents& contents) {
+  const auto reader = OpenMemory(inner);
+  if (!reader) return;
+  archive_entry* entry = nullptr;
+  int status = ARCHIVE_OK;
+  while (contents.members.size() < kMostMembers &&
+         ((status = archive_read_next_header(reader.get(), &entry)) ==
+              ARCHIVE_OK ||
+          status == ARCHIVE_WARN)) {
+    ArchiveMember member = MemberOf(entry);
+    member.path = std::string(name) + "/" + member.path;
+    member.nested = true;
+    contents.members.push_back(std::move(member));
+  }
+  if (status != ARCHIVE_EOF && status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+    contents.notes.push_back(std::string(name) +
+                             " inside is listed up to where it is damaged");
+  }
 }
 
 }  // namespace
@@ -99,38 +177,46 @@ FileSums SumsOf(std::string_view bytes) {
 
 ArchiveContents ReadArchive(std::string_view bytes) {
   ArchiveContents contents;
-  const std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
-  archive_read_support_filter_all(reader.get());
-  archive_read_support_format_all(reader.get());
-  if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) !=
-      ARCHIVE_OK) {
-    return contents;  // no archive it knows
-  }
+  const auto reader = OpenMemory(bytes);
+  if (!reader) return contents;  // no archive it knows
   contents.archive = true;
   archive_entry* entry = nullptr;
   bool description_cut = false;
+  std::vector<std::string> expanded;
   int status = ARCHIVE_OK;
   while ((status = archive_read_next_header(reader.get(), &entry)) ==
              ARCHIVE_OK ||
          status == ARCHIVE_WARN) {
-    if (contents.members.size() == kMostMembers) {
+    if (contents.members.size() >= kMostMembers) {
       contents.notes.push_back("only the first " +
                                std::to_string(kMostMembers) +
                                " members are listed");
       break;
     }
-    const char* path = archive_entry_pathname(entry);
-    ArchiveMember& member = contents.members.emplace_back();
-    member.path = path == nullptr ? "" : path;
-    member.size = archive_entry_size_is_set(entry) != 0
-                      ? static_cast<std::uint64_t>(archive_entry_size(entry))
-                      : 0;
-    member.modified = archive_entry_mtime_is_set(entry) != 0
-                          ? static_cast<long long>(archive_entry_mtime(entry))
-                          : 0;
-    if (contents.description.empty() && IsDescriptionName(member.path)) {
-      contents.description = ReadDescription(reader.get(), description_cut);
+    contents.members.push_back(MemberOf(entry));
+    const std::string path = contents.members.back().path;
+    bool cut = false;
+    bool blew_up = false;
+    if (contents.description.empty() && IsDescriptionName(path)) {
+      contents.description = ReadMember(reader.get(), kLargestDescription,
+                                        description_cut, blew_up);
+    } else if (IsArchiveName(path)) {
+      const std::string inner =
+          ReadMember(reader.get(), kLargestInner, cut, blew_up);
+      if (!cut) {
+        ListInner(path, inner, contents);
+      } else if (!blew_up) {
+        contents.notes.push_back(path +
+                                 " inside is larger than 16 MB: its "
+                                 "members are not listed");
+      }
     }
+    if (blew_up) expanded.push_back(path);
+  }
+  for (const std::string& path : expanded) {
+    contents.notes.push_back(path + " expands more than " +
+                             std::to_string(kMostExpansion) +
+                             " times: read no further");
   }
   if (description_cut) {
     contents.notes.push_back("the description is cut at 64 KB");

@@ -19,11 +19,16 @@ std::string_view FilePagesMissing();
 /// note.
 inline constexpr std::size_t kMostMembers = 10'000;
 inline constexpr std::size_t kLargestDescription = 64 * 1024;
+/// A member read (the description, an archive inside) stops at this many
+/// times the bytes it took of the archive.
+inline constexpr std::uint64_t kMostExpansion = 100;
 
 struct ArchiveMember {
   std::string path;  // as the archive names it, in the board's code page
   std::uint64_t size = 0;
   long long modified = 0;  // seconds since 1970, 0 when it has none
+  bool nested = false;     // a member of an archive inside the archive:
+                           // `path` is "INNER.ZIP/" and its own path
 };
 
 struct ArchiveContents {
@@ -43,7 +48,8 @@ FileSums SumsOf(std::string_view bytes);
 
 /// Reads the archive in `bytes`. A file that is no archive gives
 /// `archive` false; a damaged one gives what was read before the damage
-/// and the damage in words.
+/// and the damage in words. The members of an archive inside it (by its
+/// name: .ZIP, .LZH, .ARJ, ...) are listed too, one level down.
 ArchiveContents ReadArchive(std::string_view bytes);
 
 }  // namespace publisher

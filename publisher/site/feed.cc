@@ -149,6 +149,10 @@ void AppendEntry(std::string& feed, std::string_view site_url,
   feed += "<link rel=\"alternate\" href=\"" + XmlEscaped(alternate) + "\"/>\n";
   feed += "<link rel=\"related\" type=\"text/html\" href=\"" + site +
           XmlEscaped(PagePath(entry.area_page)) + "\"/>\n";
+  if (!file.file_page.empty()) {
+    feed += "<link rel=\"describedby\" type=\"text/html\" href=\"" + site +
+            XmlEscaped(PagePath(file.file_page)) + "\"/>\n";
+  }
   feed += "<updated>" + Time(file.date.days) + "</updated>\n";
   feed += "<content type=\"text\">";
   AppendXmlText(feed, file.raw_description, BoardTextKind::kDescription,

@@ -55,12 +55,14 @@ IndexRow IndexRowOf(const Settings& settings, const BoardArea& area,
 }
 
 void CollectRows(const Settings& settings, const Board& board,
-                 bool upper_case_links, BoardRows& rows) {
+                 bool upper_case_links,
+                 const std::vector<std::string>& files_pages, BoardRows& rows) {
   for (std::size_t i = 0; i < board.areas.size(); ++i) {
     const BoardArea& area = board.areas[i];
     const areadesc::AreaDesc& desc = area.file.desc;
     const AreaSummary& summary = rows.summaries[i];
     rows.index.push_back(IndexRowOf(settings, area, summary, rows));
+    if (i < files_pages.size()) rows.index.back().files_page = files_pages[i];
     const std::string& title = rows.index.back().title;
     for (const NewFile& file : summary.new_files) {
       rows.new_files.push_back({desc.page_file_name, title, &file});
@@ -226,7 +228,8 @@ BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board,
     outcome.failures.push_back(failure);
   }
   BoardRows& rows = reading.rows;
-  CollectRows(settings, board, reading.frame->upper_case_links, rows);
+  CollectRows(settings, board, reading.frame->upper_case_links,
+              reading.files_pages, rows);
   if (!rows.failures.empty()) {
     // The pages that are live stay, whole, rather than new ones that leave
     // out what could not be read.

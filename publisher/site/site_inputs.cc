@@ -197,6 +197,7 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
     reading->file_findings = MarkFilesOnBoard(board, folders, rows.summaries);
     if (settings.options.file_pages) {
       MakeFilePages(settings, board, rows.summaries, folders,
+                    reading->frame->frame, reading->date, reading->files_pages,
                     reading->file_findings);
     }
   }

@@ -4,6 +4,7 @@
 // with the folders looked at, --check names every file that is missing,
 // not listed or of another size, a publish sums them up per area, and the
 // new files, the feed and the search data mark a file that is not there.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "gtest/gtest.h"
 #include "tests/support/example_board.h"
 #include "tests/support/files.h"
+#include "tests/support/page_check.h"
 #include "tests/support/program_run.h"
 #include "tests/support/publisher_board.h"
 #include "tests/support/tempdir.h"
@@ -264,6 +266,8 @@ bool MakeArchives(const std::string& folder) {
                           folder);
   testsupport::RunProgram(zip, {"-q", "-0", "STORED.ZIP", "readme.txt"},
                           folder);
+  // A ZIP inside a ZIP: its members listed one level down.
+  testsupport::RunProgram(zip, {"-q", "NESTED.ZIP", "STORED.ZIP"}, folder);
   fs::remove(folder + "/FILE_ID.DIZ");
   fs::remove(folder + "/readme.txt");
   const std::string whole = ReadFile(folder + "/DIZ.ZIP");
@@ -271,18 +275,34 @@ bool MakeArchives(const std::string& folder) {
   return true;
 }
 
+// The bytes of the archive with a FILE_ID.DIZ.
+std::string WholeDiz(const std::string& folder) {
+  return ReadFile(folder + "/DIZ.ZIP");
+}
+
 TEST_F(BoardWithFolders,
        FilePagesShowSumsContentsAndDizAndADamagedOneFailsAlone) {
   const std::string comm = c_ + "/pcb/files/comm";
   if (!MakeArchives(comm)) GTEST_SKIP() << "no zip to make the archives";
-  const testsupport::RunResult run = PublishBoard(
-      {"--file-pages", "-u", "437", "-d", "C=" + c_, "-w", "www", "board.cfg"},
-      dir_.path());
-  if (run.exit_code == 2 &&
-      run.err.find("--file-pages: built without") != std::string::npos) {
+  const std::vector<std::string> args = {
+      "--file-pages", "-u",         "437",
+      "-d",           "C=" + c_,    "-w",
+      "www",          "--site-url", "https://bbs.example.org/",
+      "--new-since",  "newest",     "--new-days",
+      "365",          "board.cfg"};
+  testsupport::RunResult run = PublishBoard(args, dir_.path());
+  // A build without the libraries refuses the option, saying why.
+  if (run.exit_code == 2) {
+    ASSERT_NE(run.err.find("--file-pages: built without "), std::string::npos)
+        << run.err;
     GTEST_SKIP() << run.err;
   }
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  // Area 1's folder holds 12 files, area 2's 8, area 5's 4 (less its
+  // newest), area 4's none: 24 read, one of them damaged.
+  EXPECT_NE(run.out.find("file pages: 23 made, 1 failed, 24 files read\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("file page of " + comm + "/BROKEN.ZIP not made: "),
             std::string::npos)
       << run.out;
@@ -290,6 +310,13 @@ TEST_F(BoardWithFolders,
       testsupport::FileExists(dir_.File("www/files/1/BROKEN.ZIP.htm")));
   EXPECT_TRUE(testsupport::FileExists(dir_.File("www/index.htm")));
   const std::string page = ReadFile(dir_.File("www/files/1/DIZ.ZIP.htm"));
+  // In the board's frame, its relative addresses climbing to the web root.
+  testsupport::ExpectValidPage(dir_.File("www/files/1/DIZ.ZIP.htm"));
+  testsupport::ExpectValidPage(dir_.File("www/files/1.htm"));
+  EXPECT_NE(page.find("background=\"../../paper.gif\""), std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<meta name=\"generator\" content=\"quilldex-publish\">"),
+            std::string::npos);
   const testsupport::RunResult sum = testsupport::RunProgram(
       testsupport::FindInPath("sha256sum"), {"DIZ.ZIP"}, comm);
   EXPECT_NE(page.find("<tt>" + sum.out.substr(0, 64) + "</tt>"),
@@ -310,6 +337,27 @@ TEST_F(BoardWithFolders,
   const std::string stored = ReadFile(dir_.File("www/files/1/STORED.ZIP.htm"));
   EXPECT_NE(stored.find("<td>readme.txt</td>"), std::string::npos) << stored;
   EXPECT_EQ(stored.find("FILE_ID.DIZ"), std::string::npos);
+  const std::string nested = ReadFile(dir_.File("www/files/1/NESTED.ZIP.htm"));
+  EXPECT_NE(nested.find("<tr><td>&nbsp;&nbsp;STORED.ZIP/readme.txt</td>"),
+            std::string::npos)
+      << nested;
+  // The index's count of area 1 links its files' pages, which link each.
+  EXPECT_NE(
+      ReadFile(dir_.File("www/index.htm")).find("<a href=\"files/1.htm\">"),
+      std::string::npos);
+  EXPECT_NE(ReadFile(dir_.File("www/files/1.htm"))
+                .find("<a href=\"1/DIZ.ZIP.htm\">DIZ.ZIP</a>"),
+            std::string::npos);
+  // A new file on the board (area 1's WEBGRAB.ZIP) links its page from
+  // new.htm and the feed.
+  EXPECT_NE(ReadFile(dir_.File("www/new.htm"))
+                .find(" <a href=\"files/1/WEBGRAB.ZIP.htm\">(contents)</a>"),
+            std::string::npos);
+  EXPECT_NE(
+      ReadFile(dir_.File("www/new.xml"))
+          .find("<link rel=\"describedby\" type=\"text/html\" "
+                "href=\"https://bbs.example.org/files/1/WEBGRAB.ZIP.htm\"/>"),
+      std::string::npos);
   // A listed file's page shows its listing's description and date.
   const std::string listed = ReadFile(dir_.File("www/files/1/PKTSORT.ZIP.htm"));
   EXPECT_NE(listed.find("1994-03-02"), std::string::npos) << listed;
@@ -325,6 +373,53 @@ TEST_F(BoardWithFolders,
         "pcb/files/util/BATMENU.ZIP: OK\n"}) {
     EXPECT_NE(check.out.find(line), std::string::npos) << check.out;
   }
+
+  // The next publish reads no file: what was read is kept in the state
+  // folder. strace counts the opens of the archives, the output says so.
+  const std::string strace = testsupport::FindInPath("strace");
+  const std::string trace = dir_.File("opens.txt");
+  // LeakSanitizer cannot run under a tracer.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string no_leak_checks =
+      "ASAN_OPTIONS=" +
+      (sanitizer != nullptr && *sanitizer != '\0' ? std::string(sanitizer) + ":"
+                                                  : std::string()) +
+      "detect_leaks=0";
+  std::vector<std::string> traced = {"-f",  "-e",           "trace=openat",
+                                     "-E",  no_leak_checks, "-o",
+                                     trace, PUBLISHER_BIN};
+  traced.insert(traced.end(), args.begin(), args.end());
+  traced.emplace_back("noforce");
+  if (!strace.empty()) {
+    run = testsupport::RunProgram(strace, traced, dir_.path());
+  } else {
+    std::vector<std::string> plain = args;
+    plain.emplace_back("noforce");
+    run = PublishBoard(plain, dir_.path());
+  }
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("file pages: 23 made, 1 failed, 0 files read\n"),
+            std::string::npos)
+      << run.out;
+  if (!strace.empty()) {
+    EXPECT_EQ(ReadFile(trace).find("comm/DIZ.ZIP\""), std::string::npos);
+  }
+  // A changed archive is read again, and a damaged record is never trusted:
+  // its area's files are read again, the others are not.
+  testsupport::WriteFile(comm + "/STORED.ZIP", WholeDiz(comm));
+  testsupport::WriteFile(dir_.File(".quilldex-publish/files/read/2"),
+                         "quilldex-publish archives 1\nfile 12");
+  std::vector<std::string> again = args;
+  again.emplace_back("noforce");
+  run = PublishBoard(again, dir_.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  // The changed archive and area 2's 8 files.
+  EXPECT_NE(run.out.find("file pages: 23 made, 1 failed, 9 files read\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(
+      ReadFile(dir_.File("www/files/1/STORED.ZIP.htm")).find("FILE_ID.DIZ"),
+      std::string::npos);
 }
 
 }  // namespace

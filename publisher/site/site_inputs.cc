@@ -187,7 +187,8 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
     return reading;
   }
   const bool upper_case_links = frame->upper_case_links;
-  reading->frame = std::move(*frame);
+  const PageFrame& board_frame =
+      reading->frame.emplace(std::move(*frame)).frame;
   reading->date = runlog::TodayDateParts();
   reading->window = WindowOf(settings, reading->date);
   BoardRows& rows = reading->rows;
@@ -196,8 +197,8 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
     const DownloadListings folders = ListDownloadFolders(settings, board);
     reading->file_findings = MarkFilesOnBoard(board, folders, rows.summaries);
     if (settings.options.file_pages) {
-      MakeFilePages(settings, board, rows.summaries, folders,
-                    reading->frame->frame, reading->date, reading->files_pages,
+      MakeFilePages(settings, board, rows.summaries, folders, board_frame,
+                    reading->date, reading->files_pages,
                     reading->file_findings);
     }
   }

@@ -55,13 +55,19 @@ void ExpectSame(const FileRead& a, const FileRead& b) {
 
 TEST(ArchiveRecords, AreReadBackAsWritten) {
   const std::vector<FileRead> records = TwoFiles();
-  const std::optional<std::vector<FileRead>> back =
+  const std::optional<std::vector<FileRead>> parsed =
       ParseRecords(RecordsText(records));
-  ASSERT_TRUE(back.has_value());
-  ASSERT_EQ(back->size(), 2U);
-  ExpectSame((*back)[0], records[0]);
-  ExpectSame((*back)[1], records[1]);
-  EXPECT_EQ(ParseRecords(RecordsText({})).value().size(), 0U);
+  if (!parsed) {
+    ADD_FAILURE() << "the records written are not read back";
+    return;
+  }
+  const std::vector<FileRead>& back = *parsed;
+  ASSERT_EQ(back.size(), 2U);
+  ExpectSame(back[0], records[0]);
+  ExpectSame(back[1], records[1]);
+  const std::optional<std::vector<FileRead>> none =
+      ParseRecords(RecordsText({}));
+  EXPECT_TRUE(none.has_value() && none->empty());
 }
 
 TEST(ArchiveRecords, ThatAreNotWholeAreNone) {

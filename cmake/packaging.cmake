@@ -96,11 +96,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUILLDEX_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The programs need the C and C++ runtime libraries only; dpkg-shlibdeps
-# names their packages and versions when it is there.
+# quilldex and corvine need the C and C++ runtime libraries only, the
+# publisher with file pages also libarchive, zlib and libcrypto;
+# dpkg-shlibdeps names their packages and versions when it is there.
 find_program(QUILLDEX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QUILLDEX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+elseif(QUILLDEX_FILE_PAGES)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libarchive13, zlib1g, libssl3")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
 endif()

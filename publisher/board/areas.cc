@@ -5,6 +5,7 @@
 
 #include "areagen/dirlist.h"
 #include "publisher/board/own_names.h"
+#include "publisher/board/download_folders.h"
 
 namespace publisher {
 
@@ -253,6 +254,7 @@ Result<Board> ReadBoard(const Settings& settings) {
   board.run_log = board.work_names.Find(kRunLog);
   board.sql_file = board.work_names.Find(kSqlFile);
   FindAreaFiles(board);
+  FindDownloadFolders(settings, board);
   return board;
 }
 

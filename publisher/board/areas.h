@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ struct BoardArea {
   std::string problem;  // why it cannot run; empty when it can
   bool force = false;   // made even with noforce: its live page or its
                         // statements are missing, or corvine left it due
+  // With --files-url or --files-root (board/download_folders):
+  std::string download_folder;  // DIR.LST bytes 30-59, as written
+  std::string download_host;    // that folder on the host; empty: none
+  std::optional<std::string> download_prefix;  // what --files-url made
+  std::string download_note;  // why it has no folder or no prefix
 };
 
 struct Board {
@@ -38,6 +44,7 @@ struct Board {
   // (empty when missing).
   std::string page_template, footer, legacy_template, run_log, sql_file;
   std::set<platform::FileId> work_files;  // identities, for what is served
+  std::string files_root;  // the host folder the download folders lie in
 };
 
 /// Reads the board: the configuration's line 1, DIR.LST's record count, the

@@ -52,6 +52,8 @@ struct NewFile {
   std::string raw_description;  // the listing's lines joined by "\n"
   std::uint64_t page = 1;       // the area's page that holds its row
   std::string row_id;           // its row's id on that page
+  bool on_board = true;         // false: the download folder does not hold it
+  std::string file_page;        // --file-pages: its page, "files/3/NAME.htm"
 };
 
 /// One entry of a listing as the listing has it, for the search data.
@@ -61,6 +63,7 @@ struct ListedFile {
   long days = 0;            // its listing date; 0 when it has none
   std::string description;  // the description columns of its lines, each
                             // without trailing blanks, joined by "\n"
+  bool on_board = true;     // false: the download folder does not hold it
 };
 
 /// An area's listing summed up, as its page shows it.

@@ -18,6 +18,8 @@ inline constexpr std::string_view kSitemap = "sitemap.xml";
 /// The search data is published as "search-" HASH ".js".
 inline constexpr std::string_view kSearchDataStart = "search-";
 inline constexpr std::string_view kSearchDataEnd = ".js";
+/// The checksums of the files on disk, with --file-pages.
+inline constexpr std::string_view kChecksums = "SHA256SUMS";
 /// The mark of the board that publishes into a web root.
 inline constexpr std::string_view kWebRootMark = ".quilldex-board";
 /// The publisher's folder of the board's state, inside the work folder.
@@ -37,6 +39,7 @@ inline constexpr OwnName kOwnNames[] = {
     {kSearchPage, "a page of the board's own"},
     {kFeed, "the board's feed"},
     {kSitemap, "the board's sitemap"},
+    {kChecksums, "the board's checksums"},
     {kWebRootMark, "the web root's mark of its board"},
     {kStateFolder, "the publisher's folder"},
 };

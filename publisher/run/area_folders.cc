@@ -7,6 +7,7 @@
 #include "publisher/files/file_work.h"
 #include "publisher/files/page_parts.h"
 #include "publisher/files/put_live.h"
+#include "publisher/run/header_count.h"
 
 namespace publisher {
 
@@ -23,6 +24,15 @@ struct ListingLink {
 };
 
 namespace {
+
+// The area file as the area's copy holds it: with --files-url, line 6 the
+// prefix of the area's download folder.
+std::string CopyBytes(const BoardArea& area) {
+  if (!area.download_prefix) return area.file.bytes;
+  areadesc::AreaDesc desc = area.file.desc;
+  desc.download_prefix = *area.download_prefix;
+  return AreaFileText(desc);
+}
 
 // Leading ".." parts of a relative listing path: how far it climbs.
 std::size_t ClimbOf(std::string_view listing) {
@@ -167,8 +177,9 @@ Status AreaFolders::PlaceCopy(const BoardArea& area, const std::string& folder,
   // thousands of areas costs the file system more than all the rest.
   const std::string spare = folder + "/" + std::string(kSpareCopy);
   const bool spare_there = reuse && platform::Inspect(spare, false).error == 0;
-  Status written = spare_there ? WriteOver(spare, area.file.bytes)
-                               : WriteNewFile(dat, area.file.bytes);
+  const std::string bytes = CopyBytes(area);
+  Status written =
+      spare_there ? WriteOver(spare, bytes) : WriteNewFile(dat, bytes);
   if (written.ok() && spare_there) {
     if (const int renamed = platform::RenameNoReplace(spare, dat);
         renamed != 0) {

@@ -10,6 +10,7 @@
 #include "publisher/board/board_files.h"
 #include "publisher/board/listings.h"
 #include "publisher/board/own_names.h"
+#include "publisher/run/check_files.h"
 
 namespace publisher {
 
@@ -83,7 +84,8 @@ std::vector<std::string> CheckArea(const Settings& settings,
                                    const DirListRecord& record,
                                    const BoardArea* area,
                                    const areagen::Config& config,
-                                   std::string& report) {
+                                   std::string& report,
+                                   ListedFolders& folders) {
   std::vector<std::string> findings;
   const Result<std::string> found =
       FindBoardName(record.listing, settings.drives);
@@ -107,6 +109,21 @@ std::vector<std::string> CheckArea(const Settings& settings,
   if (found.ok() && IsRegularFile(*found)) {
     for (std::string& finding :
          CheckListing(*found, config.header_line_count, settings)) {
+      findings.push_back(std::move(finding));
+    }
+  }
+  if (area != nullptr) {
+    AreaListing listing{{}, config.header_line_count, config.download_prefix};
+    if (found.ok() && IsRegularFile(*found)) {
+      // A listing that cannot be read has its finding above already.
+      listing.bytes = *ReadWholeFile(*found, *found);
+      if (settings.options.headers == HeaderMode::kAuto) {
+        listing.header_lines =
+            CountHeaderLines(listing.bytes).value_or(config.header_line_count);
+      }
+    }
+    for (std::string& finding :
+         CheckDownloadFiles(settings, *area, listing, folders)) {
       findings.push_back(std::move(finding));
     }
   }
@@ -214,12 +231,14 @@ CheckReport CheckBoard(const Settings& settings) {
   // Without noforce: the check looks at no area's update.
   CheckAreas(settings, Decisions{}, *board);
   std::size_t with_findings = 0;
+  ListedFolders folders;
   for (std::size_t i = 0; i < records->size(); ++i) {
     const std::string area = "area " + std::to_string(i + 1) + ": ";
     std::string listed;
-    const std::vector<std::string> findings = CheckArea(
-        settings, (*records)[i],
-        i < board->areas.size() ? &board->areas[i] : nullptr, *config, listed);
+    const std::vector<std::string> findings =
+        CheckArea(settings, (*records)[i],
+                  i < board->areas.size() ? &board->areas[i] : nullptr, *config,
+                  listed, folders);
     if (!listed.empty()) report.text += area + listed;
     if (!findings.empty()) ++with_findings;
     for (const std::string& finding : findings) {

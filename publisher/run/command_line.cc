@@ -96,6 +96,18 @@ std::string SetSiteUrl(Options& o, std::string_view value) {
   return {};
 }
 
+std::string SetFilesUrl(Options& o, std::string_view value) {
+  std::optional<std::string> url = SiteUrlOf(value);
+  if (!url) {
+    return "--files-url wants the http:// or https:// address the download "
+           "folders are served at, not " +
+           Quoted(value);
+  }
+  url->pop_back();  // each area's folder is added behind a "/"
+  o.files_url = *url;
+  return {};
+}
+
 std::string SetHeaders(Options& o, std::string_view value) {
   if (value == "auto") {
     o.headers = HeaderMode::kAuto;
@@ -211,6 +223,26 @@ const Option kOptions[] = {
      "pages of N areas each, index.htm, index-2.htm, ..., the\n"
      "board's totals on the first; 0 for one page",
      SetWhole<kAreasPerPage>},
+    {"--files-url", "URL",
+     "each area's download links go to URL, then the area's\n"
+     "download folder (DIR.LST) below the files root, then the\n"
+     "file name; line 6 of the area files is left as it is",
+     SetFilesUrl},
+    {"--files-root", "DIR",
+     "the folder (DOS or host path) that --files-url stands for\n"
+     "(default: the longest folder common to every area's\n"
+     "download folder); with it or --files-url the files on disk\n"
+     "are compared with the listings",
+     [](Options& o, std::string_view v) {
+       return (o.files_root = v, std::string());
+     }},
+    {"--file-pages", "",
+     "a page per file on disk (files/AREA/NAME.htm) with its\n"
+     "SHA-256, CRC-32, archive contents and FILE_ID.DIZ, and\n"
+     "SHA256SUMS in the web root",
+     [](Options& o, std::string_view) {
+       return (o.file_pages = true, std::string());
+     }},
     {"--sql-append", "",
      "with sql, append each run's statements to pcboard.sql instead\n"
      "of writing it anew with each area's statements once",

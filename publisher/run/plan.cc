@@ -8,6 +8,7 @@
 #include "common/platform_process.h"
 #include "pagegen/pagelayout.h"
 #include "publisher/board/host_names.h"
+#include "publisher/files/archive_reading.h"
 #include "publisher/files/file_work.h"
 #include "publisher/run/due_areas.h"
 #include "publisher/run/web_mark.h"
@@ -77,6 +78,15 @@ std::optional<EarlyEnd> TakeNames(Settings& settings) {
     folder = platform::AbsolutePath(folder);
   }
   settings.drives = BoardDrives(options.drives);
+  if (options.file_pages && !FilePagesMissing().empty()) {
+    return UsageEnd("--file-pages: " + std::string(FilePagesMissing()));
+  }
+  // A host folder counts from where the caller stands; a DOS path ("C:\FILES")
+  // is found through the drive map as DIR.LST's folders are.
+  const std::string& root = options.files_root;
+  if (!root.empty() && !(root.size() >= 2 && root[1] == ':')) {
+    options.files_root = platform::AbsolutePath(root);
+  }
   // The code page quilldex will use: -u, else QUILLDEX_CODEPAGE as it is.
   const char* value =
       options.code_page.empty()
@@ -146,8 +156,9 @@ void RemoveLeftovers(const std::string& folder, bool state,
                                 kDueMark) != listing.names.end();
   for (const std::string& name : listing.names) {
     const bool left =
-        state ? name != "lock" && name != "sql" && name != kDueMark &&
-                    name != kBoardIdFile && (name != kDoneNotes || !marked)
+        state ? name != "lock" && name != "sql" && name != "files" &&
+                    name != kDueMark && name != kBoardIdFile &&
+                    (name != kDoneNotes || !marked)
               : IsTemporaryName(name) || (name.starts_with(old_temp) &&
                                           name.size() == old_temp.size() + 6);
     if (!left) continue;

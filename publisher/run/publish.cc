@@ -20,6 +20,7 @@
 #include "publisher/run/console.h"
 #include "publisher/run/corvine.h"
 #include "publisher/run/due_areas.h"
+#include "publisher/run/download_links.h"
 #include "publisher/run/plan.h"
 #include "publisher/run/served_files.h"
 #include "publisher/run/statements.h"
@@ -277,6 +278,12 @@ BoardEnd PublishBoard(const Settings& settings) {
                 ".dat is left from an earlier board with more areas: not "
                 "published\n");
   }
+  // Links made anew reach every page only when every area is made.
+  if (decisions.noforce && DownloadLinksChanged(settings, *board)) {
+    console.Out(
+        "noforce left out this time: the download links have changed\n");
+    decisions.noforce = false;
+  }
   CheckAreas(settings, decisions, *board);
   ShowDueAreas(*board, decisions, console);
   Tally tally;
@@ -287,6 +294,11 @@ BoardEnd PublishBoard(const Settings& settings) {
       StartReadingAhead(settings, *board);
   RunTheAreas(settings, decisions, *board, console, tally);
   ClearDueMark(settings, *board, decisions);
+  if (tally.failed == 0 && tally.stop_signal == 0 && !console.closed()) {
+    if (Status kept = KeepDownloadLinks(settings, *board); !kept.ok()) {
+      ShowFailure(tally, kept.failure());
+    }
+  }
   FinishBoard(settings, *board, console, tally, ahead);
   return {Summary(settings, *board, console, tally), tally.runs_lost};
 }

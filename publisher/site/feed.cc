@@ -143,14 +143,22 @@ void AppendEntry(std::string& feed, std::string_view site_url,
   for (char32_t c : ShownName(file.name, NameCase::kLower, code_page)) {
     AppendXmlChar(feed, c);
   }
+  // A file its download folder does not hold is not linked.
+  if (!file.on_board) feed += " (not on the board)";
   feed += "</title>\n";
-  feed += "<link rel=\"alternate\" href=\"" +
-          XmlEscaped(FeedDownloadLink(site_url, entry, code_page)) + "\"/>\n";
+  const std::string alternate =
+      file.on_board ? FeedDownloadLink(site_url, entry, code_page)
+                    : std::string(site_url) + PagePath(entry.area_page);
+  feed += "<link rel=\"alternate\" href=\"" + XmlEscaped(alternate) + "\"/>\n";
   feed +=
       "<link rel=\"related\" type=\"text/html\" href=\"" + site +
       XmlEscaped(PagePath(pagegen::PagePartName(entry.area_page, file.page)) +
                  "#" + file.row_id) +
       "\"/>\n";
+  if (!file.file_page.empty()) {
+    feed += "<link rel=\"describedby\" type=\"text/html\" href=\"" + site +
+            XmlEscaped(PagePath(file.file_page)) + "\"/>\n";
+  }
   feed += "<updated>" + Time(file.date.days) + "</updated>\n";
   feed += "<content type=\"text\">";
   AppendXmlText(feed, file.raw_description, BoardTextKind::kDescription,

@@ -55,7 +55,12 @@ Cell AreaTitleCell(const IndexRow& row) {
 }
 
 Cell FilesCell(const IndexRow& row) {
-  return {row.summed ? std::to_string(row.files) : "", ""};
+  if (!row.summed) return {};
+  if (row.files_page.empty()) return {std::to_string(row.files), ""};
+  std::string text = "<a href=\"";
+  pagegen::AppendEscapedHtml(text, row.files_page);
+  return {text + "\">" + std::to_string(row.files) + "</a>",
+          "the files on the board, a page each"};
 }
 
 Cell SizeCell(const IndexRow& row) {
@@ -80,7 +85,12 @@ constexpr Column<IndexRow> kIndexColumns[] = {
 };
 
 // The new-files page's cells: the area page's own for name, size and date.
-Cell NameCell(const NewRow& row) { return {row.file->name_html, ""}; }
+Cell NameCell(const NewRow& row) {
+  if (row.file->file_page.empty()) return {row.file->name_html, ""};
+  std::string text = row.file->name_html + " <a href=\"";
+  pagegen::AppendEscapedHtml(text, row.file->file_page);
+  return {text + "\">(contents)</a>", ""};
+}
 Cell FileSizeCell(const NewRow& row) { return {row.file->size_html, ""}; }
 Cell FileDateCell(const NewRow& row) { return {row.file->date_html, ""}; }
 

@@ -46,6 +46,7 @@ struct IndexRow {
   std::string made;    // "YYYY-MM-DD HH:MM", or "" when there is no page
   bool summed = true;  // false: its listing was not read (a bad area file),
                        // so its files are not counted
+  std::string files_page{};  // --file-pages: "files/3.htm", the count's link
 };
 
 /// Which files are new: those dated `days` days before `end_day` or later.

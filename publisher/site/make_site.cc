@@ -9,6 +9,7 @@
 #include "pagegen/background.h"
 #include "pagegen/pagenav.h"
 #include "pagegen/title.h"
+#include "publisher/board/download_folders.h"
 #include "publisher/board/listings.h"
 #include "publisher/board/own_names.h"
 #include "publisher/files/file_work.h"
@@ -68,18 +69,20 @@ IndexRow IndexRowOf(const Settings& settings, const BoardArea& area,
 }
 
 void CollectRows(const Settings& settings, const Board& board,
-                 bool upper_case_links, BoardRows& rows) {
+                 bool upper_case_links,
+                 const std::vector<std::string>& files_pages, BoardRows& rows) {
   for (std::size_t i = 0; i < board.areas.size(); ++i) {
     const BoardArea& area = board.areas[i];
     const areadesc::AreaDesc& desc = area.file.desc;
     const AreaSummary& summary = rows.summaries[i];
     rows.index.push_back(IndexRowOf(settings, area, summary, rows));
+    if (i < files_pages.size()) rows.index.back().files_page = files_pages[i];
     const std::string& title = rows.index.back().title;
     for (const NewFile& file : summary.new_files) {
       rows.new_files.push_back(
           {RowAddress(desc.page_file_name, file), title, &file});
       rows.feed.push_back(
-          {desc.page_file_name, desc.download_prefix, upper_case_links, &file});
+          {desc.page_file_name, LinkPrefix(area), upper_case_links, &file});
     }
   }
   SortNewestFirst(rows.new_files);
@@ -302,6 +305,9 @@ void MakePages(const Settings& settings, const Board& board,
 BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board,
                                  BoardReading& reading) {
   BoardPagesOutcome outcome;
+  for (const std::string& line : reading.file_findings) {
+    outcome.lines += line + "\n";
+  }
   if (board.page_template.empty()) {
     outcome.lines = "no quilldex.cfg: no index.htm and new.htm\n";
     return outcome;
@@ -315,7 +321,8 @@ BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board,
     outcome.failures.push_back(failure);
   }
   BoardRows& rows = reading.rows;
-  CollectRows(settings, board, reading.frame->upper_case_links, rows);
+  CollectRows(settings, board, reading.frame->upper_case_links,
+              reading.files_pages, rows);
   if (!rows.failures.empty()) {
     // The pages that are live stay, whole, rather than new ones that leave
     // out what could not be read.

@@ -303,6 +303,30 @@ void AppendAreaLine(std::string& area_lines, std::string& start_list,
   start_list += std::to_string(start);
 }
 
+// Per area the numbers (from 0) of its files that the download folder does
+// not hold; nothing at all when every file is there.
+std::string AbsentList(const std::vector<SearchArea>& areas) {
+  std::string list;
+  bool any = false;
+  for (const SearchArea& area : areas) {
+    list += list.empty() ? "[" : ",[";
+    if (area.files == nullptr) {
+      list += "]";
+      continue;
+    }
+    std::string numbers;
+    for (std::size_t i = 0; i < area.files->size(); ++i) {
+      if ((*area.files)[i].on_board) continue;
+      if (!numbers.empty()) numbers += ",";
+      numbers += std::to_string(i);
+      any = true;
+    }
+    list += numbers + "]";
+  }
+  if (!any) return {};
+  return "\"absent\": [" + list + "],\n";
+}
+
 }  // namespace
 
 std::string SearchData(const std::vector<SearchArea>& areas,
@@ -330,6 +354,7 @@ std::string SearchData(const std::vector<SearchArea>& areas,
   data += "var boardSearch = {\n\"areas\": [\n" + area_lines + "],\n";
   data += "\"starts\": [" + start_list + "],\n";
   data += "\"restore\": \"" + joined.restore + "\",\n";
+  data += AbsentList(areas);
   data += "\"files\": `";
   AppendRuns(data, runs);
   data += "`};\n";

@@ -16,7 +16,10 @@
 //    search of it is fast;
 //  - restore: the characters that folding replaced, for showing them: per
 //    replaced character the distance from the one before (base 36, the
-//    first counted from -1), then the character itself (never ASCII).
+//    first counted from -1), then the character itself (never ASCII);
+//  - absent, only when a file is not on the board (--files-url,
+//    --files-root): per area the numbers from 0 of its files that its
+//    download folder does not hold.
 // The data is ASCII: characters above 126 are written as \uXXXX.
 #pragma once
 

@@ -9,9 +9,12 @@
 #include "pagegen/background.h"
 #include "pagegen/title.h"
 #include "publisher/board/board_files.h"
+#include "publisher/board/download_folders.h"
 #include "publisher/board/host_names.h"
 #include "publisher/files/file_work.h"
 #include "publisher/files/parallel.h"
+#include "publisher/site/file_marks.h"
+#include "publisher/site/file_pages.h"
 
 namespace publisher {
 
@@ -39,7 +42,7 @@ AreaSummary SummarizeArea(const Settings& settings, const BoardArea& area,
     return {};
   }
   return SummarizeListing(
-      *bytes, desc.header_line_count, desc.download_prefix, upper_case_links,
+      *bytes, desc.header_line_count, LinkPrefix(area), upper_case_links,
       new_since, settings.code_page, list_every_file,
       static_cast<std::uint32_t>(settings.options.rows_per_page));
 }
@@ -71,7 +74,9 @@ void SummarizeAreas(const Settings& settings, const Board& board,
       settings, board,
       [&](const BoardArea& area, std::string& failure) {
         return SummarizeArea(settings, area, upper_case_links, first_pass_since,
-                             !settings.options.no_search, failure);
+                             !settings.options.no_search ||
+                                 UsesDownloadFolders(settings.options),
+                             failure);
       },
       [&](std::size_t i, AreaSummary summary) {
         rows.summaries[i] = std::move(summary);
@@ -106,7 +111,7 @@ std::vector<SearchArea> SearchRows(const Settings& settings, const Board& board,
     const areadesc::AreaDesc& desc = board.areas[i].file.desc;
     search.push_back({desc.page_file_name,
                       pagegen::TitleHtml(desc.page_title, settings.code_page),
-                      desc.download_prefix, upper_case_links,
+                      LinkPrefix(board.areas[i]), upper_case_links,
                       &rows.summaries[i].listed});
   }
   return search;
@@ -183,11 +188,21 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
     return reading;
   }
   const bool upper_case_links = frame->upper_case_links;
-  reading->frame = std::move(*frame);
+  const PageFrame& board_frame =
+      reading->frame.emplace(std::move(*frame)).frame;
   reading->date = runlog::TodayDateParts();
   reading->window = WindowOf(settings, reading->date);
   BoardRows& rows = reading->rows;
   SummarizeAreas(settings, board, upper_case_links, reading->window, rows);
+  if (UsesDownloadFolders(settings.options)) {
+    const DownloadListings folders = ListDownloadFolders(settings, board);
+    reading->file_findings = MarkFilesOnBoard(board, folders, rows.summaries);
+    if (settings.options.file_pages) {
+      MakeFilePages(settings, board, rows.summaries, folders, board_frame,
+                    reading->date, reading->files_pages,
+                    reading->file_findings);
+    }
+  }
   if (settings.options.no_search) return reading;
   if (rows.failures.empty()) {
     reading->search = MakeSearchData(

@@ -54,6 +54,10 @@ struct BoardReading {
   NewWindow window;
   BoardRows rows;  // the summaries and the failures
   SearchDataMade search;
+  // With the download folders looked at: a line per area with findings.
+  std::vector<std::string> file_findings;
+  // With --file-pages: each area's page of its file pages, empty for none.
+  std::vector<std::string> files_pages;
 };
 
 /// The window of new files for the day `date`.

@@ -258,6 +258,7 @@ TEST(PageNames, ThatCollideFailAloneBeforeQuilldexRuns) {
       {"search-0123456789abcdef.js", "is a name of the board's search data"},
       {"Index-2.htm", "is a page of the board's own"},
       {"sitemap-12.xml", "is the board's sitemap"},
+      {"sha256sums", "is the board's checksums"},
       {"CON", "is a DOS device name, which no Windows host takes as a file"},
       {"nul.htm",
        "is a DOS device name, which no Windows host takes as a file"},

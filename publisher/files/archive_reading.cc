@@ -1,0 +1,233 @@
+// What a file on the board holds, read once.
+#include "publisher/files/archive_reading.h"
+
+#ifdef QUILLDEX_FILE_PAGES
+#include <archive.h>
+#include <archive_entry.h>
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#endif
+
+namespace publisher {
+
+#ifndef QUILLDEX_FILE_PAGES
+
+std::string_view FilePagesMissing() {
+#ifdef QUILLDEX_FILE_PAGES_MISSING
+  return QUILLDEX_FILE_PAGES_MISSING;
+#else
+  return "this build has no file pages";
+#endif
+}
+FileSums SumsOf(std::string_view) { return {}; }
+ArchiveContents ReadArchive(std::string_view) { return {}; }
+
+#else
+
+namespace {
+
+std::string Hex(const unsigned char* bytes, std::size_t size) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (std::size_t i = 0; i < size; ++i) {
+    hex += kHex[bytes[i] >> 4];
+    hex += kHex[bytes[i] & 15];
+  }
+  return hex;
+}
+
+// The last part of a member's path, "/" or "\" between its folders.
+std::string_view LastPart(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// An archive inside is read whole, up to this size.
+constexpr std::size_t kLargestInner = 16 * 1024 * 1024;
+
+bool IsDescriptionName(std::string_view path) {
+  std::string upper(LastPart(path));
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper == "FILE_ID.DIZ" || upper == "DESC.SDI";
+}
+
+struct ArchiveFree {
+  void operator()(archive* reader) const { archive_read_free(reader); }
+};
+
+// An archive inside an archive, by the name of its last part.
+bool IsArchiveName(std::string_view path) {
+  std::string upper(LastPart(path));
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  for (const std::string_view end :
+       {".ZIP", ".LZH", ".LHA", ".ARJ", ".RAR", ".7Z", ".CAB", ".TAR", ".TGZ",
+        ".GZ", ".ISO"}) {
+    if (upper.size() > end.size() && upper.ends_with(end)) return true;
+  }
+  return false;
+}
+
+// The current member's data up to `most` bytes and no more than
+// kMostExpansion times the archive's bytes it took; `cut` says it had more,
+// `expanded` that it stopped for its expansion.
+std::string ReadMember(archive* reader, std::size_t most, bool& cut,
+                       bool& expanded) {
+  std::string data;
+  std::array<char, 8192> block{};
+  const la_int64_t start = archive_filter_bytes(reader, -1);
+  for (;;) {
+    const la_ssize_t got =
+        archive_read_data(reader, block.data(), block.size());
+    if (got <= 0) break;
+    data.append(block.data(), static_cast<std::size_t>(got));
+    // What the member took of the archive so far, read ahead included;
+    // at least a block, so that a small member is never cut.
+    const auto taken = static_cast<std::uint64_t>(
+        std::max<la_int64_t>(archive_filter_bytes(reader, -1) - start, 8192));
+    if (data.size() > taken * kMostExpansion) {
+      data.resize(static_cast<std::size_t>(taken * kMostExpansion));
+      expanded = true;
+      cut = true;
+      break;
+    }
+    if (data.size() > most) {
+      data.resize(most);
+      cut = true;
+      break;
+    }
+  }
+  return data;
+}
+
+std::unique_ptr<archive, ArchiveFree> OpenMemory(std::string_view bytes) {
+  std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
+  archive_read_support_filter_all(reader.get());
+  archive_read_support_format_all(reader.get());
+  if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) !=
+      ARCHIVE_OK) {
+    return nullptr;
+  }
+  return reader;
+}
+
+ArchiveMember MemberOf(archive_entry* entry) {
+  ArchiveMember member;
+  const char* path = archive_entry_pathname(entry);
+  member.path = path == nullptr ? "" : path;
+  member.size = archive_entry_size_is_set(entry) != 0
+                    ? static_cast<std::uint64_t>(archive_entry_size(entry))
+                    : 0;
+  member.modified = archive_entry_mtime_is_set(entry) != 0
+                        ? static_cast<long long>(archive_entry_mtime(entry))
+                        : 0;
+  return member;
+}
+
+// The members of the archive `inner`, named `name` in the archive, into
+// `contents` as nested members; a note when it cannot be read to its end.
+void ListInner(std::string_view name, std::string_view inner,
+               ArchiveContents& contents) {
+  const auto reader = OpenMemory(inner);
+  if (!reader) return;
+  archive_entry* entry = nullptr;
+  int status = ARCHIVE_OK;
+  while (contents.members.size() < kMostMembers &&
+         ((status = archive_read_next_header(reader.get(), &entry)) ==
+              ARCHIVE_OK ||
+          status == ARCHIVE_WARN)) {
+    ArchiveMember member = MemberOf(entry);
+    member.path = std::string(name) + "/" + member.path;
+    member.nested = true;
+    contents.members.push_back(std::move(member));
+  }
+  if (status != ARCHIVE_EOF && status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+    contents.notes.push_back(std::string(name) +
+                             " inside is listed up to where it is damaged");
+  }
+}
+
+}  // namespace
+
+std::string_view FilePagesMissing() { return {}; }
+
+FileSums SumsOf(std::string_view bytes) {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int size = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_sha256(),
+             nullptr);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  // zlib takes at most 4 GiB at a time.
+  for (std::size_t at = 0; at < bytes.size(); at += 1U << 30) {
+    const std::string_view part = bytes.substr(at, 1U << 30);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(part.data()),
+                static_cast<uInt>(part.size()));
+  }
+  char crc_text[9];
+  std::snprintf(crc_text, sizeof crc_text, "%08lx", crc & 0xFFFFFFFFUL);
+  return {Hex(digest.data(), size), crc_text};
+}
+
+ArchiveContents ReadArchive(std::string_view bytes) {
+  ArchiveContents contents;
+  const auto reader = OpenMemory(bytes);
+  if (!reader) return contents;  // no archive it knows
+  contents.archive = true;
+  archive_entry* entry = nullptr;
+  bool description_cut = false;
+  std::vector<std::string> expanded;
+  int status = ARCHIVE_OK;
+  while ((status = archive_read_next_header(reader.get(), &entry)) ==
+             ARCHIVE_OK ||
+         status == ARCHIVE_WARN) {
+    if (contents.members.size() >= kMostMembers) {
+      contents.notes.push_back("only the first " +
+                               std::to_string(kMostMembers) +
+                               " members are listed");
+      break;
+    }
+    contents.members.push_back(MemberOf(entry));
+    const std::string path = contents.members.back().path;
+    bool cut = false;
+    bool blew_up = false;
+    if (contents.description.empty() && IsDescriptionName(path)) {
+      contents.description = ReadMember(reader.get(), kLargestDescription,
+                                        description_cut, blew_up);
+    } else if (IsArchiveName(path)) {
+      const std::string inner =
+          ReadMember(reader.get(), kLargestInner, cut, blew_up);
+      if (!cut) {
+        ListInner(path, inner, contents);
+      } else if (!blew_up) {
+        contents.notes.push_back(path +
+                                 " inside is larger than 16 MB: its "
+                                 "members are not listed");
+      }
+    }
+    if (blew_up) expanded.push_back(path);
+  }
+  for (const std::string& path : expanded) {
+    contents.notes.push_back(path + " expands more than " +
+                             std::to_string(kMostExpansion) +
+                             " times: read no further");
+  }
+  if (description_cut) {
+    contents.notes.push_back("the description is cut at 64 KB");
+  }
+  if (status != ARCHIVE_EOF && contents.members.size() < kMostMembers) {
+    const char* words = archive_error_string(reader.get());
+    contents.damage = words == nullptr ? "the archive is damaged" : words;
+  }
+  return contents;
+}
+
+#endif
+
+}  // namespace publisher

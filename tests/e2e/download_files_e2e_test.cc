@@ -1,0 +1,425 @@
+// The board's download folders end to end: --files-url links each area's
+// files into its own folder (the area files left as they are, and a
+// noforce publish after a change of the links making every page anew), and
+// with the folders looked at, --check names every file that is missing,
+// not listed or of another size, a publish sums them up per area, and the
+// new files, the feed and the search data mark a file that is not there.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/support/example_board.h"
+#include "tests/support/files.h"
+#include "tests/support/page_check.h"
+#include "tests/support/program_run.h"
+#include "tests/support/publisher_board.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::CopyExampleBoard;
+using testsupport::PublishBoard;
+using testsupport::ReadFile;
+
+struct Entry {
+  std::string name;
+  std::size_t size = 0;
+};
+
+// The entries of an example listing: its lines after the four header lines
+// that begin with a name.
+std::vector<Entry> EntriesOf(const std::string& listing) {
+  std::vector<Entry> entries;
+  const std::vector<std::string> lines =
+      testsupport::TextLines(ReadFile(listing));
+  for (std::size_t i = 4; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.size() < 31 || line[0] == ' ' || line[0] == '=') continue;
+    std::string name = line.substr(0, 12);
+    name.erase(name.find_last_not_of(' ') + 1);
+    entries.push_back({name, std::stoul(line.substr(13, 8))});
+  }
+  return entries;
+}
+
+// The download folders of the example board (DIR.LST: C:\PCB\FILES\COMM,
+// UTIL, GAMES, NEW, ART) under `c`, in lower case as a copy may have them,
+// each holding its listing's files at their sizes.
+void MakeDownloads(const std::string& board, const std::string& c) {
+  const char* folders[] = {"comm", "util", "games", "new", "art"};
+  for (int area = 1; area <= 5; ++area) {
+    const fs::path folder = fs::path(c) / "pcb" / "files" / folders[area - 1];
+    fs::create_directories(folder);
+    for (const Entry& entry :
+         EntriesOf(board + "/dirs/DIR" + std::to_string(area))) {
+      testsupport::WriteFile((folder / entry.name).string(),
+                             std::string(entry.size, 'x'));
+    }
+  }
+}
+
+// Folders below c as the programs write them: as the disk has them (lower
+// case) on POSIX systems; Windows programs find the names of DIR.LST in
+// any case and keep them (upper case).
+std::string LinkFolder(std::string below) {
+  if (!testsupport::ProgramsAreWindows()) return below;
+  for (char& ch : below) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return below;
+}
+
+// A folder below c as the programs name it in their messages.
+std::string Folder(const std::string& c, const std::string& below) {
+  return testsupport::PathAsProgramsNameIt(c) + "/" + LinkFolder(below);
+}
+
+// A download folder that is not there, in the host's words.
+std::string NotThere() {
+  return testsupport::ProgramsAreWindows() ? "Path not found"
+                                           : "No such file or directory";
+}
+
+std::string Line(const std::string& dat, int number) {
+  return testsupport::TextLines(dat).at(static_cast<std::size_t>(number - 1));
+}
+
+TEST(DownloadLinks, GoIntoEachAreasFolderAndNeverIntoTheAreaFiles) {
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  const std::string c = dir.File("c");
+  MakeDownloads(dir.path(), c);
+  const std::vector<std::string> base = {"-d", "C=" + c, "board.cfg"};
+  // The options, the board, then noforce when `noforce`.
+  auto with = [&](std::vector<std::string> args, bool noforce = false) {
+    args.insert(args.end(), base.begin(), base.end());
+    if (noforce) args.emplace_back("noforce");
+    return args;
+  };
+  testsupport::RunResult run = PublishBoard(
+      with({"--files-url", "https://files.example.com/bbs/"}), dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  // The root is c/pcb/files, the folders as the disk names them.
+  EXPECT_NE(ReadFile(dir.File("1.htm"))
+                .find("href=\"https://files.example.com/bbs/" +
+                      LinkFolder("comm") + "/HARBTERM.ZIP\""),
+            std::string::npos);
+  EXPECT_NE(ReadFile(dir.File("2.htm"))
+                .find("href=\"https://files.example.com/bbs/" +
+                      LinkFolder("util") + "/CUT&amp;PST.ZIP\""),
+            std::string::npos);
+  EXPECT_EQ(Line(ReadFile(dir.File("1.dat")), 6),
+            "http://bbs.example.org/files/");
+  EXPECT_EQ(run.out.find("area 1: files"), std::string::npos) << run.out;
+
+  // A noforce publish with the links changed makes every page with them.
+  run = PublishBoard(with({"--files-url", "http://mirror.example.net",
+                           "--files-root", c + "/pcb"},
+                          true),
+                     dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("noforce left out this time: the download links "
+                         "have changed\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(ReadFile(dir.File("1.htm"))
+                .find("href=\"http://mirror.example.net/" +
+                      LinkFolder("files/comm") + "/HARBTERM.ZIP\""),
+            std::string::npos);
+  // The same links again: noforce keeps the pages.
+  run = PublishBoard(with({"--files-url", "http://mirror.example.net",
+                           "--files-root", c + "/pcb"},
+                          true),
+                     dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("1.dat: no update, page kept"), std::string::npos)
+      << run.out;
+  // Without --files-url line 6 counts again, on every page.
+  run = PublishBoard({"-d", "C=" + c, "board.cfg", "noforce"}, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(ReadFile(dir.File("1.htm"))
+                .find("href=\"http://bbs.example.org/files/HARBTERM.ZIP\""),
+            std::string::npos);
+}
+
+// The example board with its folders, less what the tests below find.
+class BoardWithFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CopyExampleBoard(dir_.path());
+    c_ = dir_.File("c");
+    MakeDownloads(dir_.path(), c_);
+    const std::string comm = c_ + "/pcb/files/comm/";
+    fs::remove(comm + "FIDOLIST.ZIP");
+    fs::rename(comm + "HARBTERM.ZIP", comm + "harbterm.zip");  // same to DOS
+    testsupport::WriteFile(comm + "PKTSORT.ZIP", "short");
+    testsupport::WriteFile(comm + "EXTRA.TXT", "not listed");
+    fs::remove_all(c_ + "/pcb/files/games");
+    fs::remove(c_ + "/pcb/files/art/ANSI2HTM.ZIP");  // the newest file
+  }
+  testsupport::TempDir dir_;
+  std::string c_;
+};
+
+TEST_F(BoardWithFolders, CheckNamesEveryFileAndPublishSumsUpEachArea) {
+  const std::string comm = Folder(c_, "pcb/files/comm");
+  testsupport::RunResult run =
+      PublishBoard({"--check", "board.cfg", "-u", "437", "-d", "C=" + c_,
+                    "--files-root", "C:\\PCB\\FILES"},
+                   dir_.path());
+  EXPECT_EQ(run.exit_code, 1);
+  const std::string expected_area1 =
+      "area 1: FIDOLIST.ZIP listed, not in " + comm + "\n" +
+      "area 1: EXTRA.TXT in " + comm + ", not listed\n" +
+      "area 1: PKTSORT.ZIP is 5 bytes in " + comm + ", listed as 38912\n";
+  EXPECT_NE(run.out.find(expected_area1), std::string::npos) << run.out;
+  const std::string games = Folder(c_, "PCB/FILES/GAMES");
+  EXPECT_NE(run.out.find("area 3: download folder " + games +
+                         " cannot be read: " + NotThere() + "\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("area 5: ANSI2HTM.ZIP listed, not in " +
+                         Folder(c_, "pcb/files/art") + "\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("area 2: "), run.out.find("area 2: listing "))
+      << "area 2 holds its listing exactly:\n"
+      << run.out;
+  EXPECT_NE(run.out.find("check: 5 areas, 3 with findings\n"),
+            std::string::npos)
+      << run.out;
+
+  run = PublishBoard({"board.cfg", "-u", "437", "-d", "C=" + c_, "--files-root",
+                      "C:\\PCB\\FILES", "--new-since", "newest", "--site-url",
+                      "https://bbs.example.org/"},
+                     dir_.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("area 1: files: 1 listed but not on disk, 1 on disk "
+                         "but not listed, 1 of another size than listed\n"
+                         "area 3: files: download folder " +
+                         games + " cannot be read: " + NotThere() +
+                         "\n"
+                         "area 5: files: 1 listed but not on disk\n"
+                         "search.htm made"),
+            std::string::npos)
+      << run.out;
+
+  // The newest file is not on the board: not linked, and marked.
+  const std::string new_page = ReadFile(dir_.File("new.htm"));
+  EXPECT_NE(
+      new_page.find(
+          "<td class=\"name\">ansi2htm.zip <em>(not on the board)</em></td>"),
+      std::string::npos)
+      << new_page;
+  EXPECT_EQ(new_page.find("ansi2htm.zip\""), std::string::npos);
+  const std::string feed = ReadFile(dir_.File("new.xml"));
+  EXPECT_NE(feed.find("ansi2htm.zip (not on the board)</title>\n"
+                      "<link rel=\"alternate\" "
+                      "href=\"https://bbs.example.org/5.htm\"/>"),
+            std::string::npos)
+      << feed;
+  bool data_marks = false;
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with("search-")) continue;
+    // FIDOLIST.ZIP is area 1's eighth file, ANSI2HTM.ZIP area 5's second.
+    data_marks =
+        ReadFile(entry.path().string())
+            .find("\"absent\": [[7],[],[],[],[1]],\n") != std::string::npos;
+  }
+  EXPECT_TRUE(data_marks);
+}
+
+TEST_F(BoardWithFolders, CheckWarnsOfHttpDownloadsUnderAnHttpsSite) {
+  const testsupport::RunResult run = PublishBoard(
+      {"--check", "board.cfg", "-u", "437", "-d", "C=" + c_, "--files-url",
+       "http://files.example.com", "--site-url", "https://bbs.example.org/"},
+      dir_.path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.out.find("area 2: download links are http:// under the "
+                         "https:// site URL\n"),
+            std::string::npos)
+      << run.out;
+  const testsupport::RunResult https = PublishBoard(
+      {"--check", "board.cfg", "-u", "437", "-d", "C=" + c_, "--files-url",
+       "https://files.example.com", "--site-url", "https://bbs.example.org/"},
+      dir_.path());
+  EXPECT_EQ(https.out.find("http://"), std::string::npos) << https.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Three small archives made by zip in area 1's folder (a deflated one with
+// a FILE_ID.DIZ, a stored one) and a damaged one; false without zip.
+bool MakeArchives(const std::string& folder) {
+  const std::string zip = testsupport::FindInPath("zip");
+  if (zip.empty()) return false;
+  testsupport::WriteFile(folder + "/FILE_ID.DIZ",
+                         "HarbourTerm 2.1 \x84 ANSI\r\nterminal & more\r\n");
+  testsupport::WriteFile(folder + "/readme.txt", std::string(4000, 'r'));
+  testsupport::RunProgram(zip, {"-q", "DIZ.ZIP", "FILE_ID.DIZ", "readme.txt"},
+                          folder);
+  testsupport::RunProgram(zip, {"-q", "-0", "STORED.ZIP", "readme.txt"},
+                          folder);
+  // A ZIP inside a ZIP: its members listed one level down.
+  testsupport::RunProgram(zip, {"-q", "NESTED.ZIP", "STORED.ZIP"}, folder);
+  fs::remove(folder + "/FILE_ID.DIZ");
+  fs::remove(folder + "/readme.txt");
+  const std::string whole = ReadFile(folder + "/DIZ.ZIP");
+  testsupport::WriteFile(folder + "/BROKEN.ZIP", whole.substr(0, 60));
+  return true;
+}
+
+// The bytes of the archive with a FILE_ID.DIZ.
+std::string WholeDiz(const std::string& folder) {
+  return ReadFile(folder + "/DIZ.ZIP");
+}
+
+TEST_F(BoardWithFolders,
+       FilePagesShowSumsContentsAndDizAndADamagedOneFailsAlone) {
+  const std::string comm = c_ + "/pcb/files/comm";
+  if (!MakeArchives(comm)) GTEST_SKIP() << "no zip to make the archives";
+  const std::vector<std::string> args = {
+      "--file-pages", "-u",         "437",
+      "-d",           "C=" + c_,    "-w",
+      "www",          "--site-url", "https://bbs.example.org/",
+      "--new-since",  "newest",     "--new-days",
+      "365",          "board.cfg"};
+  testsupport::RunResult run = PublishBoard(args, dir_.path());
+  // A build without the libraries refuses the option, saying why.
+  if (run.exit_code == 2) {
+    ASSERT_NE(run.err.find("--file-pages: built without "), std::string::npos)
+        << run.err;
+    GTEST_SKIP() << run.err;
+  }
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  // Area 1's folder holds 12 files, area 2's 8, area 5's 4 (less its
+  // newest), area 4's none: 24 read, one of them damaged.
+  EXPECT_NE(run.out.find("file pages: 23 made, 1 failed, 24 files read\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("file page of " + comm + "/BROKEN.ZIP not made: "),
+            std::string::npos)
+      << run.out;
+  EXPECT_FALSE(
+      testsupport::FileExists(dir_.File("www/files/1/BROKEN.ZIP.htm")));
+  EXPECT_TRUE(testsupport::FileExists(dir_.File("www/index.htm")));
+  const std::string page = ReadFile(dir_.File("www/files/1/DIZ.ZIP.htm"));
+  // In the board's frame, its relative addresses climbing to the web root.
+  testsupport::ExpectValidPage(dir_.File("www/files/1/DIZ.ZIP.htm"));
+  testsupport::ExpectValidPage(dir_.File("www/files/1.htm"));
+  EXPECT_NE(page.find("background=\"../../paper.gif\""), std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<meta name=\"generator\" content=\"quilldex-publish\">"),
+            std::string::npos);
+  const testsupport::RunResult sum = testsupport::RunProgram(
+      testsupport::FindInPath("sha256sum"), {"DIZ.ZIP"}, comm);
+  EXPECT_NE(page.find("<tt>" + sum.out.substr(0, 64) + "</tt>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<tr><td>readme.txt</td><td><span title=\"4000 "
+                      "bytes\">3.9 KB</span></td>"),
+            std::string::npos)
+      << page;
+  // The DIZ in code page 437, as the area pages show it.
+  EXPECT_NE(page.find("<pre>HarbourTerm 2.1 &#228; ANSI\r\nterminal &amp; "
+                      "more</pre>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, "
+                      "initial-scale=1\">"),
+            std::string::npos);
+  const std::string stored = ReadFile(dir_.File("www/files/1/STORED.ZIP.htm"));
+  EXPECT_NE(stored.find("<td>readme.txt</td>"), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("FILE_ID.DIZ"), std::string::npos);
+  const std::string nested = ReadFile(dir_.File("www/files/1/NESTED.ZIP.htm"));
+  EXPECT_NE(nested.find("<tr><td>&nbsp;&nbsp;STORED.ZIP/readme.txt</td>"),
+            std::string::npos)
+      << nested;
+  // The index's count of area 1 links its files' pages, which link each.
+  EXPECT_NE(
+      ReadFile(dir_.File("www/index.htm")).find("<a href=\"files/1.htm\">"),
+      std::string::npos);
+  EXPECT_NE(ReadFile(dir_.File("www/files/1.htm"))
+                .find("<a href=\"1/DIZ.ZIP.htm\">DIZ.ZIP</a>"),
+            std::string::npos);
+  // A new file on the board (area 1's WEBGRAB.ZIP) links its page from
+  // new.htm and the feed.
+  EXPECT_NE(ReadFile(dir_.File("www/new.htm"))
+                .find(" <a href=\"files/1/WEBGRAB.ZIP.htm\">(contents)</a>"),
+            std::string::npos);
+  EXPECT_NE(
+      ReadFile(dir_.File("www/new.xml"))
+          .find("<link rel=\"describedby\" type=\"text/html\" "
+                "href=\"https://bbs.example.org/files/1/WEBGRAB.ZIP.htm\"/>"),
+      std::string::npos);
+  // A listed file's page shows its listing's description and date.
+  const std::string listed = ReadFile(dir_.File("www/files/1/PKTSORT.ZIP.htm"));
+  EXPECT_NE(listed.find("1994-03-02"), std::string::npos) << listed;
+  // SHA256SUMS checks from the files root: c, as the games folder is
+  // missing and stays as DIR.LST writes it (PCB/FILES/GAMES). The damaged
+  // archive is there too, its bytes as they are.
+  const testsupport::RunResult check =
+      testsupport::RunProgram(testsupport::FindInPath("sha256sum"),
+                              {"-c", dir_.File("www/SHA256SUMS")}, c_);
+  EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+  for (const char* line :
+       {"pcb/files/comm/DIZ.ZIP: OK\n", "pcb/files/comm/BROKEN.ZIP: OK\n",
+        "pcb/files/util/BATMENU.ZIP: OK\n"}) {
+    EXPECT_NE(check.out.find(line), std::string::npos) << check.out;
+  }
+
+  // The next publish reads no file: what was read is kept in the state
+  // folder. strace counts the opens of the archives, the output says so.
+  const std::string strace = testsupport::FindInPath("strace");
+  const std::string trace = dir_.File("opens.txt");
+  // LeakSanitizer cannot run under a tracer.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string no_leak_checks =
+      "ASAN_OPTIONS=" +
+      (sanitizer != nullptr && *sanitizer != '\0' ? std::string(sanitizer) + ":"
+                                                  : std::string()) +
+      "detect_leaks=0";
+  std::vector<std::string> traced = {"-f",  "-e",           "trace=openat",
+                                     "-E",  no_leak_checks, "-o",
+                                     trace, PUBLISHER_BIN};
+  traced.insert(traced.end(), args.begin(), args.end());
+  traced.emplace_back("noforce");
+  if (!strace.empty()) {
+    run = testsupport::RunProgram(strace, traced, dir_.path());
+  } else {
+    std::vector<std::string> plain = args;
+    plain.emplace_back("noforce");
+    run = PublishBoard(plain, dir_.path());
+  }
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("file pages: 23 made, 1 failed, 0 files read\n"),
+            std::string::npos)
+      << run.out;
+  if (!strace.empty()) {
+    EXPECT_EQ(ReadFile(trace).find("comm/DIZ.ZIP\""), std::string::npos);
+  }
+  // A changed archive is read again, and a damaged record is never trusted:
+  // its area's files are read again, the others are not.
+  testsupport::WriteFile(comm + "/STORED.ZIP", WholeDiz(comm));
+  testsupport::WriteFile(dir_.File(".quilldex-publish/files/read/2"),
+                         "quilldex-publish archives 1\nfile 12");
+  std::vector<std::string> again = args;
+  again.emplace_back("noforce");
+  run = PublishBoard(again, dir_.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  // The changed archive and area 2's 8 files.
+  EXPECT_NE(run.out.find("file pages: 23 made, 1 failed, 9 files read\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(
+      ReadFile(dir_.File("www/files/1/STORED.ZIP.htm")).find("FILE_ID.DIZ"),
+      std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The board publisher end to end, the web root: only what is served goes
+// there, a failed area keeps its live page, a page named with a folder is
+// never written. The built quilldex-publish runs on boards in a fresh folder,
+// with the built quilldex and corvine.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/support/area_file.h"
+#include "tests/support/chromium_run.h"
+#include "tests/support/dom_scan.h"
+#include "tests/support/example_board.h"
+#include "tests/support/failure_report.h"
+#include "tests/support/file_times.h"
+#include "tests/support/files.h"
+#include "tests/support/lines.h"
+#include "tests/support/page_check.h"
+#include "tests/support/program_run.h"
+#include "tests/support/publisher_board.h"
+#include "tests/support/table_headings.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+testsupport::RunResult Publish(const std::vector<std::string>& args,
+                               const std::string& cwd) {
+  return testsupport::PublishBoard(args, cwd);
+}
+
+using testsupport::CopyExampleBoard;
+
+using testsupport::ExpectNoTemporaryFiles;
+
+std::vector<std::string> Names(const std::string& folder) {
+  return testsupport::NamesIn(folder);
+}
+
+TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
+  testsupport::TempDir dir;
+  const std::string board = dir.File("board");
+  CopyExampleBoard(board);
+  testsupport::WriteFile(dir.File("site.css"), "body { color: black }\n");
+  const std::string web = dir.File("web");
+  const testsupport::RunResult run =
+      Publish({"-o", "board", "-w", "web", "--asset", "site.css", "-j", "4",
+               "board/board.cfg", "sql"},
+              dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  // The search data's name is its content's hash.
+  std::vector<std::string> served = Names(web);
+  const auto data =
+      std::find_if(served.begin(), served.end(), [](const std::string& name) {
+        return name.starts_with("search-") && name.ends_with(".js");
+      });
+  ASSERT_NE(data, served.end());
+  served.erase(data);
+  // The mark of the board that publishes there: its id alone, no page.
+  ASSERT_FALSE(served.empty());
+  EXPECT_EQ(served.front(), ".quilldex-board");
+  EXPECT_EQ(testsupport::ReadFile(web + "/.quilldex-board"),
+            testsupport::ReadFile(board + "/.quilldex-publish/board-id"));
+  served.erase(served.begin());
+  EXPECT_EQ(served,
+            (std::vector<std::string>{"1.htm", "2.htm", "3.htm", "4.htm",
+                                      "5.htm", "index.htm", "new.htm",
+                                      "paper.gif", "search.htm", "site.css"}));
+  EXPECT_EQ(testsupport::ReadFile(web + "/paper.gif"),
+            testsupport::ReadFile(board + "/paper.gif"));
+  EXPECT_EQ(testsupport::ReadFile(web + "/site.css"),
+            "body { color: black }\n");
+  // No page stays in the work folder; the work files stay there.
+  for (const std::string& name : Names(board)) {
+    EXPECT_FALSE(name.ends_with(".htm")) << name;
+  }
+  EXPECT_TRUE(testsupport::FileExists(board + "/pcboard.sql"));
+  ExpectNoTemporaryFiles(board);
+
+  // A work file is never served, not even when named as an asset.
+  for (const char* work_file :
+       {"board/board.cfg", "board/DIR.LST", "board/1.dat", "board/dirs/DIR3",
+        "board/quilldex.cfg", "board/pcboard.sql"}) {
+    SCOPED_TRACE(work_file);
+    const testsupport::RunResult refused = Publish(
+        {"-o", "board", "-w", "web", "--asset", work_file, "board/board.cfg"},
+        dir.path());
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_NE(refused.err.find("is a work file of the board"),
+              std::string::npos)
+        << refused.err;
+  }
+  EXPECT_EQ(Names(web).size(), 12u);
+
+  // The live pages are the ones a run in place makes.
+  const std::string in_place = dir.File("in-place");
+  CopyExampleBoard(in_place);
+  ASSERT_EQ(Publish({"board.cfg"}, in_place).exit_code, 0);
+  for (const char* page : {"1.htm", "3.htm", "5.htm"}) {
+    EXPECT_EQ(testsupport::ReadFile(web + "/" + page),
+              testsupport::ReadFile(in_place + "/" + page))
+        << page;
+  }
+}
+
+TEST(PublisherWebRoot, AFailedAreaKeepsItsLivePage) {
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  const std::string web =
+      dir.File("../" + fs::path(dir.path()).filename().string() + "-web");
+  ASSERT_EQ(Publish({"-w", web, "board.cfg"}, dir.path()).exit_code, 0);
+  const std::string live_2 = testsupport::ReadFile(web + "/2.htm");
+  const std::string live_1 = testsupport::ReadFile(web + "/1.htm");
+  ASSERT_NE(live_2.find("cut&amp;pst.zip"), std::string::npos);
+
+  // Area 1 gets a new file; area 2 loses its listing.
+  testsupport::WriteFile(
+      dir.File("dirs/DIR1"),
+      testsupport::ReadFile(dir.File("dirs/DIR1")) +
+          testsupport::Entry("ADDED.ZIP", "1234", "12-01-95", "Added") +
+          "\r\n");
+  fs::remove(dir.File("dirs/DIR2"));
+  const testsupport::RunResult run =
+      Publish({"-w", web, "board.cfg"}, dir.path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.out.find("2.dat: FAILED (exit 1)\n"), std::string::npos);
+  EXPECT_EQ(testsupport::ReadFile(web + "/2.htm"), live_2);
+  EXPECT_NE(testsupport::ReadFile(web + "/1.htm"), live_1);
+  EXPECT_NE(testsupport::ReadFile(web + "/1.htm").find("added.zip"),
+            std::string::npos);
+  ExpectNoTemporaryFiles(web);
+  ExpectNoTemporaryFiles(dir.path());
+
+  // Without include.cfg every run fails half way through its page: none of
+  // the half pages goes live.
+  const std::string live_now = testsupport::ReadFile(web + "/1.htm");
+  fs::remove(dir.File("include.cfg"));
+  const testsupport::RunResult half =
+      Publish({"-w", web, "board.cfg"}, dir.path());
+  EXPECT_EQ(half.exit_code, 1);
+  EXPECT_NE(half.out.find("5 areas: 0 made, 0 without update, 5 failed\n"),
+            std::string::npos)
+      << half.out;
+  // Pages are made in folders of the areas' own, never in the work folder.
+  EXPECT_FALSE(testsupport::FileExists(dir.File("1.htm")));
+  EXPECT_EQ(testsupport::ReadFile(web + "/1.htm"), live_now);
+  fs::remove_all(web);
+}
+
+TEST(PublisherWebRoot, APageNamedWithAFolderIsNeverWritten) {
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  fs::create_directory(dir.File("work"));
+  for (const char* name :
+       {"board.cfg", "DIR.LST", "quilldex.cfg", "include.cfg", "paper.gif"}) {
+    fs::rename(dir.File(name), dir.File(std::string("work/") + name));
+  }
+  fs::rename(dir.File("dirs"), dir.File("work/dirs"));
+  const std::string web = dir.File("web");
+  const std::string work = dir.File("work");
+  ASSERT_EQ(Publish({"-w", web, "board.cfg"}, work).exit_code, 0);
+  // Line 5 of 3.dat edited to put the page one folder up.
+  std::string dat = testsupport::ReadFile(work + "/3.dat");
+  const std::size_t at = dat.find("3.htm");
+  ASSERT_NE(at, std::string::npos);
+  dat.replace(at, 5, "../outside.htm");
+  testsupport::WriteFile(work + "/3.dat", dat);
+  const testsupport::RunResult run =
+      Publish({"-k", "-w", web, "board.cfg"}, work);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.out.find("3.dat: FAILED (page name \"../outside.htm\" lies "
+                         "outside the work folder)\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_FALSE(fs::exists(dir.File("outside.htm")));
+  // A page in a folder of the web root: no plain name, never written.
+  dat.replace(at, 14, "pages/3.htm");
+  testsupport::WriteFile(work + "/3.dat", dat);
+  const testsupport::RunResult folder =
+      Publish({"-k", "-w", web, "board.cfg"}, work);
+  EXPECT_NE(folder.out.find("3.dat: FAILED (page name \"pages/3.htm\" is no "
+                            "plain file name: not put into the web root)\n"),
+            std::string::npos)
+      << folder.out;
+  EXPECT_FALSE(fs::exists(web + "/pages"));
+  EXPECT_NE(run.out.find("5 areas: 4 made"), std::string::npos) << run.out;
+}
+
+}  // namespace

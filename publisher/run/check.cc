@@ -10,7 +10,7 @@
 #include "publisher/board/board_files.h"
 #include "publisher/board/listings.h"
 #include "publisher/board/own_names.h"
-#include "publisher/run/check_files.h"
+#include "publisher/run/folder_check.h"
 
 namespace publisher {
 

@@ -12,7 +12,7 @@
 #include "publisher/board/board_files.h"
 #include "publisher/board/download_folders.h"
 #include "publisher/board/own_names.h"
-#include "publisher/files/archive_records.h"
+#include "publisher/files/archive_cache.h"
 #include "publisher/files/file_work.h"
 #include "publisher/files/put_live.h"
 #include "publisher/site/text_forms.h"

@@ -1,5 +1,5 @@
 // What --file-pages read, kept between publishes.
-#include "publisher/files/archive_records.h"
+#include "publisher/files/archive_cache.h"
 
 #include <charconv>
 

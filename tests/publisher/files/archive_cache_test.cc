@@ -1,7 +1,7 @@
 // What --file-pages read, kept between publishes: read back as written,
 // and any record that is not whole read as none, so that its files are
 // read again.
-#include "publisher/files/archive_records.h"
+#include "publisher/files/archive_cache.h"
 
 #include "gtest/gtest.h"
 

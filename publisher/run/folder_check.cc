@@ -1,5 +1,5 @@
 // The board check's part on the download folders.
-#include "publisher/run/check_files.h"
+#include "publisher/run/folder_check.h"
 
 #include <limits>
 

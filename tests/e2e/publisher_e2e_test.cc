@@ -506,14 +506,14 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
                "board/board.cfg", "sql"},
               dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
-  // The search data's name is its content's hash.
+  // The search pieces are named by their contents' hashes.
   std::vector<std::string> served = Names(web);
-  const auto data =
-      std::find_if(served.begin(), served.end(), [](const std::string& name) {
-        return name.starts_with("search-") && name.ends_with(".js");
-      });
-  ASSERT_NE(data, served.end());
-  served.erase(data);
+  const std::size_t all = served.size();
+  std::erase_if(served, [](const std::string& name) {
+    return name.starts_with("search-") && name.ends_with(".js");
+  });
+  const std::size_t pieces = all - served.size();
+  EXPECT_GE(pieces, 3u);
   EXPECT_EQ(served,
             (std::vector<std::string>{"1.htm", "2.htm", "3.htm", "4.htm",
                                       "5.htm", "index.htm", "new.htm",
@@ -542,7 +542,7 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
               std::string::npos)
         << refused.err;
   }
-  EXPECT_EQ(Names(web).size(), 11u);
+  EXPECT_EQ(Names(web).size(), 10 + pieces);
 
   // The live pages are the ones a run in place makes.
   const std::string in_place = dir.File("in-place");

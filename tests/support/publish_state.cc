@@ -161,11 +161,27 @@ bool IsSearchData(const std::string& path) {
   return path.starts_with("search-") && path.ends_with(".js");
 }
 
-// The search data that the search page of `tree` loads; empty for none.
-std::string SearchDataOf(const Tree& tree) {
+// The search pieces that the search page of `tree` loads: the directory
+// it names and every piece that names; none without a page.
+std::set<std::string> SearchDataOf(const Tree& tree) {
+  std::set<std::string> named;
   const auto page = tree.entries.find("search.htm");
-  return page == tree.entries.end() ? std::string()
-                                    : SearchDataNamedBy(page->second);
+  if (page == tree.entries.end()) return named;
+  const std::string directory = SearchDataNamedBy(page->second);
+  named.insert(directory);
+  const auto listed = tree.entries.find(directory);
+  if (listed == tree.entries.end()) return named;
+  // Each piece is named by a quoted run of 16 hex digits.
+  const std::string& text = listed->second;
+  for (std::size_t at = text.find('"'); at != std::string::npos;
+       at = text.find('"', at + 1)) {
+    if (at + 17 < text.size() && text[at + 17] == '"' &&
+        text.find_first_not_of("0123456789abcdef", at + 1) == at + 17) {
+      named.insert("search-" + text.substr(at + 1, 16) + ".js");
+      at += 17;
+    }
+  }
+  return named;
 }
 
 // A stray entry, in neither state: what a kill may leave, or a leftover
@@ -184,6 +200,12 @@ void CheckFolder(std::string_view where, const Tree& old_tree,
                  const Tree& clean, const Tree& now, After after, Held held,
                  const Ending& ending, Findings& f) {
   const std::string in = " in " + std::string(where);
+  // The live search page never loads a piece that is not there.
+  for (const std::string& piece : SearchDataOf(now)) {
+    if (!now.entries.contains(piece)) {
+      f.Add(piece + ", which the live search names, is missing" + in);
+    }
+  }
   std::set<std::string> names;
   for (const Tree* tree : {&old_tree, &clean, &now}) {
     for (const auto& [path, bytes] : tree->entries) names.insert(path);
@@ -199,7 +221,7 @@ void CheckFolder(std::string_view where, const Tree& old_tree,
       // Search data that the live search page does not name goes once a
       // newer page is live, whatever came before.
       if ((old_it != old_tree.entries.end() || held == Held::kNew) &&
-          !(IsSearchData(path) && path != SearchDataOf(now))) {
+          !(IsSearchData(path) && !SearchDataOf(now).contains(path))) {
         f.Add(path + " is missing" + in);
       }
       continue;

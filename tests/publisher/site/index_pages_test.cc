@@ -99,7 +99,8 @@ TEST(IndexPage, SearchBoxAndFeedOnlyWhenTheyAreMade) {
   EXPECT_EQ(plain.find("new.xml"), std::string::npos);
   const std::string both =
       IndexPage(kFrame, "", kDate, rows, kWindow, 0, {true, true});
-  EXPECT_NE(both.find("<form action=\"search.htm\" method=\"get\">\r\n<p "
+  EXPECT_NE(both.find("<form action=\"search.htm\" method=\"get\" "
+                      "accept-charset=\"UTF-8\">\r\n<p "
                       "class=\"center\"><input type=\"text\" name=\"q\""),
             std::string::npos);
   // The feed is named in the head, before the title.

@@ -686,6 +686,9 @@
           if (search.ranked.length === 0 && search.done) {
             say('No file holds every word.');
             suggest(search);
+            if (global.performance && performance.mark) {
+              performance.mark('search-results-shown');
+            }
             return;
           }
           showMore(search);

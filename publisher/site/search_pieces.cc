@@ -102,9 +102,9 @@ SearchPieceWriter::SearchPieceWriter(std::string temp, std::string live,
       code_page_(code_page),
       words_(temp_, "search-words-", kRunEntries) {}
 
-std::string SearchPieceWriter::Put(std::string body) {
+std::string SearchPieceWriter::Put(const std::string& body) {
   const std::string bytes = "quilldexPiece(" + body + ");\n";
-  const std::string name = "search-" + HashHex(bytes) + ".js";
+  std::string name = "search-" + HashHex(bytes) + ".js";
   made_.bytes += bytes.size();
   if (!made_.names.insert(name).second || !made_.written.ok()) return name;
   if (HoldsExactly(live_ + "/" + name, bytes)) return name;
@@ -320,7 +320,7 @@ SearchPiecesMade SearchPieceWriter::Finish() {
     AppendJsWord(directory, suggested[i]);
   }
   directory += "]}";
-  made_.directory = Put(std::move(directory));
+  made_.directory = Put(directory);
   // The directory goes live last, once every piece it names is live.
   auto directory_at =
       std::find(made_.to_put.begin(), made_.to_put.end(), made_.directory);

@@ -85,7 +85,7 @@ class SearchPieceWriter {
                const std::vector<std::uint64_t>& postings);
   void EndWordPiece();
   void EndBlockPiece(std::size_t block);
-  std::string Put(std::string body);
+  std::string Put(const std::string& body);
 
   std::string temp_, live_;
   pagegen::CodePage code_page_;

@@ -1,7 +1,8 @@
 // The search side by side in headless Chromium: our search.htm and, when
 // its index is there, Pagefind's, on the same board, served by a local
-// http server that counts what it sends. Per query and engine it prints the
-// bytes and requests sent before the first results showed, and the time to
+// http server. Per query and engine it prints the bytes (uncompressed) and
+// requests of what was loaded before the first results showed (the page's
+// Resource Timing entries that started before its mark), and the time to
 // them from the navigation's start: on the desktop (best and median of
 // three loads) and on an emulated phone (5 Mbit/s, 150 ms latency, a CPU 4
 // times slower, through the DevTools protocol; one load). Each load has a
@@ -20,7 +21,6 @@ const [web, pagefindDir, modules, ...queries] = process.argv.slice(2);
 const require = createRequire(path.join(modules, 'x.js'));
 const { chromium } = require('playwright-core');
 
-const sent = { bytes: 0, requests: 0 };
 const types = { '.htm': 'text/html', '.js': 'text/javascript',
                 '.css': 'text/css', '.json': 'application/json',
                 '.wasm': 'application/wasm' };
@@ -38,8 +38,6 @@ const server = http.createServer((request, response) => {
     response.end();
     return;
   }
-  sent.requests++;
-  sent.bytes += size;
   response.writeHead(200, { 'Content-Type': types[path.extname(file)] ||
                             'application/octet-stream',
                             'Content-Length': size });
@@ -67,21 +65,27 @@ async function load(address, phone) {
     });
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   }
-  sent.bytes = 0;
-  sent.requests = 0;
   await page.goto(address, { waitUntil: 'commit' });
   await page.waitForFunction(
       () => performance.getEntriesByName('search-results-shown').length > 0,
       null, { timeout: 120000, polling: 10 });
-  const counted = { ...sent };
-  const ms = await page.evaluate(
-      () => performance.getEntriesByName('search-results-shown')[0].startTime);
+  // What was loaded before the first results: the page and every resource
+  // whose request started before the mark (Resource Timing), uncompressed.
+  const [ms, bytes, requests] = await page.evaluate(() => {
+    const shown = performance.getEntriesByName('search-results-shown')[0].startTime;
+    const before = performance.getEntriesByType('resource')
+        .filter((r) => r.startTime < shown);
+    const document = performance.getEntriesByType('navigation')[0];
+    return [shown,
+            before.reduce((sum, r) => sum + r.decodedBodySize, document.decodedBodySize),
+            before.length + 1];
+  });
   const status = await page.evaluate(() => {
     const s = document.getElementById('status');
     return s ? s.textContent : '';
   });
   await context.close();
-  return [ms, counted.bytes, counted.requests, status];
+  return [ms, bytes, requests, status];
 }
 
 const engines = [['ours', (q) => `${base}/search.htm?q=${encodeURIComponent(q)}`]];

@@ -143,26 +143,6 @@
     return hits;
   }
 
-  // True when every word begins a word of the texts.
-  function holdsEvery(texts, words) {
-    var all = ' ' + fold(texts.join(' '));
-    for (var k = 0; k < words.length; k++) {
-      if (all.indexOf(' ' + words[k]) < 0) return false;
-    }
-    return true;
-  }
-
-  // How a file ranks for `words` (lower first): 0 its name is the query, 1
-  // its name begins with it, 2 the rest; then more words in the name.
-  function rankOf(name, words, inName) {
-    var nameWords = wordsOf(name), query = words.join(' ');
-    var joined = nameWords.join(' ');
-    var tier = joined === query ||
-        nameWords.slice(0, Math.max(1, nameWords.length - 1)).join(' ') ===
-        query ? 0 : joined.slice(0, query.length) === query ? 1 : 2;
-    return tier * 1000 - inName;
-  }
-
   // The query of an address: ?q= as a form sends it, in UTF-8, or else as
   // single bytes (a form of a page in ISO-8859-1 that sent no UTF-8).
   function queryOfSearch(search) {
@@ -208,8 +188,8 @@
   global.quilldexSearchCore = {
     fold: fold, wordsOf: wordsOf, readList: readList, blockOf: blockOf,
     blockStart: blockStart, piecesFor: piecesFor, both: both, either: either,
-    oneEditAway: oneEditAway, hitsIn: hitsIn, holdsEvery: holdsEvery,
-    rankOf: rankOf, queryOfSearch: queryOfSearch, humanSize: humanSize,
+    oneEditAway: oneEditAway, hitsIn: hitsIn, queryOfSearch: queryOfSearch,
+    humanSize: humanSize,
     count: count
   };
   if (typeof document === 'undefined') return;
@@ -402,30 +382,44 @@
     });
   }
 
-  // The files whose name begins with the first word: they rank first
-  // wherever they are on the board, once their records hold every word.
-  function readNamed(search, then) {
-    var numbers = [];
-    for (var t = 0; t < search.terms[0].length; t++) {
-      // A whole list marks the names that begin with the word by 2.
-      var term = search.terms[0][t];
-      var list = readList(term[3] === null ? term[1] : term[3], 0);
-      for (var i = 0; i < list.length; i++) {
-        if (term[3] !== null || list[i][1] === 2) numbers.push(list[i][0]);
-      }
-    }
-    numbers.sort(function (a, b) { return a - b; });
-    numbers = numbers.slice(0, 200);
-    readRecords(numbers, function (records) {
-      search.named = [];
-      for (var i = 0; i < records.length; i++) {
-        var r = records[i];
-        if (holdsEvery([r[0], r[3], r[4][1]], search.words)) {
-          search.named.push([numbers[i], rankOf(r[0], search.words, 0)]);
+  // The files whose name begins with a word of a one-word query rank first
+  // wherever they are on the board: 0 when the name's first word is the
+  // query, else 1 (a query of more words ranks them among the files read).
+  // The blocks that may hold files of every word: with a word whose lists
+  // are all whole, only the blocks of those lists.
+  function readNamed(search) {
+    var named = {};
+    search.possible = null;
+    for (var w = 0; w < search.words.length; w++) {
+      var blocks = {}, whole = true;
+      for (var t = 0; t < search.terms[w].length; t++) {
+        var term = search.terms[w][t];
+        var list = readList(term[3] === null ? term[1] : term[3], 0);
+        if (term[3] !== null) whole = false;
+        for (var i = 0; i < list.length; i++) {
+          if (term[3] === null) blocks[blockOf(list[i][0])] = true;
+          if (w !== 0 || search.words.length > 1) continue;
+          if (term[3] !== null || list[i][1] === 2) {
+            var tier = term[0] === search.words[0] ? 0 : 1;
+            if (!named.hasOwnProperty(list[i][0]) || named[list[i][0]] > tier) {
+              named[list[i][0]] = tier;
+            }
+          }
         }
       }
-      then();
-    });
+      if (!whole) continue;
+      if (search.possible === null) {
+        search.possible = blocks;
+      } else {
+        for (var b in search.possible) {
+          if (!blocks[b]) delete search.possible[b];
+        }
+      }
+    }
+    search.named = [];
+    for (var number in named) {
+      search.named.push([parseInt(number, 10), named[number] * 1000]);
+    }
   }
 
   // The number of blocks of the board's files.
@@ -442,6 +436,10 @@
   }
   function readNext(search) {
     if (gone(search)) return;
+    while (search.possible !== null && search.nextBlock < blockCount() &&
+           !search.possible[search.nextBlock]) {
+      search.nextBlock++;
+    }
     search.done = search.nextBlock >= blockCount();
     var still = [];
     var ready = [];
@@ -679,7 +677,8 @@
     say('Searching\u2026', true);
     readTerms(search, function () {
       if (gone(search)) return;
-      readNamed(search, function () {
+      readNamed(search);
+      (function () {
         readUntil(search, PAGE + 1, function () {
           if (gone(search)) return;
           rank(search);
@@ -693,7 +692,7 @@
           }
           showMore(search);
         });
-      });
+      })();
     });
   }
 

@@ -97,7 +97,7 @@ describe('suggestions', () => {
   }
 });
 
-describe('matching and ranking of a record', () => {
+describe('the highlight', () => {
   it('marks where the words begin words of the text', () => {
     const hits = (text, words) =>
       JSON.parse(JSON.stringify(search.hitsIn(text, words)));
@@ -106,18 +106,6 @@ describe('matching and ranking of a record', () => {
     assert.deepEqual(hits('By René Lefèvre', ['rene', 'lef']), [[3, 7], [8, 11]]);
     // The longest of two words that begin at one place.
     assert.deepEqual(hits('modems', ['mod', 'modem']), [[0, 5]]);
-  });
-  it('holds every word at the start of a word', () => {
-    assert.equal(search.holdsEvery(['QWKQUILL.ZIP', 'Ren\u00e9'], ['rene', 'qwk']), true);
-    assert.equal(search.holdsEvery(['HARBTERM.ZIP', 'ZMODEM'], ['modem']), false);
-  });
-  it('ranks the name that is the query, then names that begin with it', () => {
-    const ranks = ['CAFE.ZIP', 'CAFE', 'CAFEBAR.ZIP', 'NOEL.ZIP'].map(
-        (name) => search.rankOf(name, ['cafe'], 0));
-    assert.deepEqual(ranks, [0, 0, 1000, 2000]);
-    assert.equal(search.rankOf('QWKQUILL.ZIP', ['qwkquill', 'zip'], 0), 0);
-    // More query words in the name rank higher within a tier.
-    assert.ok(search.rankOf('A.ZIP', ['b'], 2) < search.rankOf('A.ZIP', ['b'], 1));
   });
 });
 

@@ -1,8 +1,8 @@
 // The search side by side in headless Chromium: our search.htm and, when
 // its index is there, Pagefind's, on the same board, served by a local
 // http server. Per query and engine it prints the bytes (uncompressed) and
-// requests of what was loaded before the first results showed (the page's
-// Resource Timing entries that started before its mark), and the time to
+// requests the server answered before the first results showed (the
+// page's mark, on the same clock), and the time to
 // them from the navigation's start: on the desktop (best and median of
 // three loads) and on an emulated phone (5 Mbit/s, 150 ms latency, a CPU 4
 // times slower, through the DevTools protocol; one load). Each load has a
@@ -24,6 +24,10 @@ const { chromium } = require('playwright-core');
 const types = { '.htm': 'text/html', '.js': 'text/javascript',
                 '.css': 'text/css', '.json': 'application/json',
                 '.wasm': 'application/wasm' };
+// Every request served: when it came (ms since 1970) and its bytes. The
+// page's Resource Timing misses what a worker fetches (Pagefind's index),
+// so what came before the first results is counted here.
+const served = [];
 const server = http.createServer((request, response) => {
   const url = new URL(request.url, 'http://x');
   let file = decodeURIComponent(url.pathname);
@@ -38,6 +42,7 @@ const server = http.createServer((request, response) => {
     response.end();
     return;
   }
+  served.push([Date.now(), size]);
   response.writeHead(200, { 'Content-Type': types[path.extname(file)] ||
                             'application/octet-stream',
                             'Content-Length': size });
@@ -65,21 +70,20 @@ async function load(address, phone) {
     });
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   }
+  served.length = 0;
   await page.goto(address, { waitUntil: 'commit' });
   await page.waitForFunction(
       () => performance.getEntriesByName('search-results-shown').length > 0,
       null, { timeout: 120000, polling: 10 });
-  // What was loaded before the first results: the page and every resource
-  // whose request started before the mark (Resource Timing), uncompressed.
-  const [ms, bytes, requests] = await page.evaluate(() => {
+  // What was served before the first results, uncompressed: the
+  // requests that came before the page's mark.
+  const [ms, shownAt] = await page.evaluate(() => {
     const shown = performance.getEntriesByName('search-results-shown')[0].startTime;
-    const before = performance.getEntriesByType('resource')
-        .filter((r) => r.startTime < shown);
-    const document = performance.getEntriesByType('navigation')[0];
-    return [shown,
-            before.reduce((sum, r) => sum + r.decodedBodySize, document.decodedBodySize),
-            before.length + 1];
+    return [shown, performance.timeOrigin + shown];
   });
+  const before = served.filter((entry) => entry[0] <= shownAt);
+  const bytes = before.reduce((sum, entry) => sum + entry[1], 0);
+  const requests = before.length;
   const status = await page.evaluate(() => {
     const s = document.getElementById('status');
     return s ? s.textContent : '';

@@ -11,10 +11,15 @@
 #    one listing before each pair, so that each publish makes new search
 #    data (a board unchanged since the last publish finds its data live
 #    and does not write it again);
-#  - the size of the search data against the listings' description text;
-#  - per query, the time from the data loaded to its first results shown,
-#    from the page's own performance marks (search-data-loaded,
-#    search-results-shown), best and median of five loads.
+#  - the search pieces: files and bytes, against the listings' description
+#    text; the publisher's peak memory; the bytes one upload makes new;
+#  - Pagefind (installed from npm into the work folder, for the bench
+#    only) indexing the same files: its time, files and bytes;
+#  - per query, ours and Pagefind's side by side in headless Chromium
+#    (bench/search_bench.mjs, with playwright-core from npm): bytes and
+#    requests before the first results, and the time to them on the
+#    desktop and on an emulated phone (5 Mbit/s, 150 ms, CPU 4x slower).
+# Without npm's packages the bench says so and measures ours alone.
 #
 #   bench/site_bench.sh BUILD_DIR [FILES [AREAS]]
 #
@@ -78,47 +83,54 @@ without_pages=$(cut -d' ' -f2 "$work/without" | median)
 echo "publish: ${with_total} ms with the search, ${without_total} ms without; board pages ${with_pages} ms with the search, ${without_pages} ms without"
 awk -v a="$with_total" -v b="$without_total" \
   'BEGIN { printf "search share of the publish: %.1f %%\n", 100 * (a - b) / a }'
-data=$work/web/$(grep -o 'search-[0-9a-f]*\.js' "$work/web/search.htm" | head -n 1)
-data_bytes=$(wc -c <"$data")
-awk -v d="$data_bytes" -v t="$description_bytes" \
-  'BEGIN { printf "search data %d bytes, description text %d bytes: %.3f times\n", d, t, d / t }'
+# The search pieces the live page loads: its directory and what that names.
+live_pieces() {
+  dir=$(grep -o 'search-[0-9a-f]*\.js' "$1/search.htm" | head -n 1)
+  { echo "$dir"
+    grep -o '"[0-9a-f]\{16\}"' "$1/$dir" | tr -d '"' | sed 's/.*/search-&.js/'
+  } | sort -u
+}
+live_pieces "$work/web" >"$work/pieces"
+pieces=$(wc -l <"$work/pieces")
+data_bytes=$(cd "$work/web" && xargs cat <"$work/pieces" | wc -c)
+awk -v d="$data_bytes" -v t="$description_bytes" -v n="$pieces" \
+  'BEGIN { printf "search data %d bytes in %d files, description text %d bytes: %.3f times\n", d, n, t, d / t }'
 
-# The first results in Chromium: a page that loads search.htm?q=WORDS in a
-# frame and reads the frame's performance marks once it has loaded. Real
-# time: no virtual time budget, which would stop performance.now().
-cat >"$work/web/timing.htm" <<'HTML'
-<html><body><pre id="out"></pre><script>
-var query = decodeURIComponent(location.search.slice(3));
-var frame = document.createElement('iframe');
-frame.onload = function () {
-  var marks = frame.contentWindow.performance;
-  var loaded = marks.getEntriesByName('search-data-loaded')[0];
-  var shown = marks.getEntriesByName('search-results-shown')[0];
-  var status = frame.contentDocument.getElementById('status').textContent;
-  document.getElementById('out').textContent = query + '\t' +
-      (shown.startTime - loaded.startTime).toFixed(1) + '\t' +
-      loaded.startTime.toFixed(0) + '\t' + status;
-};
-frame.src = 'search.htm?q=' + encodeURIComponent(query);
-document.body.appendChild(frame);
-</script></body></html>
-HTML
-flags="--headless --disable-gpu --no-first-run --allow-file-access-from-files"
-[ "$(id -u)" = 0 ] && flags="$flags --no-sandbox"
-echo "first results after the data loaded (ms), best and median of 5 loads; when the data had loaded (ms after the page started); status:"
-for query in modem 'zmodem terminal' rene a qqqzzz; do
-  : >"$work/q"
-  for load in 1 2 3 4 5; do
-    # shellcheck disable=SC2086
-    chromium $flags --user-data-dir="$work/profile" --dump-dom \
-      "file://$work/web/timing.htm?q=$(printf %s "$query" | sed 's/ /%20/g')" 2>/dev/null |
-      sed -n 's/.*<pre id="out">\([^<]*\)<\/pre>.*/\1/p' | cut -f2- >>"$work/q"
-  done
-  sort -n "$work/q" >"$work/q.sorted"
-  best=$(sed -n 1p "$work/q.sorted" | cut -f1)
-  middle=$(sed -n 3p "$work/q.sorted" | cut -f1)
-  loaded=$(sed -n 3p "$work/q.sorted" | cut -f2)
-  status=$(sed -n 1p "$work/q.sorted" | cut -f3)
-  echo "  \"$query\": best $best, median $middle; data loaded at $loaded; $status"
-done
+# Peak memory of a publish with the search, and one upload: the bytes of
+# the pieces it makes new against all the pieces the page loads.
+printf 'UPLOAD8.ZIP      2048   1-04-27  One more upload\r\n' >>"$board/dirs/DIR900"
+(cd "$board" && /usr/bin/time -v "$build/quilldex-publish" -b "$build" -c -j "$jobs" \
+  -w "$work/web" board.cfg >/dev/null 2>"$work/time")
+echo "publisher peak memory: $(awk '/Maximum resident/ { printf "%.1f MiB", $6 / 1024 }' "$work/time")"
+live_pieces "$work/web" >"$work/pieces-after"
+new_bytes=$(cd "$work/web" && comm -13 "$work/pieces" "$work/pieces-after" | xargs cat | wc -c)
+all_bytes=$(cd "$work/web" && xargs cat <"$work/pieces-after" | wc -c)
+awk -v n="$new_bytes" -v a="$all_bytes" -v c="$(comm -13 "$work/pieces" "$work/pieces-after" | wc -l)" \
+  'BEGIN { printf "one upload: %d new pieces, %d of %d bytes new (%.2f %%)\n", c, n, a, 100 * n / a }'
+
+# Pagefind and playwright-core from npm into the work folder, for the bench
+# alone: neither is ever a dependency of the programs.
+modules=$work/npm/node_modules
+pagefind=-
+mkdir -p "$work/npm"
+if (cd "$work/npm" && npm install --no-audit --no-fund --silent pagefind playwright-core \
+    >"$work/npm.log" 2>&1); then
+  start_pf=$(date +%s%N)
+  pf_files=$(node "$here/pagefind_index.mjs" "$board" "$work/pf" "$modules")
+  pf_ms=$(( ($(date +%s%N) - start_pf) / 1000000 ))
+  cp "$work/pf/pagefind.htm" "$work/web/"
+  pagefind=$work/pf/pagefind
+  echo "pagefind $(node -p "require('$modules/pagefind/package.json').version"): $pf_files records indexed in $pf_ms ms," \
+    "$(find "$pagefind" -type f | wc -l) files, $(du -sb "$pagefind" | cut -f1) bytes"
+else
+  echo "npm install of pagefind and playwright-core failed (see below): our search alone, no browser timings"
+  tail -n 5 "$work/npm.log"
+fi
+
+# The first results in Chromium, ours and Pagefind's side by side.
+if [ -d "$modules/playwright-core" ]; then
+  name=$(sed -n 5p "$board/dirs/DIR1" | cut -c1-12 | tr -d ' ')
+  node "$here/search_bench.mjs" "$work/web" "$pagefind" "$modules" \
+    a modem 'zmodem terminal' "$name" rene qqqzzz
+fi
 echo "benchmark took $(( ($(date +%s%N) - start) / 1000000000 )) s"

@@ -24,8 +24,16 @@ packages=(
   clang-format                                    # style check of .ci/run
   clang-tidy-16                                   # static analysis of .ci/run
 )
+# A package whose command is already there from elsewhere (Node.js and npm
+# installed from Node's own packages, which conflict with Debian's npm) is
+# not asked for.
+declare -A command_of=([nodejs]=node [npm]=npm)
 missing=()
 for package in "${packages[@]}"; do
+  command=${command_of[$package]:-}
+  if [[ -n $command ]] && command -v "$command" >/dev/null; then
+    continue
+  fi
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
     missing+=("$package")
 done

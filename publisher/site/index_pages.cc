@@ -24,7 +24,8 @@ void Line(std::string& page, std::string_view text) {
 
 // The search box of the index and new-files pages.
 void WriteSearchBox(std::string& page) {
-  Line(page, "<form action=\"search.htm\" method=\"get\">");
+  Line(page,
+       "<form action=\"search.htm\" method=\"get\" accept-charset=\"UTF-8\">");
   Line(page,
        "<p class=\"center\"><label for=\"q\" class=\"visually-hidden\">"
        "Words of a file's name or description</label><input type=\"text\" "

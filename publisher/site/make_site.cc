@@ -130,26 +130,29 @@ std::string OwnIndex(const Settings& settings, const Board& board) {
   return {};
 }
 
-// The search data, live under a name of its own, then search.htm.
+// The search pieces, each live under a name of its own, the directory
+// last, then search.htm that names the directory: a live page never names
+// a piece that is not live.
 bool MakeSearch(const Settings& settings, const Board& board,
                 const PageFrame& frame, const BoardReading& reading,
                 BoardPagesOutcome& outcome) {
-  const SearchDataMade& data = reading.search;
+  const SearchPiecesMade& pieces = reading.search.pieces;
   const bool index_expected =
       !settings.options.no_index || !OwnIndex(settings, board).empty();
-  Status put = data.written;
-  if (put.ok() && !data.live) {
-    put = PutLive(settings.temp + "/" + data.name, {settings.live, data.name},
+  Status put = pieces.written;
+  for (const std::string& name : pieces.to_put) {
+    if (!put.ok()) break;
+    put = PutLive(settings.temp + "/" + name, {settings.live, name},
                   settings.mode);
   }
   if (put.ok()) {
     put = PutPageLive(settings, std::string(kSearchPage),
                       SearchPage(frame, settings.options.title, reading.date,
-                                 data.name, index_expected));
+                                 pieces.directory, index_expected));
   }
   return Report(put,
-                "search.htm made: " + std::to_string(data.files) +
-                    (data.files == 1 ? " file\n" : " files\n"),
+                "search.htm made: " + std::to_string(pieces.files) +
+                    (pieces.files == 1 ? " file\n" : " files\n"),
                 outcome);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <system_error>
 
 #include "common/platform.h"
@@ -47,41 +48,69 @@ AreaSummary SummarizeArea(const Settings& settings, const BoardArea& area,
       static_cast<std::uint32_t>(settings.options.rows_per_page));
 }
 
-// `summarize` called for every area on the -j threads; the summaries it
-// gives handed to `keep` and its failures noted in area order, so that
-// the pages are the same at any -j.
+// `summarize` called for the areas [from, to) on the -j threads; the
+// summaries it gives handed to `keep` and its failures noted in area
+// order, so that the pages are the same at any -j.
 template <typename Summarize, typename Keep>
-void EveryArea(const Settings& settings, const Board& board,
-               const Summarize& summarize, const Keep& keep, BoardRows& rows) {
-  std::vector<std::string> failures(board.areas.size());
-  ForEachIndex(board.areas.size(), settings.options.jobs, [&](std::size_t i) {
-    keep(i, summarize(board.areas[i], failures[i]));
+void EveryArea(const Settings& settings, const Board& board, std::size_t from,
+               std::size_t to, const Summarize& summarize, const Keep& keep,
+               BoardRows& rows) {
+  std::vector<std::string> failures(to - from);
+  ForEachIndex(to - from, settings.options.jobs, [&](std::size_t i) {
+    keep(from + i, summarize(board.areas[from + i], failures[i]));
   });
   for (std::string& failure : failures) {
     if (!failure.empty()) rows.failures.push_back(std::move(failure));
   }
 }
 
-// Every area summed up. With --new-since newest the window's last day is
-// known after the last listing: the new files are taken in a second pass.
+// The search row of area `i`: its files as its page lists them.
+SearchArea SearchRow(const Settings& settings, const Board& board,
+                     bool upper_case_links, const AreaSummary& summary,
+                     std::size_t i) {
+  const areadesc::AreaDesc& desc = board.areas[i].file.desc;
+  return {desc.page_file_name,
+          pagegen::TitleHtml(desc.page_title, settings.code_page),
+          LinkPrefix(board.areas[i]), upper_case_links, &summary.listed};
+}
+
+// Every area summed up. With `pieces` every listed file goes to the search
+// pieces, in board order a batch of areas at a time, and is let go: the
+// memory is that of one batch, whatever the board's size. With
+// --new-since newest the window's last day is known after the last
+// listing: the new files are taken in a second pass.
 void SummarizeAreas(const Settings& settings, const Board& board,
-                    bool upper_case_links, NewWindow& window, BoardRows& rows) {
+                    bool upper_case_links, NewWindow& window, BoardRows& rows,
+                    SearchPieceWriter* pieces) {
   const bool newest = window.mode == NewSinceMode::kNewest;
   const long first_pass_since =
       newest ? std::numeric_limits<long>::max() : window.FirstDay();
   rows.summaries.resize(board.areas.size());
-  EveryArea(
-      settings, board,
-      [&](const BoardArea& area, std::string& failure) {
-        return SummarizeArea(settings, area, upper_case_links, first_pass_since,
-                             !settings.options.no_search ||
-                                 UsesDownloadFolders(settings.options),
-                             failure);
-      },
-      [&](std::size_t i, AreaSummary summary) {
-        rows.summaries[i] = std::move(summary);
-      },
-      rows);
+  // The download folders are held against every listed file once all are
+  // read, so with them the listed files are kept.
+  const bool keep_listed = UsesDownloadFolders(settings.options);
+  const std::size_t batch =
+      static_cast<std::size_t>(std::max(settings.options.jobs, 1)) * 16;
+  for (std::size_t from = 0; from < board.areas.size(); from += batch) {
+    const std::size_t to = std::min(board.areas.size(), from + batch);
+    EveryArea(
+        settings, board, from, to,
+        [&](const BoardArea& area, std::string& failure) {
+          return SummarizeArea(settings, area, upper_case_links,
+                               first_pass_since,
+                               pieces != nullptr || keep_listed, failure);
+        },
+        [&](std::size_t i, AreaSummary summary) {
+          rows.summaries[i] = std::move(summary);
+        },
+        rows);
+    if (pieces == nullptr) continue;
+    for (std::size_t i = from; i < to; ++i) {
+      pieces->Add(
+          SearchRow(settings, board, upper_case_links, rows.summaries[i], i));
+      if (!keep_listed) rows.summaries[i].listed = std::vector<ListedFile>();
+    }
+  }
   if (!newest) return;
   long last = 0;
   for (const AreaSummary& summary : rows.summaries) {
@@ -90,7 +119,7 @@ void SummarizeAreas(const Settings& settings, const Board& board,
   // A board without a dated file counts from today.
   if (last > 0) window.end_day = last;
   EveryArea(
-      settings, board,
+      settings, board, 0, board.areas.size(),
       [&](const BoardArea& area, std::string& failure) {
         return SummarizeArea(settings, area, upper_case_links,
                              window.FirstDay(), false, failure);
@@ -101,59 +130,43 @@ void SummarizeAreas(const Settings& settings, const Board& board,
       rows);
 }
 
-// The search rows: each area's files as its page lists them.
-std::vector<SearchArea> SearchRows(const Settings& settings, const Board& board,
-                                   bool upper_case_links,
-                                   const BoardRows& rows) {
-  std::vector<SearchArea> search;
-  search.reserve(board.areas.size());
-  for (std::size_t i = 0; i < board.areas.size(); ++i) {
-    const areadesc::AreaDesc& desc = board.areas[i].file.desc;
-    search.push_back({desc.page_file_name,
-                      pagegen::TitleHtml(desc.page_title, settings.code_page),
-                      LinkPrefix(board.areas[i]), upper_case_links,
-                      &rows.summaries[i].listed});
-  }
-  return search;
-}
-
-// The search data into the temporary folder, unless it is live already (a
-// board that lists what it listed at the last publish).
-SearchDataMade MakeSearchData(const Settings& settings,
-                              const std::vector<SearchArea>& search) {
-  const std::string data =
-      SearchData(search, settings.code_page, settings.options.jobs);
-  SearchDataMade made;
-  made.name = SearchDataName(data);
-  made.live = HoldsExactly(settings.live + "/" + made.name, data);
-  if (!made.live) {
-    made.written = WriteNewFile(settings.temp + "/" + made.name, data);
-  }
-  return made;
-}
-
-// The search data the live search page loads now: empty when there is no
-// live page or it names none, nothing when the page is there but cannot be
-// read.
-std::optional<std::string> LiveSearchData(const Settings& settings) {
+// The pieces the live search page loads now: its directory and what that
+// names; empty when there is no live page or it names none, nothing when
+// the page or its directory is there but cannot be read.
+std::optional<std::set<std::string>> LivePieces(const Settings& settings) {
   const std::string page_path = settings.live + "/search.htm";
   const Result<std::string> page = ReadWholeFile(page_path, "search.htm");
-  if (page.ok()) return SearchDataNamedBy(*page);
-  if (platform::IsNotFound(platform::Inspect(page_path, true).error)) {
-    return std::string();
+  if (!page.ok()) {
+    if (platform::IsNotFound(platform::Inspect(page_path, true).error)) {
+      return std::set<std::string>();
+    }
+    return std::nullopt;
   }
-  return std::nullopt;
+  const std::string directory = SearchDataNamedBy(*page);
+  if (directory.empty()) return std::set<std::string>();
+  const Result<std::string> named =
+      ReadWholeFile(settings.live + "/" + directory, directory);
+  if (!named.ok()) return std::nullopt;
+  std::set<std::string> pieces = {directory};
+  for (std::string& piece : PiecesNamedBy(*named)) {
+    pieces.insert(std::move(piece));
+  }
+  return pieces;
 }
 
-// The search data files of the live folder go, but for the one the live
-// page names (a visitor may be loading it; it goes with the next publish)
-// and this publish's own. Nothing goes when the live page cannot be read.
-void RemoveOldSearchData(const Settings& settings, const std::string& made,
+// The search pieces of the live folder go, but for those the live page
+// loads (a visitor may be loading them; they go with the next publish) and
+// this publish's own. Nothing goes when the live page cannot be read.
+void RemoveOldSearchData(const Settings& settings,
+                         const std::set<std::string>& made,
                          std::vector<std::string>& failures) {
-  const std::optional<std::string> named = LiveSearchData(settings);
+  const std::optional<std::set<std::string>> named = LivePieces(settings);
   if (!named) return;
   for (const std::string& name : platform::ListFolder(settings.live).names) {
-    if (!IsSearchDataName(name) || name == *named || name == made) continue;
+    if (!IsSearchDataName(name) || named->contains(name) ||
+        made.contains(name)) {
+      continue;
+    }
     if (Status removed = RemoveTree(settings.live + "/" + name);
         !removed.ok()) {
       failures.push_back(removed.failure());
@@ -193,7 +206,11 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
   reading->date = runlog::TodayDateParts();
   reading->window = WindowOf(settings, reading->date);
   BoardRows& rows = reading->rows;
-  SummarizeAreas(settings, board, upper_case_links, reading->window, rows);
+  const bool search = !settings.options.no_search;
+  std::optional<SearchPieceWriter> pieces;
+  if (search) pieces.emplace(settings.temp, settings.live, settings.code_page);
+  SummarizeAreas(settings, board, upper_case_links, reading->window, rows,
+                 search ? &*pieces : nullptr);
   if (UsesDownloadFolders(settings.options)) {
     const DownloadListings folders = ListDownloadFolders(settings, board);
     reading->file_findings = MarkFilesOnBoard(board, folders, rows.summaries);
@@ -203,18 +220,12 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
                     reading->file_findings);
     }
   }
-  if (settings.options.no_search) return reading;
-  if (rows.failures.empty()) {
-    reading->search = MakeSearchData(
-        settings, SearchRows(settings, board, upper_case_links, rows));
-  }
-  // Every file of the board is in the data now: the files go here, on the
-  // reading's own thread, not after the areas.
-  for (AreaSummary& summary : rows.summaries) {
-    reading->search.files += summary.listed.size();
-    summary.listed = std::vector<ListedFile>();
-  }
-  RemoveOldSearchData(settings, reading->search.name,
+  if (!search) return reading;
+  // Pieces made without a listing that could not be read are not put live.
+  SearchPiecesMade made = pieces->Finish();
+  if (!rows.failures.empty()) made.to_put.clear();
+  reading->search.pieces = std::move(made);
+  RemoveOldSearchData(settings, reading->search.pieces.names,
                       reading->search.removal_failures);
   return reading;
 }

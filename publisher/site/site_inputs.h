@@ -19,6 +19,7 @@
 #include "publisher/site/feed.h"
 #include "publisher/site/index_pages.h"
 #include "publisher/site/search.h"
+#include "publisher/site/search_pieces.h"
 #include "publisher/site/template_frame.h"
 
 namespace publisher {
@@ -35,14 +36,11 @@ struct BoardRows {
   std::vector<std::string> failures;
 };
 
-/// The search data, made into the run's temporary folder for the search
+/// The search pieces, made into the run's temporary folder for the search
 /// page to put live.
 struct SearchDataMade {
-  std::string name;       // search-HASH.js
-  bool live = false;      // the same bytes are live under that name already
-  Status written;         // its writing into the temporary folder
-  std::size_t files = 0;  // the files it holds
-  // Failures to remove the data of earlier publishes.
+  SearchPiecesMade pieces;
+  // Failures to remove the pieces of earlier publishes.
   std::vector<std::string> removal_failures;
 };
 

@@ -8,6 +8,7 @@
 
 #include "pagegen/convert.h"
 #include "pagegen/names.h"
+#include "pagegen/title.h"
 #include "publisher/board/listings.h"
 
 namespace publisher {
@@ -396,6 +397,24 @@ std::string HashHex(std::string_view bytes) {
   std::snprintf(text, sizeof text, "%016llx",
                 static_cast<unsigned long long>(hash));
   return text;
+}
+
+std::u32string ShownPageText(std::string_view html) {
+  std::u32string shown;
+  for (std::size_t at = 0; at < html.size();) {
+    if (html[at] == '&') {
+      const std::size_t length = pagegen::ReferenceLength(html.substr(at));
+      const char32_t point =
+          length > 0 ? ReferenceCharacter(html.substr(at, length)) : 0;
+      if (point != 0) {
+        shown += point;
+        at += length;
+        continue;
+      }
+    }
+    shown += RawPageCharacter(static_cast<unsigned char>(html[at++]));
+  }
+  return shown;
 }
 
 }  // namespace publisher

@@ -44,6 +44,11 @@ char32_t BoardCharacter(unsigned char byte, BoardTextKind kind,
 /// (the download prefix), which every page holds as it stands.
 char32_t RawPageCharacter(unsigned char byte);
 
+/// The text a page shows for the operator's HTML (an area title, a
+/// download prefix): the references the page generator writes and the
+/// numeric ones decoded, every other byte as RawPageCharacter.
+std::u32string ShownPageText(std::string_view html);
+
 /// A plain letter for an accented Latin letter ("e" for U+00E9, "E" for
 /// U+00C9, "S" for U+0160), the letter's case kept; 0 when `c` has none.
 char FoldedLetter(char32_t c);

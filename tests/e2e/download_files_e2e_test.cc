@@ -221,16 +221,6 @@ TEST_F(BoardWithFolders, CheckNamesEveryFileAndPublishSumsUpEachArea) {
                       "href=\"https://bbs.example.org/5.htm\"/>"),
             std::string::npos)
       << feed;
-  bool data_marks = false;
-  for (const auto& entry : fs::directory_iterator(dir_.path())) {
-    const std::string name = entry.path().filename().string();
-    if (!name.starts_with("search-")) continue;
-    // FIDOLIST.ZIP is area 1's eighth file, ANSI2HTM.ZIP area 5's second.
-    data_marks =
-        ReadFile(entry.path().string())
-            .find("\"absent\": [[7],[],[],[],[1]],\n") != std::string::npos;
-  }
-  EXPECT_TRUE(data_marks);
 }
 
 TEST_F(BoardWithFolders, CheckWarnsOfHttpDownloadsUnderAnHttpsSite) {

@@ -58,14 +58,14 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
                "board/board.cfg", "sql"},
               dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
-  // The search data's name is its content's hash.
+  // The search pieces are named by their contents' hashes.
   std::vector<std::string> served = Names(web);
-  const auto data =
-      std::find_if(served.begin(), served.end(), [](const std::string& name) {
-        return name.starts_with("search-") && name.ends_with(".js");
-      });
-  ASSERT_NE(data, served.end());
-  served.erase(data);
+  const std::size_t all = served.size();
+  std::erase_if(served, [](const std::string& name) {
+    return name.starts_with("search-") && name.ends_with(".js");
+  });
+  const std::size_t pieces = all - served.size();
+  EXPECT_GE(pieces, 3u);
   // The mark of the board that publishes there: its id alone, no page.
   ASSERT_FALSE(served.empty());
   EXPECT_EQ(served.front(), ".quilldex-board");
@@ -100,7 +100,7 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
               std::string::npos)
         << refused.err;
   }
-  EXPECT_EQ(Names(web).size(), 12u);
+  EXPECT_EQ(Names(web).size(), 11 + pieces);
 
   // The live pages are the ones a run in place makes.
   const std::string in_place = dir.File("in-place");

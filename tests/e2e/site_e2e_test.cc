@@ -162,8 +162,8 @@ TEST_F(ExampleSite, SearchFromItsAddressFindsFilesHoldingEveryWord) {
       {"zzqx", {}, "No file holds every word."},
       {"",
        {},
-       "Type words: the files whose name or description holds every "
-       "one of them are listed."},
+       "Type words: the files with a word beginning with each of them in "
+       "the name, the description or the area's title are listed."},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.words);
@@ -219,7 +219,8 @@ TEST_F(ExampleSite, ThePagesAreValidAndWorkWithoutAScript) {
   // The index and the new-files page send their box to search.htm.
   for (const char* from : {"index.htm", "new.htm"}) {
     EXPECT_NE(testsupport::ReadFile(site_ + "/" + from)
-                  .find("<form action=\"search.htm\" method=\"get\">"),
+                  .find("<form action=\"search.htm\" method=\"get\" "
+                        "accept-charset=\"UTF-8\">"),
               std::string::npos)
         << from;
   }
@@ -307,23 +308,37 @@ void MakeBigBoard(const std::string& folder, int areas) {
   testsupport::WriteFile(folder + "/DIR.LST", dir_list);
 }
 
-TEST(SiteSearch, ShortWordsOnABigBoardAreCapped) {
+std::vector<std::string> SearchDataFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("search-") && name.ends_with(".js")) {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SiteSearch, TheSamePiecesOnAnyNumberOfThreads) {
   testsupport::TempDir dir;
   MakeBigBoard(dir.path(), 60);
-  ASSERT_EQ(Publish({"-c", "-j", "4", "board.cfg"}, dir.path()).exit_code, 0);
-  // "zip" is in the name of 28 of the example's 31 files (three are .txt),
-  // in some descriptions too; 12 copies of each listing.
-  const std::string dom = testsupport::DomAfterLoad(
-      testsupport::FileUrl(dir.File("search.htm"), "zip"), dir.path());
-  const std::vector<Row> rows = DataRows(dom, "archives");
-  EXPECT_EQ(rows.size(), 200u);
-  const std::string status = TextOf(dom, "status");
-  EXPECT_TRUE(status.starts_with("The first 200 of 3")) << status;
-  EXPECT_TRUE(status.ends_with(" more, add a word.")) << status;
-  // The first rows are the first area's, in listing order.
-  ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows[0][0].text, "harbterm.zip");
-  EXPECT_EQ(rows[0][4].text, "Area 1");
+  for (const char* jobs : {"1", "8"}) {
+    ASSERT_EQ(Publish({"-c", "-j", jobs, "-w", std::string("web") + jobs,
+                       "board.cfg"},
+                      dir.path())
+                  .exit_code,
+              0);
+  }
+  // Each piece is named by its bytes' hash: the same names, the same bytes.
+  const std::vector<std::string> one = SearchDataFiles(dir.File("web1"));
+  EXPECT_GT(one.size(), 2u);
+  EXPECT_EQ(SearchDataFiles(dir.File("web8")), one);
+  for (const std::string& name : one) {
+    EXPECT_EQ(testsupport::ReadFile(dir.File("web1/" + name)),
+              testsupport::ReadFile(dir.File("web8/" + name)))
+        << name;
+  }
 }
 
 TEST(SiteSearch, HostileTextOfTheDataRunsNoScriptAndShowsAsText) {
@@ -394,20 +409,33 @@ int PublishStoppedAfterFirstLine(const std::vector<std::string>& args,
   return publisher.Finish().exit_code;
 }
 
-std::vector<std::string> SearchDataFiles(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("search-") && name.ends_with(".js")) {
-      names.push_back(name);
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::string DataNamedBy(const std::string& page) {
   return testsupport::SearchDataNamedBy(testsupport::ReadFile(page));
+}
+
+// The pieces the live search of `web` loads: its directory and every piece
+// that names (a quoted run of 16 hex digits), in name order.
+std::vector<std::string> LivePieces(const std::string& web) {
+  const std::string directory = DataNamedBy(web + "/search.htm");
+  std::set<std::string> named = {directory};
+  const std::string text = testsupport::ReadFile(web + "/" + directory);
+  for (std::size_t at = text.find('"'); at != std::string::npos;
+       at = text.find('"', at + 1)) {
+    if (at + 17 < text.size() && text[at + 17] == '"' &&
+        text.find_first_not_of("0123456789abcdef", at + 1) == at + 17) {
+      named.insert("search-" + text.substr(at + 1, 16) + ".js");
+      at += 17;
+    }
+  }
+  return {named.begin(), named.end()};
+}
+
+std::vector<std::string> Joined(std::vector<std::string> a,
+                                const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  std::sort(a.begin(), a.end());
+  a.erase(std::unique(a.begin(), a.end()), a.end());
+  return a;
 }
 
 TEST(SiteSearch, DataOfAPublishStoppedHalfWayIsNeverLive) {
@@ -416,12 +444,14 @@ TEST(SiteSearch, DataOfAPublishStoppedHalfWayIsNeverLive) {
   MakeBigBoard(board, 60);
   ASSERT_EQ(Publish({"-c", "-w", "web", "board.cfg"}, board).exit_code, 0);
   const std::string web = board + "/web";
-  const std::string first = DataNamedBy(web + "/search.htm");
-  ASSERT_EQ(SearchDataFiles(web), std::vector<std::string>{first});
+  const std::vector<std::string> first = LivePieces(web);
+  ASSERT_GE(first.size(), 3u);
+  ASSERT_EQ(SearchDataFiles(web), first);
   const std::string first_page = testsupport::ReadFile(web + "/search.htm");
 
   // A listing changes, and the next publish is stopped while its areas
-  // run: its board pages are never made, the live search is the one before.
+  // run: its board pages are never made, the live search is the one before
+  // with every piece it loads.
   testsupport::WriteFile(
       board + "/dirs/DIR4",
       testsupport::ReadFile(board + "/dirs/DIR4") +
@@ -430,33 +460,34 @@ TEST(SiteSearch, DataOfAPublishStoppedHalfWayIsNeverLive) {
                 {"-c", "-j", "2", "-w", "web", "board.cfg"}, board),
             128 + SIGTERM);
   EXPECT_EQ(testsupport::ReadFile(web + "/search.htm"), first_page);
-  EXPECT_EQ(SearchDataFiles(web), std::vector<std::string>{first});
+  EXPECT_EQ(SearchDataFiles(web), first);
   EXPECT_TRUE(DataRows(testsupport::DomAfterLoad(
                            testsupport::FileUrl(web + "/search.htm", "newfile"),
                            dir.path()),
                        "archives")
                   .empty());
 
-  // Data left by a publish that ended between its data and its page is
-  // named by no page; the next whole publish removes it, and keeps the
-  // data of the page before it, which a visitor may still be loading.
+  // Pieces left by a publish that ended between its pieces and its page
+  // are named by no page; the next whole publish removes them, and keeps
+  // the pieces of the page before it, which a visitor may still be
+  // loading.
   testsupport::WriteFile(web + "/search-00000000deadbeef.js",
-                         "var boardSearch;\n");
+                         "quilldexPiece([]);\n");
   ASSERT_EQ(Publish({"-c", "-w", "web", "board.cfg"}, board).exit_code, 0);
-  const std::string second = DataNamedBy(web + "/search.htm");
+  const std::vector<std::string> second = LivePieces(web);
   EXPECT_NE(second, first);
-  std::vector<std::string> both = {first, second};
-  std::sort(both.begin(), both.end());
-  EXPECT_EQ(SearchDataFiles(web), both);
-  EXPECT_EQ(DataRows(testsupport::DomAfterLoad(
-                         testsupport::FileUrl(web + "/search.htm", "newfile"),
-                         dir.path()),
-                     "archives")
-                .size(),
-            12u);
-  // One more: the first publish's data is gone.
+  EXPECT_EQ(SearchDataFiles(web), Joined(first, second));
+  // The search finds the new file on every page of the board: 12 areas
+  // have its listing, so it is in all 12.
+  const std::string dom = testsupport::DomAfterLoad(
+      testsupport::FileUrl(web + "/search.htm", "newfile"), dir.path());
+  EXPECT_EQ(DataRows(dom, "archives").size(), 12u);
+  EXPECT_EQ(TextOf(dom, "status"), "12 files");
+  // One more: the first publish's pieces that the second does not load
+  // are gone.
   ASSERT_EQ(Publish({"-w", "web", "board.cfg"}, board).exit_code, 0);
-  EXPECT_EQ(SearchDataFiles(web), std::vector<std::string>{second});
+  EXPECT_EQ(LivePieces(web), second);
+  EXPECT_EQ(SearchDataFiles(web), second);
 }
 
 ino_t InodeOf(const std::string& path) {
@@ -734,13 +765,16 @@ TEST(SitePrefix, AHostilePrefixRunsNoMarkupOnTheBoardPages) {
       EXPECT_GE(links, 2u) << dom;
     }
   }
+  // The search pieces hold the prefix as a string of their script, its
+  // quotes escaped.
   std::string data;
   for (const std::string& name : testsupport::NamesIn(web)) {
-    if (name.starts_with("search-"))
-      data = testsupport::ReadFile(web + "/" + name);
+    if (name.starts_with("search-")) {
+      data += testsupport::ReadFile(web + "/" + name);
+    }
   }
-  EXPECT_NE(data.find(",\"http://x/\\\"><img src=x onerror=body.id=5><a "
-                      "x=\\\"\","),
+  EXPECT_NE(data.find("\"http://x/\\\"><img src=x onerror=body.id=5><a "
+                      "x=\\\"\""),
             std::string::npos)
       << data.substr(0, 400);
 }

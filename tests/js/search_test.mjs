@@ -1,232 +1,131 @@
-// The search script's folding, words, matching and result rows, run under
-// Node on a page of plain objects (search_page.mjs); its page behaviour in a
-// browser is tested in tests/e2e/site_e2e_test.cc.
+// The pure parts of the search script (publisher/site/search.js) under
+// Node: the script's own text run in a context of its own without a page,
+// where it gives its functions as quilldexSearchCore. Its page behaviour is
+// tested in Chromium (tests/e2e/search_e2e_test.cc, site_e2e_test.cc).
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { describe, it } from 'node:test';
+import vm from 'node:vm';
 
-import { boardData, openPage } from './search_page.mjs';
+const scriptText = readFileSync(
+    new URL('../../publisher/site/search.js', import.meta.url), 'utf8');
 
-const kPrefix = 'http://bbs.example.org/files/';
+// The folding tables that the page defines before the script: U+00C0 to
+// U+00FF, and the letters beyond as pairs (FoldLines of search.cc).
+const kFoldLatin1 =
+    'AAAAAA-CEEEEIIII-NOOOOO--UUUUY--aaaaaa-ceeeeiiii-nooooo--uuuuy-y';
+const kFoldBeyond = '\u0131i\u0160S\u0161s\u0178Y\u017dZ\u017ez';
 
-// Two areas of a few files, with accents, a character beyond Latin-1 and
-// words that stand across the end of one record and the start of the next.
-const kBoard = boardData([
-  { page: '1.htm', title: 'Mail &amp; QWK', prefix: kPrefix, upper: true,
-    files: [
-      { name: 'QWKQUILL.ZIP', days: 8998, size: 203488,
-        description: 'QWK reader "Quill"\nUploaded by: René Lefèvre' },
-      { name: 'HARBTERM.ZIP', days: 9000, size: 1024,
-        description: 'Terminal with zmodem and kermit' },
-      { name: 'NODELIST.TXT', days: 0, size: 1,
-        description: 'Boxes ─ and a link http://www.example.org/n?a=1&b=2 here' },
-    ] },
-  { page: 'games.htm', title: 'Games', prefix: '', upper: false,
-    files: [
-      { name: 'Tetrix.ZIP', days: 9100, size: 0,
-        description: 'Blocks (a C++ game), Über schnell' },
-      { name: 'ZMODEM.DOC', days: 9101, size: 9,
-        description: 'Manual of C:\\ZM\\ZMODEM.EXE, 1/2' },
-    ] },
-]);
+function core() {
+  const context = { searchFold: kFoldLatin1, searchFoldBeyond: kFoldBeyond };
+  vm.createContext(context);
+  vm.runInContext(scriptText, context);
+  return context.quilldexSearchCore;
+}
+const search = core();
 
-describe('folding and words', () => {
+describe('words of a query', () => {
   const kCases = [
-    // An accented letter matches its plain letter either way round, in any
-    // letter case; Latin letters beyond U+00FF fold too.
-    ['rene', ['qwkquill.zip']],
-    ['RENÉ lefèvre', ['qwkquill.zip']],
-    ['uber', ['tetrix.zip']],
-    ['ÜBER', ['tetrix.zip']],
-    ['quıll', ['qwkquill.zip']],
-    // Blanks, tabs and control characters separate words; a word typed
-    // twice counts once; the order of the words does not matter.
-    ['  zmodem\tterminal ', ['harbterm.zip']],
-    ['kermit\x01harbterm kermit', ['harbterm.zip']],
-    ['kermit\x7fharbterm\x85zmodem', ['harbterm.zip']],
-    ['terminal harbterm', ['harbterm.zip']],
-    // A character beyond Latin-1 that folds to no letter separates words,
-    // as the data holds it.
-    ['boxes─link', ['nodelist.txt']],
-    // Characters of regular expressions are plain characters.
-    ['c++', ['tetrix.zip']],
-    ['(a', ['tetrix.zip']],
-    ['.zip', ['qwkquill.zip', 'harbterm.zip', 'tetrix.zip']],
-    ['n?a=1&b', ['nodelist.txt']],
-    ['c:\\zm\\', ['zmodem.doc']],
-    ['1/2', ['zmodem.doc']],
-    ['q.ill', []],
-    ['[', []],
+    // Letter case and accents go, Latin letters beyond U+00FF too; a
+    // Latin-1 letter with no plain letter stays one (ß, æ).
+    ['RENÉ Lefèvre', ['rene', 'lefevre']],
+    ['Über quıll Šárka', ['uber', 'quill', 'sarka']],
+    ['Straße Æther', ['straße', 'æther']],
+    // What is no letter or digit separates words: the parts of a file
+    // name are its words; a word typed twice counts once.
+    ['qwkquill.zip', ['qwkquill', 'zip']],
+    ['c++ (a) 1/2', ['c', 'a', '1', '2']],
+    ['zmodem\tZMODEM x\u0085y ─box', ['zmodem', 'x', 'y', 'box']],
+    ['×÷ ', []],
   ];
-  for (const [query, names] of kCases) {
+  for (const [query, words] of kCases) {
     it(JSON.stringify(query), () => {
-      const page = openPage(kBoard);
-      page.type(query);
-      assert.deepEqual(page.names(), names);
+      assert.deepEqual([...search.wordsOf(query)], words);
     });
   }
 });
 
-describe('matching', () => {
-  it('needs every word in the name or the description of one file', () => {
-    const page = openPage(kBoard);
-    for (const [query, names] of [
-      ['zmodem', ['harbterm.zip', 'zmodem.doc']],
-      ['zmodem manual', ['zmodem.doc']],
-      ['terminal manual', []],
-      // The end of one record and the start of the next are not one text.
-      ['kermitnodelist', []],
-      ['here tetrix', []],
-    ]) {
-      page.type(query);
-      assert.deepEqual(page.names(), names, query);
-    }
+describe('lists of files', () => {
+  it('reads numbers of five bits a character, the last digit ending each', () => {
+    // 0, 31, 32, 1025: each (number - the one before) * 4 + mark.
+    assert.deepEqual(JSON.parse(JSON.stringify(search.readList('0VX0XW1', 0))),
+                     [[0, 0], [7, 3], [15, 0], [271, 1]]);
+    // A block's list counts from its first number.
+    assert.deepEqual(JSON.parse(JSON.stringify(search.readList('2', 3072))),
+                     [[3072, 2]]);
+    assert.deepEqual([...search.readList('', 0)], []);
   });
-
-  it('never matches the date and size that a record holds after its text', () => {
-    // HARBTERM.ZIP holds its date and size as "6xc" and "sg" in base 36.
-    const page = openPage(kBoard);
-    page.type('6xcsg');
-    assert.deepEqual(page.names(), []);
-    page.type('sg');
-    assert.deepEqual(page.names(), []);
+  it('knows the blocks of the files: record piece 0, 1-2, 3-6, ...', () => {
+    const blocks = [0, 1023, 1024, 3071, 3072, 7167, 7168].map(search.blockOf);
+    assert.deepEqual(blocks, [0, 0, 1, 1, 2, 2, 3]);
+    assert.deepEqual([0, 1, 2, 3].map(search.blockStart), [0, 1024, 3072, 7168]);
   });
-
-  it('lists the files in board order, at most 200, and says how many', () => {
-    const files = [];
-    for (let i = 0; i < 250; i++) {
-      files.push({ name: `F${String(i).padStart(4, '0')}.ZIP`, size: i,
-                   description: i % 2 ? 'odd one' : 'even one' });
-    }
-    const page = openPage(boardData([
-      { page: 'a.htm', title: 'A', prefix: '', upper: true, files }]));
-    page.type('one');
-    const names = page.names();
-    assert.equal(names.length, 200);
-    assert.equal(names[0], 'f0000.zip');
-    assert.equal(names[199], 'f0199.zip');
-    assert.equal(page.status, 'The first 200 of 250 files: 50 more, add a word.');
-    page.type('odd f01');
-    assert.equal(page.names().length, 50);
-    assert.equal(page.status, '50 files');
-  });
-
-  it('says what it found, or what to do', () => {
-    const page = openPage(kBoard);
-    for (const [query, status] of [
-      ['', 'Type words: the files whose name or description holds every ' +
-           'one of them are listed.'],
-      ['  ', 'Type words: the files whose name or description holds every ' +
-             'one of them are listed.'],
-      ['zzqx', 'No file holds every word.'],
-      ['kermit', '1 file'],
-      ['zmodem', '2 files'],
-    ]) {
-      page.type(query);
-      assert.equal(page.status, status, JSON.stringify(query));
-    }
-    page.type('zzqx');
-    assert.deepEqual(page.rows(), []);
+  it('joins and meets sorted lists', () => {
+    assert.deepEqual([...search.both([1, 3, 5, 9], [3, 4, 9, 10])], [3, 9]);
+    assert.deepEqual([...search.either([1, 5], [0, 5, 7])], [0, 1, 5, 7]);
+    assert.deepEqual([...search.both([], [1])], []);
   });
 });
 
-describe('result rows', () => {
-  it('show each file as its area page does', () => {
-    const page = openPage(kBoard);
-    page.type('rene');
-    assert.deepEqual(page.headings(),
-                     ['Name', 'Size', 'Date', 'Description', 'Area']);
-    assert.deepEqual(page.rows(), [[
-      { text: 'qwkquill.zip', title: null,
-        href: 'http://bbs.example.org/files/QWKQUILL.ZIP' },
-      { text: '199 KB', title: '203488 bytes', href: null },
-      { text: '1994-08-21', title: null, href: null },
-      { text: 'QWK reader "Quill"\nUploaded by: René Lefèvre', title: null,
-        href: null },
-      { text: 'Mail & QWK', title: null, href: '1.htm' },
-    ]]);
-  });
+describe('pieces of a word', () => {
+  const kRanges = [['a', 1], ['fa', 2], ['fz', 3], ['m', 4]];
+  for (const [prefix, pieces] of [
+    // Words that begin with "f" may stand before "fa" too.
+    ['f', [1, 2, 3]], ['fb', [2]], ['fz', [3]], ['fzz', [3]],
+    ['a', [1]], ['0', [1]], ['z', [4]], ['m', [4]],
+  ]) {
+    it(prefix, () => {
+      assert.deepEqual([...search.piecesFor(kRanges, prefix)], pieces);
+    });
+  }
+});
 
-  it('link names in lower case unless the area links them in upper case', () => {
-    const page = openPage(kBoard);
-    page.type('tetrix');
-    const [row] = page.rows();
-    assert.equal(row[0].text, 'tetrix.zip');
-    assert.equal(row[0].href, 'tetrix.zip');
-    assert.equal(row[4].href, 'games.htm');
-  });
+describe('suggestions', () => {
+  const kKnown = ['windows', 'zmodem', 'modem', 'modems', 'window', 'kermit'];
+  for (const [word, near] of [
+    ['windwos', ['windows']],  // two letters swapped
+    ['zmodme', ['zmodem']],
+    ['modm', ['modem']],       // a letter left out
+    ['modemz', ['modem', 'modems']],
+    ['nodem', ['modem']],      // a letter replaced
+    ['wimdos', []],            // two edits
+    ['kermit', []],            // the word itself is no suggestion
+  ]) {
+    it(word, () => {
+      assert.deepEqual([...search.oneEditAway(word, kKnown)], near);
+    });
+  }
+});
 
-  it('link the first address of a description line, and keep its text', () => {
-    const page = openPage(kBoard);
-    page.type('nodelist');
-    const [row] = page.rows();
-    assert.equal(row[3].href, 'http://www.example.org/n?a=1&b=2');
-    assert.equal(row[3].text,
-                 'Boxes ─ and a link http://www.example.org/n?a=1&b=2 here');
-    assert.equal(row[2].text, '');
-  });
-
-  it('write sizes as people read them', () => {
-    const kSizes = [
-      [0, '0 bytes'], [1, '1 byte'], [1023, '1023 bytes'], [1024, '1.0 KB'],
-      [1075, '1.0 KB'], [1076, '1.1 KB'], [10188, '9.9 KB'],
-      [10189, '10 KB'], [412671, '403 KB'], [1048063, '1023 KB'],
-      [1048064, '1.0 MB'], [1073741824, '1.0 GB'],
-      [2 ** 40 * 1500, '1.5 PB'],
-    ];
-    const page = openPage(boardData([{
-      page: 's.htm', title: 'S', prefix: '', upper: false,
-      files: kSizes.map(([size], i) => ({ name: `S${i}.ZIP`, size,
-                                          description: 'sized' })),
-    }]));
-    page.type('sized');
-    assert.deepEqual(page.rows().map((row) => [row[1].title, row[1].text]),
-                     kSizes.map(([size, text]) => [`${size} bytes`, text]));
-  });
-
-  it('show the text of the data as text, the title and prefix decoded', () => {
-    const prefix = 'http://x/&quot;"><img src=x onerror=body.id=5><a x="';
-    const description = '<script>body.id=6</script><b onclick="x()">&amp;</b>';
-    const page = openPage(boardData([
-      { page: 'a"b.htm', title: '&lt;i&gt;Caf&#233; &amp; <b>', prefix,
-        upper: false,
-        files: [{ name: '<B>"X&.ZIP', size: 1, description }] },
-    ]));
-    page.type('x&');
-    const [row] = page.rows();
-    assert.equal(row[0].text, '<b>"x&.zip');
-    assert.equal(row[0].href,
-                 'http://x/""><img src=x onerror=body.id=5><a x="<b>"x&.zip');
-    assert.equal(row[3].text, description);
-    assert.equal(row[4].text, '<i>Café & <b>');
-    assert.equal(row[4].href, 'a"b.htm');
+describe('the highlight', () => {
+  it('marks where the words begin words of the text', () => {
+    const hits = (text, words) =>
+      JSON.parse(JSON.stringify(search.hitsIn(text, words)));
+    assert.deepEqual(hits('ZMODEM-2 and Zmodem', ['zmodem']), [[0, 6], [13, 19]]);
+    assert.deepEqual(hits('HarbourTerm terminal', ['term']), [[12, 16]]);
+    assert.deepEqual(hits('By René Lefèvre', ['rene', 'lef']), [[3, 7], [8, 11]]);
+    // The longest of two words that begin at one place.
+    assert.deepEqual(hits('modems', ['mod', 'modem']), [[0, 5]]);
   });
 });
 
-describe('the address', () => {
-  it('gives the words searched at start', () => {
-    for (const [search, query, names] of [
-      ['?q=ren%C3%A9+lef%C3%A8vre', 'rené lefèvre', ['qwkquill.zip']],
-      ['?x=1&q=kermit&y=2', 'kermit', ['harbterm.zip']],
-      ['?qx=zmodem&q=kermit', 'kermit', ['harbterm.zip']],
-      // A query that is not percent-encoded UTF-8 is taken as it stands.
-      ['?q=%E9t%', '%E9t%', []],
-      ['', '', []],
-    ]) {
-      const page = openPage(kBoard, search);
-      assert.equal(page.query, query, search);
-      assert.deepEqual(page.names(), names, search);
-    }
+describe('the address and the figures', () => {
+  for (const [address, query] of [
+    ['?q=Ren%C3%A9', 'Ren\u00e9'],       // a form that sent UTF-8
+    ['?q=Ren%E9+Lef%E8vre', 'Ren\u00e9 Lef\u00e8vre'],  // one that did not
+    ['?x=1&q=a+b%2Bc', 'a b+c'],
+    ['?q=100%', '100%'],
+    ['', ''],
+  ]) {
+    it(address, () => assert.equal(search.queryOfSearch(address), query));
+  }
+  it('counts files with thousands separated', () => {
+    assert.deepEqual([0, 1, 999, 1234, 1234567].map(search.count),
+                     ['0 files', '1 file', '999 files', '1,234 files',
+                      '1,234,567 files']);
   });
-
-  it('follows what is typed, blanks as "+"', () => {
-    const page = openPage(kBoard);
-    page.type('zmodem manual&');
-    assert.deepEqual(page.addresses, ['?q=zmodem+manual%26']);
+  it('writes sizes as the pages do', () => {
+    assert.deepEqual([1, 1023, 1076, 412736, 1048064].map(search.humanSize),
+                     ['1 byte', '1023 bytes', '1.1 KB', '403 KB', '1.0 MB']);
   });
-});
-
-it('says so when the data did not load', () => {
-  const page = openPage(undefined);
-  assert.match(page.status, /^The search data of this page is missing/);
-  assert.deepEqual(page.rows(), []);
 });

@@ -168,11 +168,27 @@ bool IsSearchData(const std::string& path) {
   return path.starts_with("search-") && path.ends_with(".js");
 }
 
-// The search data that the search page of `tree` loads; empty for none.
-std::string SearchDataOf(const Tree& tree) {
+// The search pieces that the search page of `tree` loads: the directory
+// it names and every piece that names; none without a page.
+std::set<std::string> SearchDataOf(const Tree& tree) {
+  std::set<std::string> named;
   const auto page = tree.entries.find("search.htm");
-  return page == tree.entries.end() ? std::string()
-                                    : SearchDataNamedBy(page->second);
+  if (page == tree.entries.end()) return named;
+  const std::string directory = SearchDataNamedBy(page->second);
+  named.insert(directory);
+  const auto listed = tree.entries.find(directory);
+  if (listed == tree.entries.end()) return named;
+  // Each piece is named by a quoted run of 16 hex digits.
+  const std::string& text = listed->second;
+  for (std::size_t at = text.find('"'); at != std::string::npos;
+       at = text.find('"', at + 1)) {
+    if (at + 17 < text.size() && text[at + 17] == '"' &&
+        text.find_first_not_of("0123456789abcdef", at + 1) == at + 17) {
+      named.insert("search-" + text.substr(at + 1, 16) + ".js");
+      at += 17;
+    }
+  }
+  return named;
 }
 
 // Whether the publish failed an area because it could not read the area's
@@ -211,7 +227,9 @@ bool IsDueMarkOrNote(const std::string& path) {
 // areas still due, or a leftover that the publish named on standard error.
 bool StrayAllowed(const std::string& path, After after, const Ending& ending) {
   const std::string& err = ending.err;
-  if (IsSearchData(path) && path == ending.kept_search_data) return true;
+  if (IsSearchData(path) && ending.kept_search_data.contains(path)) {
+    return true;
+  }
   if (after == After::kRepair) return false;
   if (IsDueMarkOrNote(path)) return true;
   if (IsSearchData(path) && FailedToReadAnAreaFile(ending.out)) return true;
@@ -226,6 +244,12 @@ void CheckFolder(std::string_view where, const Tree& old_tree,
                  const Tree& clean, const Tree& now, After after, Held held,
                  const Ending& ending, Findings& f) {
   const std::string in = " in " + std::string(where);
+  // The live search page never loads a piece that is not there.
+  for (const std::string& piece : SearchDataOf(now)) {
+    if (!now.entries.contains(piece)) {
+      f.Add(piece + ", which the live search names, is missing" + in);
+    }
+  }
   std::set<std::string> names;
   for (const Tree* tree : {&old_tree, &clean, &now}) {
     for (const auto& [path, bytes] : tree->entries) names.insert(path);
@@ -241,7 +265,7 @@ void CheckFolder(std::string_view where, const Tree& old_tree,
       // Search data that the live search page does not name goes once a
       // newer page is live, whatever came before.
       if ((old_it != old_tree.entries.end() || held == Held::kNew) &&
-          !(IsSearchData(path) && path != SearchDataOf(now))) {
+          !(IsSearchData(path) && !SearchDataOf(now).contains(path))) {
         f.Add(path + " is missing" + in);
       }
       continue;
@@ -490,7 +514,7 @@ std::string WithoutTimes(std::string_view page) {
   return text;
 }
 
-std::string LiveSearchData(const Published& published) {
+std::set<std::string> LiveSearchData(const Published& published) {
   return SearchDataOf(published.web);
 }
 

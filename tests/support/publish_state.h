@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,14 +89,14 @@ struct Ending {
   std::string out, err;
   bool noforce = false;       // the command had noforce
   bool console_lost = false;  // a write to standard output failed
-  // The search data that the live search page named before the publish,
+  // The search pieces that the live search page loaded before the publish,
   // which the publish keeps for the visitors who have that page open.
-  std::string kept_search_data{};
+  std::set<std::string> kept_search_data{};
 };
 
-/// The search data that the live search page of `published` names; empty
-/// when there is none.
-std::string LiveSearchData(const Published& published);
+/// The search pieces that the live search page of `published` loads; none
+/// when there is no page.
+std::set<std::string> LiveSearchData(const Published& published);
 
 /// Makes the board a publish is tried on in `root`/template (its work
 /// folder "board", its web root "web") and what it is held against: the

@@ -154,7 +154,8 @@ TEST(IndexPage, SearchBoxAndFeedOnlyWhenTheyAreMade) {
   const std::string both =
       IndexPage(kFrame, "", kDate, rows, kWindow, 0, {true, true});
   // The field has a label, hidden but for screen readers.
-  EXPECT_NE(both.find("<form action=\"search.htm\" method=\"get\">\r\n<p "
+  EXPECT_NE(both.find("<form action=\"search.htm\" method=\"get\" "
+                      "accept-charset=\"UTF-8\">\r\n<p "
                       "class=\"center\"><label for=\"q\" "
                       "class=\"visually-hidden\">Words of a file's name or "
                       "description</label><input type=\"text\" id=\"q\" "

@@ -1,7 +1,6 @@
-// The site's text forms, search data and feed, as pure text: sizes and
+// The site's text forms, search page and feed, as pure text: sizes and
 // dates as the pages write them, the characters the pages show for the
-// board's bytes, the search data's records and restore list, the feed's
-// ids and links.
+// board's bytes, the feed's ids and links.
 #include <string>
 #include <vector>
 
@@ -125,122 +124,6 @@ TEST(Escapes, JavaScriptXmlAndUrls) {
             "ftp://o.example/y");
 }
 
-ListedFile File(std::string name, std::uint64_t size, long days,
-                std::string description) {
-  return {std::move(name), size, days, std::move(description)};
-}
-
-// The part of the data between `key": ` and the line's end.
-std::string DataField(const std::string& data, const std::string& key) {
-  const std::size_t at = data.find("\"" + key + "\": ");
-  if (at == std::string::npos) return {};
-  const std::size_t start = at + key.size() + 4;
-  return data.substr(start, data.find(",\n", start) - start);
-}
-
-TEST(SearchData, OneFoldedRecordPerFileAndWhatFoldingReplaced) {
-  const std::vector<ListedFile> first = {
-      File("RENE.ZIP", 412736, DaysFromCivil(1995, 6, 18),
-           "By Ren\x82 `a$b\\c`\n\xc4\xc4 box"),
-      File("X&Y.ZIP", 0, 0, "")};
-  const std::vector<ListedFile> none;
-  const std::vector<ListedFile> third = {File("Z.ZIP", 35, 9, "z")};
-  const std::vector<SearchArea> areas = {
-      {"1.htm", "Caf&eacute; &amp; more", "/f/", true, &first},
-      {"2.htm", "Empty", "/g/", false, &none},
-      {"3.htm", "Third \x82", "/h?a=1&amp;", false, &third}};
-  const std::string classic = SearchData(areas, pagegen::CodePage::kClassic);
-  EXPECT_NE(
-      classic.find(
-          "\"areas\": [\n[\"1.htm\",\"Caf&eacute; &amp; more\",\"/f/\",1],\n"
-          "[\"2.htm\",\"Empty\",\"/g/\",0],\n"
-          "[\"3.htm\",\"Third \\u201a\",\"/h?a=1&amp;\",0]],\n"),
-      std::string::npos)
-      << classic;
-  // "é" of the description is held as "e": the restore list has it, 15
-  // characters from the start ("f"), and nothing else (box lines are "-"
-  // on a classic page).
-  const std::string record1 =
-      "RENE.ZIP\x1f"
-      "By Rene \\`a\\$b\\\\c\\`\n-- box\x1f"
-      "76b8ugw\x1e";
-  const std::string record2 =
-      "X&Y.ZIP\x1f\x1f"
-      "0000\x1e";
-  const std::string record3 =
-      "Z.ZIP\x1f"
-      "z\x1f"
-      "009z\x1e";
-  EXPECT_NE(
-      classic.find("\"files\": `" + record1 + record2 + record3 + "`};\n"),
-      std::string::npos)
-      << classic;
-  EXPECT_EQ(DataField(classic, "restore"), "\"f\\u00e9\"");
-  // Each area starts where its first record does (the empty one where the
-  // next does), counted in characters of the string's value: an escape is
-  // one.
-  const std::size_t units1 = std::string(
-                                 "RENE.ZIP\x1f"
-                                 "By Rene `a$b\\c`\n-- box\x1f"
-                                 "76b8ugw\x1e")
-                                 .size();
-  const std::size_t units2 = record2.size();
-  EXPECT_EQ(DataField(classic, "starts"),
-            "[0," + std::to_string(units1 + units2) + "," +
-                std::to_string(units1 + units2) + "]");
-
-  // In code page 437 the box lines are characters above U+00FF: held as
-  // U+0080, shown from the restore list.
-  const std::string cp437 = SearchData({areas[0]}, pagegen::CodePage::k437);
-  EXPECT_NE(cp437.find("\n\\u0080\\u0080 box\x1f"), std::string::npos) << cp437;
-  // é at 15, the first box line 9 after the one behind it, the second
-  // right behind that.
-  EXPECT_EQ(DataField(cp437, "restore"), "\"f\\u00e99\\u25000\\u2500\"");
-  // The data is ASCII.
-  for (char c : cp437) EXPECT_GE(c, 0) << cp437;
-}
-
-TEST(SearchData, TheSameBytesOnAnyNumberOfThreads) {
-  // Areas of different sizes, some empty or without a listing, with
-  // replaced characters at a run's very start, inside and nowhere, so
-  // that the runs made apart join at every kind of seam.
-  std::vector<std::vector<ListedFile>> listed(40);
-  for (std::size_t i = 0; i < listed.size(); ++i) {
-    for (std::size_t n = 0; n < (i * 7) % 5; ++n) {
-      const std::string accent = (i + n) % 3 == 0 ? "\x82" : "";
-      listed[i].push_back(File(
-          accent + "F" + std::to_string(n) + ".ZIP", i * 100 + n,
-          static_cast<long>(9000 + i),
-          "Line " + accent + "\n\xc4 more " + std::string(i % 4 * 10, 'x')));
-    }
-  }
-  std::vector<SearchArea> areas;
-  for (std::size_t i = 0; i < listed.size(); ++i) {
-    areas.push_back({std::to_string(i) + ".htm", "Area", "/f/", false,
-                     i % 9 == 4 ? nullptr : &listed[i]});
-  }
-  for (pagegen::CodePage page :
-       {pagegen::CodePage::kClassic, pagegen::CodePage::k437}) {
-    const std::string alone = SearchData(areas, page, 1);
-    EXPECT_NE(DataField(alone, "restore"), "\"\"");
-    for (int threads : {2, 3, 8, 64}) {
-      EXPECT_EQ(SearchData(areas, page, threads), alone) << threads;
-    }
-  }
-  EXPECT_EQ(SearchData({}, pagegen::CodePage::kClassic, 8),
-            SearchData({}, pagegen::CodePage::kClassic, 1));
-}
-
-TEST(SearchData, NamedByItsContent) {
-  const std::string name = SearchDataName("var boardSearch = {};\n");
-  EXPECT_TRUE(IsSearchDataName(name)) << name;
-  EXPECT_EQ(name.size(), std::string("search-0123456789abcdef.js").size());
-  EXPECT_NE(SearchDataName("var boardSearch = {1};\n"), name);
-  EXPECT_FALSE(IsSearchDataName("search-0123456789ABCDEF.js"));
-  EXPECT_FALSE(IsSearchDataName("search-0123.js"));
-  EXPECT_FALSE(IsSearchDataName("search.htm"));
-}
-
 TEST(SearchPage, LoadsItsDataAndSaysWhatItNeeds) {
   const PageFrame frame = {{"<meta name=\"x\" content=\"y\">"}, "<body>", {}};
   const std::string name = "search-0123456789abcdef.js";
@@ -248,7 +131,7 @@ TEST(SearchPage, LoadsItsDataAndSaysWhatItNeeds) {
       SearchPage(frame, "", runlog::MakeDateParts(2026, 12, 4), name, true);
   EXPECT_EQ(SearchDataNamedBy(page), name);
   EXPECT_NE(page.find("<form id=\"search-form\" action=\"search.htm\" "
-                      "method=\"get\">"),
+                      "method=\"get\" accept-charset=\"UTF-8\">"),
             std::string::npos);
   EXPECT_NE(page.find("<noscript>"), std::string::npos);
   EXPECT_NE(page.find("<a href=\"index.htm\">the index of the areas</a>"),

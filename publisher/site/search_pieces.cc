@@ -1,0 +1,333 @@
+// The search data in pieces.
+#include "publisher/site/search_pieces.h"
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <utility>
+
+#include "publisher/files/file_work.h"
+#include "publisher/site/search_terms.h"
+#include "publisher/site/text_forms.h"
+
+namespace publisher {
+
+namespace {
+
+constexpr std::size_t kPieceLeast = 16 * 1024;
+constexpr std::size_t kPieceMost = 48 * 1024;
+constexpr std::uint64_t kFilesPerRecordPiece = 1024;
+constexpr std::uint64_t kAreaPlaces = 8;
+constexpr std::size_t kWholeListMost = 64;
+constexpr std::size_t kSuggested = 1500;
+// Entries per sorted run of (word, file) pairs: about 8 MB of memory.
+constexpr std::size_t kRunEntries = 256 * 1024;
+
+// FNV-1a with a last mixing step (MurmurHash3's), so that texts that
+// differ in their last byte differ in every bit.
+std::uint64_t Fnv(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (char c : bytes) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  }
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdULL;
+  hash ^= hash >> 33;
+  return hash;
+}
+
+// A piece may end here: past its least size, where the hash of what ends
+// it says so (about one place in `one_in`), or at its most.
+bool EndsHere(std::size_t size, std::string_view last, std::uint64_t one_in) {
+  if (size >= kPieceMost) return true;
+  return size >= kPieceLeast && Fnv(last) % one_in == 0;
+}
+
+// The block of a record piece: 0 for piece 0, 1 for 1-2, 2 for 3-6, ...
+std::size_t BlockOf(std::uint64_t record_piece) {
+  return static_cast<std::size_t>(std::bit_width(record_piece + 1) - 1);
+}
+std::uint64_t BlockStart(std::size_t block) {
+  return ((std::uint64_t{1} << block) - 1) * kFilesPerRecordPiece;
+}
+
+void AppendList(std::string& out, const std::vector<std::uint64_t>& postings,
+                std::size_t from, std::size_t to, std::uint64_t start,
+                bool marks) {
+  std::uint64_t before = start;
+  for (std::size_t i = from; i < to; ++i) {
+    const std::uint64_t number = postings[i] >> 2;
+    AppendPieceNumber(out,
+                      (number - before) * 4 + (marks ? postings[i] & 3 : 0));
+    before = number;
+  }
+}
+
+// A (word, file) pair as sorted: the word, a 0 byte, the file's number in
+// four bytes from the highest, its mark.
+std::string PairEntry(const std::string& word, std::uint64_t number,
+                      unsigned mark) {
+  std::string entry = word;
+  entry += '\0';
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    entry += static_cast<char>((number >> shift) & 0xFF);
+  }
+  entry += static_cast<char>(mark);
+  return entry;
+}
+
+std::string HashOf(const std::string& name) {
+  return name.substr(7, 16);  // "search-" HASH ".js"
+}
+
+void AppendFirstAndHash(
+    std::string& out,
+    const std::vector<std::pair<std::string, std::string>>& pieces) {
+  out += '[';
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) out += ',';
+    out += '[';
+    AppendJsWord(out, pieces[i].first);
+    out += ",\"" + HashOf(pieces[i].second) + "\"]";
+  }
+  out += ']';
+}
+
+}  // namespace
+
+SearchPieceWriter::SearchPieceWriter(std::string temp, std::string live,
+                                     pagegen::CodePage code_page)
+    : temp_(std::move(temp)),
+      live_(std::move(live)),
+      code_page_(code_page),
+      words_(temp_, "search-words-", kRunEntries) {}
+
+std::string SearchPieceWriter::Put(const std::string& body) {
+  const std::string bytes = "quilldexPiece(" + body + ");\n";
+  std::string name = "search-" + HashHex(bytes) + ".js";
+  made_.bytes += bytes.size();
+  if (!made_.names.insert(name).second || !made_.written.ok()) return name;
+  if (HoldsExactly(live_ + "/" + name, bytes)) return name;
+  made_.written = WriteNewFile(temp_ + "/" + name, bytes);
+  made_.to_put.push_back(name);
+  return name;
+}
+
+void SearchPieceWriter::Add(const SearchArea& area) {
+  std::vector<std::string> title_words;
+  const std::u32string title = ShownPageText(area.title_html);
+  AppendSearchWords(title, title_words);
+  std::string line = "[";
+  AppendJsString(line, ShownPageText(area.page));
+  line += ',';
+  AppendJsString(line, title);
+  line += ',';
+  AppendJsString(line, ShownPageText(area.download_prefix));
+  line += area.upper_case_links ? ",1]" : ",0]";
+  ++area_count_;
+  if (area.files == nullptr) return;
+  for (const ListedFile& file : *area.files) {
+    // The area's line goes into each record piece that holds its files.
+    if (areas_in_piece_ == 0 || last_area_ != area_count_) {
+      // Each area begins at a place that is a multiple of 8 (the places
+      // between hold 0), so that a file added at the end of an area seldom
+      // moves the files of the next one.
+      while (in_piece_ % kAreaPlaces != 0) {
+        records_ += ",0";
+        ++in_piece_;
+      }
+      if (in_piece_ + kAreaPlaces > kFilesPerRecordPiece) EndRecordPiece();
+      if (areas_in_piece_ > 0) areas_ += ',';
+      areas_ += line;
+      ++areas_in_piece_;
+      last_area_ = area_count_;
+    }
+    AddFile(file, areas_in_piece_ - 1, title_words);
+  }
+  // A piece of some size ends with an area where it can.
+  if (records_.size() + areas_.size() >= 2 * kPieceLeast) EndRecordPiece();
+}
+
+void SearchPieceWriter::AddFile(const ListedFile& file, std::size_t area_slot,
+                                const std::vector<std::string>& title_words) {
+  const std::uint64_t number =
+      record_names_.size() * kFilesPerRecordPiece + in_piece_;
+  const SearchBytes& names = SearchBytesOf(BoardTextKind::kName, code_page_);
+  const SearchBytes& texts =
+      SearchBytesOf(BoardTextKind::kDescription, code_page_);
+  std::u32string name, description;
+  for (char c : file.name) name += names.shown[static_cast<unsigned char>(c)];
+  for (char c : file.description) {
+    description += texts.shown[static_cast<unsigned char>(c)];
+  }
+  std::string record = in_piece_ > 0 ? ",[" : "[";
+  AppendJsString(record, name);
+  record += "," + std::to_string(file.size) + "," +
+            std::to_string(file.days > 0 ? file.days : 0) + ",";
+  AppendJsString(record, description);
+  record += "," + std::to_string(area_slot) + "]";
+  records_ += record;
+  ++in_piece_;
+  ++made_.files;
+
+  // Each word once, with the highest mark it has in this file.
+  std::vector<std::pair<std::string, unsigned>> words;
+  std::vector<std::string> found;
+  AppendSearchWords(file.name, names, found);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    words.emplace_back(std::move(found[i]), i == 0 ? 2u : 1u);
+  }
+  found.clear();
+  AppendSearchWords(file.description, texts, found);
+  for (std::string& word : found) words.emplace_back(std::move(word), 0u);
+  for (const std::string& word : title_words) words.emplace_back(word, 0u);
+  std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second > b.second;
+  });
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0 && words[i].first == words[i - 1].first) continue;
+    if (made_.written.ok()) {
+      made_.written =
+          words_.Add(PairEntry(words[i].first, number, words[i].second));
+    }
+  }
+  if (in_piece_ == kFilesPerRecordPiece ||
+      EndsHere(records_.size() + areas_.size(), record, 64)) {
+    EndRecordPiece();
+  }
+}
+
+void SearchPieceWriter::EndRecordPiece() {
+  if (in_piece_ == 0) return;
+  record_names_.push_back(Put("[[" + areas_ + "],[" + records_ + "]]"));
+  records_.clear();
+  areas_.clear();
+  in_piece_ = 0;
+  areas_in_piece_ = 0;
+}
+
+void SearchPieceWriter::AddWord(const std::string& word,
+                                const std::vector<std::uint64_t>& postings) {
+  // The words in most files, for the suggestions.
+  if (word.size() >= 3) {
+    common_.emplace_back(postings.size(), word);
+    std::push_heap(common_.begin(), common_.end(), std::greater<>());
+    if (common_.size() > kSuggested) {
+      std::pop_heap(common_.begin(), common_.end(), std::greater<>());
+      common_.pop_back();
+    }
+  }
+  if (word_body_.empty()) word_first_ = word;
+  std::string entry = word_body_.empty() ? "" : ",";
+  AppendJsWord(entry, word);
+  if (postings.size() <= kWholeListMost) {
+    entry += ",\"";
+    AppendList(entry, postings, 0, postings.size(), 0, true);
+    entry += '"';
+    word_body_ += entry;
+    if (EndsHere(word_body_.size(), word, 32)) EndWordPiece();
+    return;
+  }
+  std::uint64_t mask = 0;
+  for (std::size_t from = 0; from < postings.size();) {
+    const std::size_t block =
+        BlockOf((postings[from] >> 2) / kFilesPerRecordPiece);
+    std::size_t to = from;
+    while (to < postings.size() &&
+           BlockOf((postings[to] >> 2) / kFilesPerRecordPiece) == block) {
+      ++to;
+    }
+    if (blocks_.size() <= block) blocks_.resize(block + 1);
+    OpenBlock& open = blocks_[block];
+    if (open.body.empty()) open.first = word;
+    if (!open.body.empty()) open.body += ',';
+    AppendJsWord(open.body, word);
+    open.body += ",\"";
+    AppendList(open.body, postings, from, to, BlockStart(block), true);
+    open.body += '"';
+    mask |= std::uint64_t{1} << block;
+    if (EndsHere(open.body.size(), word, 16)) EndBlockPiece(block);
+    from = to;
+  }
+  entry += ",[" + std::to_string(mask) + ",\"";
+  std::uint64_t before = 0;
+  for (std::uint64_t posting : postings) {
+    if ((posting & 3) != 2) continue;
+    AppendPieceNumber(entry, ((posting >> 2) - before) * 4);
+    before = posting >> 2;
+  }
+  entry += "\"]";
+  word_body_ += entry;
+  if (EndsHere(word_body_.size(), word, 32)) EndWordPiece();
+}
+
+void SearchPieceWriter::EndWordPiece() {
+  if (word_body_.empty()) return;
+  word_pieces_.emplace_back(word_first_, Put("[" + word_body_ + "]"));
+  word_body_.clear();
+}
+
+void SearchPieceWriter::EndBlockPiece(std::size_t block) {
+  OpenBlock& open = blocks_[block];
+  if (open.body.empty()) return;
+  open.pieces.emplace_back(open.first, Put("[" + open.body + "]"));
+  open.body.clear();
+}
+
+SearchPiecesMade SearchPieceWriter::Finish() {
+  EndRecordPiece();
+  std::string word;
+  std::vector<std::uint64_t> postings;
+  Status merged = words_.Merge([&](std::string_view entry) {
+    const std::size_t end = entry.find('\0');
+    if (end == std::string_view::npos || entry.size() != end + 6) return;
+    const std::string_view this_word = entry.substr(0, end);
+    std::uint64_t number = 0;
+    for (std::size_t i = end + 1; i < end + 5; ++i) {
+      number = number * 256 + static_cast<unsigned char>(entry[i]);
+    }
+    if (this_word != word) {
+      if (!postings.empty()) AddWord(word, postings);
+      word = this_word;
+      postings.clear();
+    }
+    postings.push_back(number * 4 + static_cast<unsigned char>(entry[end + 5]));
+  });
+  if (!postings.empty()) AddWord(word, postings);
+  if (made_.written.ok()) made_.written = merged;
+  EndWordPiece();
+  for (std::size_t block = 0; block < blocks_.size(); ++block) {
+    EndBlockPiece(block);
+  }
+  std::string directory =
+      "{\"files\":" + std::to_string(made_.files) + ",\"ranges\":";
+  AppendFirstAndHash(directory, word_pieces_);
+  directory += ",\"blocks\":[";
+  for (std::size_t block = 0; block < blocks_.size(); ++block) {
+    if (block > 0) directory += ',';
+    AppendFirstAndHash(directory, blocks_[block].pieces);
+  }
+  directory += "],\"records\":[";
+  for (std::size_t i = 0; i < record_names_.size(); ++i) {
+    directory += (i > 0 ? ",\"" : "\"") + HashOf(record_names_[i]) + "\"";
+  }
+  directory += "],\"suggest\":[";
+  std::vector<std::string> suggested;
+  for (auto& [count, common] : common_) suggested.push_back(std::move(common));
+  std::sort(suggested.begin(), suggested.end());
+  for (std::size_t i = 0; i < suggested.size(); ++i) {
+    if (i > 0) directory += ',';
+    AppendJsWord(directory, suggested[i]);
+  }
+  directory += "]}";
+  made_.directory = Put(directory);
+  // The directory goes live last, once every piece it names is live.
+  auto directory_at =
+      std::find(made_.to_put.begin(), made_.to_put.end(), made_.directory);
+  if (directory_at != made_.to_put.end()) {
+    std::rotate(directory_at, directory_at + 1, made_.to_put.end());
+  }
+  return std::move(made_);
+}
+
+}  // namespace publisher

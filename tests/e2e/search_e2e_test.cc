@@ -1,0 +1,372 @@
+// The search page in headless Chromium, from a local http server (which
+// can hold back the pieces, as a slow network does) and from file://: a
+// page of the test opens the search in a frame, types, submits and clicks
+// as a visitor does, and writes down what the search showed.
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/support/chromium_run.h"
+#include "tests/support/dom_scan.h"
+#include "tests/support/example_board.h"
+#include "tests/support/files.h"
+#include "tests/support/program_run.h"
+#include "tests/support/publisher_board.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+// A server of a folder on 127.0.0.1 that answers a request for a search
+// piece a second late while the file SLOW is there; it prints its port,
+// then serves.
+constexpr char kServer[] = R"(import functools, http.server, os, sys, time
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def do_GET(self):
+        if '/search-' in self.path and os.path.exists(sys.argv[2]):
+            time.sleep(1)
+        return super().do_GET()
+    def log_message(self, *args):
+        pass
+server = http.server.ThreadingHTTPServer(
+    ('127.0.0.1', 0), functools.partial(Handler, directory=sys.argv[1]))
+print(server.server_address[1], flush=True)
+server.serve_forever()
+)";
+
+// The test's page: runs the steps of STEPS (a script given to it) one after
+// another, each a function of `frame` and `next`, and writes what they
+// noted into <pre id="out">.
+constexpr char kHarness[] =
+    R"(<html><head><meta charset="utf-8"></head><body><pre id="out"></pre><script>
+var notes = [], frame = document.createElement('iframe');
+document.body.appendChild(frame);
+function note(text) {
+  notes.push(text);
+  document.getElementById('out').textContent = notes.join('\n');
+}
+function doc() { return frame.contentDocument; }
+function status() {
+  var s = doc() && doc().getElementById('status');
+  return s ? s.textContent : '';
+}
+function rows() {
+  var names = [], table = doc().getElementById('archives');
+  var links = table ? table.getElementsByTagName('tr') : [];
+  for (var i = 1; i < links.length; i++) {
+    names.push(links[i].cells[0].textContent);
+  }
+  return names.join(',');
+}
+// Calls `then` once `test` holds, or after 8 s.
+function until(test, then) {
+  var started = Date.now();
+  (function poll() {
+    var held = false;
+    try { held = test(); } catch (e) {}
+    if (held || Date.now() - started > 8000) then(); else setTimeout(poll, 20);
+  })();
+}
+function done() { return /^(\d[\d,]* files?|No file)/.test(status()); }
+function open(address, then) {
+  frame.onload = null;
+  frame.src = address;
+  until(function () { return doc() && doc().readyState === 'complete' &&
+                             doc().URL.slice(-address.length) === address &&
+                             doc().getElementsByName('q')[0]; }, then);
+}
+// As open, but on as soon as the box is there, before the page has loaded.
+function openEarly(address, then) {
+  frame.src = address;
+  until(function () { return doc() &&
+                             doc().URL.slice(-address.length) === address &&
+                             doc().getElementById('q'); }, then);
+}
+var steps = STEPS;
+var at = 0;
+function next() {
+  if (at === steps.length) return;
+  steps[at++](next);
+}
+next();
+</script></body></html>
+)";
+
+// What the page noted after the steps `steps` (JavaScript: an array of
+// functions of `next`), from `url` (the harness's address).
+std::string Notes(const std::string& folder, const std::string& address,
+                  const std::string& steps, const std::string& scratch) {
+  std::string page = kHarness;
+  page.replace(page.find("STEPS"), 5, steps);
+  // A name of its own each time: no browser takes an earlier one for it.
+  static int pages = 0;
+  const std::string name = "harness-" + std::to_string(++pages) + ".htm";
+  testsupport::WriteFile(folder + "/" + name, page);
+  const std::string dom =
+      testsupport::DomAfterLoad(address + "/" + name, scratch, true);
+  std::remove((folder + "/" + name).c_str());
+  std::string out;
+  bool inside = false;
+  for (const testsupport::DomNode& node : testsupport::ScanDom(dom)) {
+    if (node.kind == testsupport::DomNode::kStart) {
+      const std::string* id = node.Attribute("id");
+      inside = id != nullptr && *id == "out";
+    } else if (inside && node.kind == testsupport::DomNode::kText) {
+      out += node.text;
+    }
+  }
+  return out;
+}
+
+// The steps of each case: what a visitor does, and what is noted.
+const char kTypeWhileLoading[] = R"([
+function (next) { openEarly('search.htm', function () {
+  var q = doc().getElementById('q');
+  q.value = 'rene';
+  q.dispatchEvent(new Event('input'));
+  setTimeout(function () {
+    note('loading: ' + status() + ' [' + doc().getElementById('status').className + ']');
+    until(done, function () {
+      note('then: ' + status() + ' ' + rows() + ' box=' + q.value);
+      next();
+    });
+  }, 100);
+}); }])";
+
+// The accented word typed into each page's form and sent by its button.
+const char kAccentSubmitted[] = R"([
+function (next) { submitFrom('search.htm', next); },
+function (next) { submitFrom('index.htm', next); },
+function (next) { submitFrom('new.htm', next); },
+function (next) { open('search.htm?q=Ren%E9', function () { until(done, function () {
+  note('latin-1: ' + doc().getElementById('q').value + ' ' + status() + ' ' + rows());
+  next(); }); }); }];
+function submitFrom(page, next) {
+  open(page, function () {
+    var box = doc().getElementsByName('q')[0];
+    box.value = 'Ren\u00e9';
+    var button = box.form.querySelector('input[type=submit]');
+    button.click();
+    until(function () { return doc().URL.indexOf('search.htm?q=') >= 0 &&
+                               done(); }, function () {
+      note(page + ': ' + doc().getElementById('q').value + ' ' + status() +
+           ' ' + rows());
+      next();
+    });
+  });
+}
+)";
+
+// Two queries submitted, then Back: the earlier one is in the box and its
+// files are listed.
+const char kBack[] = R"([
+function (next) { open('search.htm', function () { until(function () {
+  return status().indexOf('Type') === 0; }, next); }); },
+function (next) { submit('zmodem', next); },
+function (next) { submit('qwkquill', next); },
+function (next) {
+  frame.contentWindow.history.back();
+  setTimeout(function () { until(function () {
+    return rows() === 'harbterm.zip'; }, function () {
+    note('back: ' + doc().getElementById('q').value + ' ' + rows() + ' ' +
+         frame.contentWindow.location.search);
+    next(); }); }, 100);
+}];
+function submit(words, next) {
+  var q = doc().getElementById('q');
+  q.value = words;
+  doc().getElementById('search-form').querySelector('input[type=submit]').click();
+  setTimeout(function () { until(done, function () {
+    note(words + ': ' + rows()); next(); }); }, 100);
+}
+)";
+
+class SearchInTheBrowser : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new testsupport::TempDir;
+    site_ = dir_->File("site");
+    testsupport::PublishExampleBoard(site_);
+    const std::string script = dir_->File("server.py");
+    testsupport::WriteFile(script, kServer);
+    server_ = new testsupport::StartedProgram(
+        "/usr/bin/python3", {script, site_, dir_->File("slow")}, dir_->path());
+    std::string port;
+    char c;
+    while (read(server_->out_fd(), &c, 1) == 1 && c != '\n') port += c;
+    http_ = "http://localhost:" + port;
+  }
+  static void TearDownTestSuite() {
+    server_->Stop(15, 5);
+    delete server_;
+    delete dir_;
+  }
+  static std::string NotesOf(const std::string& address,
+                             const std::string& steps) {
+    return Notes(site_, address, steps, dir_->path());
+  }
+
+  static testsupport::TempDir* dir_;
+  static testsupport::StartedProgram* server_;
+  static std::string site_, http_;
+};
+testsupport::TempDir* SearchInTheBrowser::dir_ = nullptr;
+testsupport::StartedProgram* SearchInTheBrowser::server_ = nullptr;
+std::string SearchInTheBrowser::site_;
+std::string SearchInTheBrowser::http_;
+
+TEST_F(SearchInTheBrowser, WhatIsTypedWhileThePiecesLoadStaysAndRuns) {
+  testsupport::WriteFile(dir_->File("slow"), "");
+  const std::string notes = NotesOf(http_, kTypeWhileLoading);
+  std::remove(dir_->File("slow").c_str());
+  EXPECT_EQ(notes,
+            "loading: Searching\xe2\x80\xa6 [center searching]\n"
+            "then: 1 file qwkquill.zip box=rene");
+}
+
+TEST_F(SearchInTheBrowser, AnAccentedWordFindsItsFilesHoweverItIsSent) {
+  const std::string found = " Ren\xc3\xa9 1 file qwkquill.zip";
+  const std::string expected = "search.htm:" + found + "\nindex.htm:" + found +
+                               "\nnew.htm:" + found + "\nlatin-1:" + found;
+  EXPECT_EQ(NotesOf(http_, kAccentSubmitted), expected);
+  EXPECT_EQ(NotesOf("file://" + site_, kAccentSubmitted), expected);
+}
+
+TEST_F(SearchInTheBrowser, BackBringsTheEarlierQueryBack) {
+  EXPECT_EQ(NotesOf(http_, kBack),
+            "zmodem: harbterm.zip\nqwkquill: qwkquill.zip\n"
+            "back: zmodem harbterm.zip ?q=zmodem");
+}
+
+// One step per query: the search opened with it in its address, and what
+// it found noted as "QUERY: STATUS | ROWS | MARKED | SUGGESTION".
+std::string QuerySteps(const std::vector<std::string>& queries) {
+  std::string steps = "[";
+  for (const std::string& query : queries) {
+    steps +=
+        "function (next) { open('search.htm?q=' + encodeURIComponent('" +
+        query +
+        "'), function () { until(done, function () {\n"
+        "  var marked = [], hits = doc().getElementsByTagName('b');\n"
+        "  for (var i = 0; i < hits.length; i++) {\n"
+        "    if (hits[i].className === 'hit') "
+        "marked.push(hits[i].textContent);\n"
+        "  }\n"
+        "  var hint = doc().getElementById('suggestion');\n"
+        "  note('" +
+        query +
+        ": ' + status() + ' | ' + rows() + ' | ' +\n"
+        "       marked.join(',') + ' | ' + (hint ? hint.textContent : ''));\n"
+        "  next(); }); }); },\n";
+  }
+  return steps + "];";
+}
+
+TEST_F(SearchInTheBrowser, EachWordBeginsAWordOfTheNameDescriptionOrTitle) {
+  const struct {
+    const char* query;
+    const char* found;
+  } kCases[] = {
+      // The start of a word: "modem" is no part of "zmodem", but begins
+      // "modemfaq" and "modems".
+      {"modem", "1 file | modemfaq.txt | modem,Modem,modem | "},
+      {"zmodem", "1 file | harbterm.zip | ZMODEM | "},
+      // A continuation line, letter case and accents ignored.
+      {"THREADS rené", "1 file | qwkquill.zip | threads,Ren\u00e9 | "},
+      // The area's title: all of area 3's files.
+      {"puzzles",
+       "10 files | echecs.zip,kreuzwrt.zip,cafe.zip,noel.zip,fete.zip,"
+       "ilemyst.zip,hotel.zip,aout.zip,ajedrez.zip,koenig.zip | "
+       "Puzzles,Puzzles,Puzzles,Puzzles,Puzzles,Puzzles,Puzzles,Puzzles,"
+       "Puzzles,Puzzles | "},
+      // A file name, or its start.
+      {"qwkquill.zip", "1 file | qwkquill.zip | qwkquill,zip | "},
+      {"qwkq", "1 file | qwkquill.zip | qwkq | "},
+      // Ranking: the name that begins with the word before the board's
+      // order; the name that is the query first of all.
+      {"sort", "2 files | sortx.zip,pktsort.zip | sort,Sort,SORT,Sort,Sort | "},
+      {"ansi",
+       "6 files | ansi2htm.zip,harbterm.zip,boxkit.zip,logos.zip,"
+       "asciical.zip,drawit.zip | "},
+      {"cafe", "1 file | cafe.zip | cafe,Caf\u00e9 | "},
+      // Every word, in any order.
+      {"kermit harbourterm", "1 file | harbterm.zip | HarbourTerm,Kermit | "},
+      {"terminal nodelist", "No file holds every word. |  |  | "},
+      // A word that finds nothing gets a word one edit away.
+      {"zmodme", "No file holds every word. |  |  | Did you mean zmodem?"},
+      {"kermit harbuorterm",
+       "No file holds every word. |  |  | Did you mean kermit harbourterm?"},
+  };
+  std::vector<std::string> queries;
+  std::string expected;
+  for (const auto& c : kCases) {
+    queries.push_back(c.query);
+    if (!expected.empty()) expected += "\n";
+    expected += std::string(c.query) + ": " + c.found;
+  }
+  for (const std::string& address : {http_, "file://" + site_}) {
+    SCOPED_TRACE(address);
+    const std::string notes = NotesOf(address, QuerySteps(queries));
+    // The ranking case of "ansi" leaves its marks out: they are many.
+    std::string compared;
+    std::size_t at = 0;
+    while (at < notes.size()) {
+      std::size_t end = notes.find('\n', at);
+      if (end == std::string::npos) end = notes.size();
+      std::string line = notes.substr(at, end - at);
+      if (line.starts_with("ansi: ")) {
+        line = line.substr(0, line.find(" | ", line.find(" | ") + 3) + 3);
+      }
+      compared += (compared.empty() ? "" : "\n") + line;
+      at = end + 1;
+    }
+    EXPECT_EQ(compared, expected);
+  }
+}
+
+// Twenty rows at once with the total, then "More": a button the keyboard
+// reaches, which adds the next twenty. The board: the example's five
+// listings in turn in 60 areas.
+TEST(SearchResults, TwentyAtOnceWithTheTotalThenMore) {
+  testsupport::TempDir dir;
+  testsupport::CopyExampleBoard(dir.path());
+  std::string dir_list;
+  for (int i = 0; i < 60; ++i) {
+    std::string record = "dirs\\DIR" + std::to_string(i % 5 + 1);
+    record.resize(30, ' ');
+    std::string path = "C:\\PCB";
+    path.resize(30, ' ');
+    std::string title = "Area " + std::to_string(i + 1);
+    title.resize(36, ' ');
+    dir_list += record + path + title;
+  }
+  testsupport::WriteFile(dir.File("DIR.LST"), dir_list);
+  ASSERT_EQ(
+      testsupport::PublishBoard({"-c", "-j", "4", "board.cfg"}, dir.path())
+          .exit_code,
+      0);
+  const char kMore[] = R"([
+function (next) { open('search.htm?q=zip', function () { until(done, function () {
+  var names = rows().split(',');
+  note(status() + ' ' + names.length + ' ' + names[0]);
+  var more = doc().getElementById('more');
+  more.focus();
+  note('focused: ' + (doc().activeElement === more) + ' ' + more.nodeName);
+  more.click();
+  until(function () { return rows().split(',').length > 20; }, function () {
+    var all = rows().split(',');
+    note(status() + ' ' + all.length + ' ' + all[20] + ' ' +
+         (doc().getElementById('more') !== null));
+    next();
+  });
+}); }); }];)";
+  // "zip": 30 of the example's 31 files (all but MODEMFAQ.TXT: a name or
+  // a description), in 12 copies; the 21st in the board's order is area
+  // 3's sixth file, after area 1's seven and area 2's eight.
+  EXPECT_EQ(Notes(dir.path(), "file://" + dir.path(), kMore, dir.path()),
+            "360 files 20 harbterm.zip\nfocused: true BUTTON\n"
+            "360 files 40 ilemyst.zip true");
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// The search pieces as the writer leaves them in a folder: the records as
+// the pages show the files, the words of names, descriptions and titles
+// with their lists, long lists in blocks, the directory, pieces that stay
+// the same when one file is added, and the external sort they are made
+// with.
+#include "publisher/site/search_pieces.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "publisher/board/listings.h"
+#include "publisher/files/sorted_runs.h"
+#include "publisher/site/search.h"
+#include "publisher/site/search_terms.h"
+#include "tests/support/files.h"
+#include "tests/support/tempdir.h"
+
+namespace publisher {
+namespace {
+
+namespace fs = std::filesystem;
+
+ListedFile File(std::string name, std::uint64_t size, long days,
+                std::string description) {
+  return {std::move(name), size, days, std::move(description)};
+}
+
+// Every piece the writer made, by name, and what it gave back.
+struct Pieces {
+  SearchPiecesMade made;
+  std::map<std::string, std::string> bytes;
+  const std::string& Directory() const { return bytes.at(made.directory); }
+};
+
+Pieces Write(const std::vector<SearchArea>& areas,
+             pagegen::CodePage code_page = pagegen::CodePage::kClassic) {
+  testsupport::TempDir dir;
+  const std::string temp = dir.File("temp"), live = dir.File("live");
+  fs::create_directories(temp);
+  fs::create_directories(live);
+  SearchPieceWriter writer(temp, live, code_page);
+  for (const SearchArea& area : areas) writer.Add(area);
+  Pieces pieces{writer.Finish(), {}};
+  for (const auto& entry : fs::directory_iterator(temp)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(IsSearchDataName(name)) << name << ": the runs stay behind";
+    pieces.bytes[name] = testsupport::ReadFile(entry.path().string());
+  }
+  return pieces;
+}
+
+std::string Numbers(std::initializer_list<std::uint64_t> values) {
+  std::string out;
+  for (std::uint64_t value : values) AppendPieceNumber(out, value);
+  return out;
+}
+
+TEST(SearchPieces, RecordsShowTheFilesAndWordsFindThem) {
+  const std::vector<ListedFile> first = {
+      File("RENE.ZIP", 412736, DaysFromCivil(1995, 6, 18),
+           "By Ren\x82 \"a\\b\"\n\xc4\xc4 box"),
+      File("X&Y.ZIP", 0, 0, "")};
+  const std::vector<ListedFile> none;
+  const std::vector<ListedFile> third = {File("ZMODEM.ZIP", 35, 9, "rene")};
+  const std::vector<SearchArea> areas = {
+      {"1.htm", "Caf&eacute; &amp; Ren&eacute;", "/f/", true, &first},
+      {"2.htm", "Empty", "/g/", false, &none},
+      {"3.htm", "Third \x82", "/h?a=1&amp;b", false, &third}};
+  const Pieces classic = Write(areas);
+  EXPECT_EQ(classic.made.files, 3u);
+  ASSERT_EQ(classic.made.to_put.size(), 3u);  // records, words, directory
+  EXPECT_EQ(classic.made.to_put.back(), classic.made.directory);
+  // One record piece: the areas of its files as their pages show them, the
+  // files with their area's place in it; the third area's from place 8.
+  const std::string records = classic.bytes.at(classic.made.to_put[0]);
+  EXPECT_EQ(records,
+            "quilldexPiece([[[\"1.htm\",\"Caf\\u00e9 & Ren\\u00e9\",\"/f/\",1],"
+            "[\"3.htm\",\"Third \\u201a\",\"/h?a=1&b\",0]],"
+            "[[\"RENE.ZIP\",412736,9299,\"By Ren\\u00e9 \\\"a\\\\b\\\"\\n-- "
+            "box\",0],[\"X&Y.ZIP\",0,0,\"\",0],0,0,0,0,0,0,[\"ZMODEM.ZIP\",35,"
+            "9,\"rene\",1]]]);\n");
+  // "rene": the first word of file 0's name (mark 2), in the title of file
+  // 1's area (mark 0), in file 8's description; file 0's name begins with
+  // it. "zmodem" begins the name of file 8.
+  const std::string words = classic.bytes.at(classic.made.to_put[1]);
+  EXPECT_NE(words.find("\"rene\",\"" + Numbers({2, 4, 28}) + "\""),
+            std::string::npos)
+      << words;
+  EXPECT_NE(words.find("\"zmodem\",\"" + Numbers({34}) + "\""),
+            std::string::npos)
+      << words;
+  // "zip" is a word of each name but the first of none.
+  EXPECT_NE(words.find("\"zip\",\"" + Numbers({1, 5, 29}) + "\""),
+            std::string::npos)
+      << words;
+  // Words in byte order: "box" before "by" before "caf".
+  EXPECT_LT(words.find("\"box\""), words.find("\"by\""));
+  EXPECT_LT(words.find("\"by\""), words.find("\"cafe\""));
+  EXPECT_TRUE(classic.Directory().starts_with(
+      "quilldexPiece({\"files\":3,\"ranges\":[[\"a\",\"" +
+      classic.made.to_put[1].substr(7, 16) + "\"]],\"blocks\":[],"))
+      << classic.Directory();
+  EXPECT_EQ(PiecesNamedBy(classic.Directory()),
+            (std::vector<std::string>{classic.made.to_put[1],
+                                      classic.made.to_put[0]}));
+
+  // In code page 437 the box lines show as themselves and separate words.
+  const Pieces cp437 = Write({areas[0]}, pagegen::CodePage::k437);
+  EXPECT_NE(cp437.bytes.at(cp437.made.to_put[0]).find("\\n\\u2500\\u2500 box"),
+            std::string::npos);
+  // Every piece is ASCII, and a script that calls quilldexPiece once.
+  for (const auto& [name, bytes] : cp437.bytes) {
+    EXPECT_TRUE(bytes.starts_with("quilldexPiece(")) << name;
+    EXPECT_TRUE(bytes.ends_with(");\n")) << name;
+    for (char c : bytes) ASSERT_GE(c, 0) << name;
+    EXPECT_EQ(name, "search-" + HashHex(bytes) + ".js");
+  }
+}
+
+// A board of `files` files in 10 areas, words drawn from a short list so
+// that some are in most files.
+std::vector<std::vector<ListedFile>> Board(int files) {
+  static const char* const kWords[] = {"modem", "terminal", "zmodem", "game",
+                                       "the",   "utility",  "dos",    "rare"};
+  std::vector<std::vector<ListedFile>> board(10);
+  unsigned seed = 7;
+  for (int i = 0; i < files; ++i) {
+    std::string description;
+    for (int w = 0; w < 6; ++w) {
+      seed = seed * 1103515245 + 12345;
+      description += std::string(w ? " " : "") + kWords[(seed >> 16) % 7];
+    }
+    board[static_cast<std::size_t>(i % 10)].push_back(
+        File("F" + std::to_string(i) + ".ZIP", 100, 9000, description));
+  }
+  return board;
+}
+
+std::vector<SearchArea> AreasOf(
+    const std::vector<std::vector<ListedFile>>& board) {
+  std::vector<SearchArea> areas;
+  for (std::size_t i = 0; i < board.size(); ++i) {
+    areas.push_back({std::to_string(i) + ".htm", "Area " + std::to_string(i),
+                     "/f/", false, &board[i]});
+  }
+  return areas;
+}
+
+TEST(SearchPieces, LongListsInBlocksAndOneUploadChangesFewPieces) {
+  std::vector<std::vector<ListedFile>> board = Board(30000);
+  const Pieces before = Write(AreasOf(board));
+  const std::string& directory = before.Directory();
+  // Several record pieces; the common words in blocks, one for record
+  // piece 0, one for pieces 1-2, and so on.
+  EXPECT_GT(before.made.to_put.size(), 40u);
+  EXPECT_NE(directory.find("\"blocks\":[[[\""), std::string::npos);
+  // A word of every file ("area") is in blocks, not in its word piece.
+  bool in_blocks = false;
+  for (const auto& [name, bytes] : before.bytes) {
+    in_blocks |= bytes.find("\"area\",[") != std::string::npos;
+  }
+  EXPECT_TRUE(in_blocks);
+  // Every piece a name of the directory, and every name a piece.
+  std::set<std::string> named = {before.made.directory};
+  for (const std::string& name : PiecesNamedBy(directory)) named.insert(name);
+  std::set<std::string> made;
+  for (const auto& [name, bytes] : before.bytes) made.insert(name);
+  EXPECT_EQ(named, made);
+
+  // One upload at the end of area 3: a few pieces are new, most bytes not.
+  board[3].push_back(File("NEWONE.ZIP", 5, 9100, "modem terminal"));
+  const Pieces after = Write(AreasOf(board));
+  std::uint64_t new_bytes = 0, all_bytes = 0;
+  int new_pieces = 0;
+  for (const auto& [name, bytes] : after.bytes) {
+    all_bytes += bytes.size();
+    if (!before.bytes.contains(name)) {
+      new_bytes += bytes.size();
+      ++new_pieces;
+    }
+  }
+  EXPECT_LT(new_pieces, 12) << after.bytes.size();
+  EXPECT_LT(new_bytes * 20, all_bytes) << new_bytes << " of " << all_bytes;
+  // The same bytes every time.
+  EXPECT_EQ(Write(AreasOf(board)).bytes, after.bytes);
+}
+
+TEST(SortedRuns, MergesRunsOnDiskInByteOrder) {
+  testsupport::TempDir dir;
+  std::vector<std::string> entries;
+  for (int i = 0; i < 1000; ++i) {
+    entries.push_back(std::to_string((i * 7919) % 1000) + std::string(1, '\0') +
+                      std::string(1, static_cast<char>(i % 256)));
+  }
+  entries.push_back(std::string(300, 'x'));  // cut at 255 bytes
+  entries.push_back("\xff");                 // after every digit
+  entries.push_back("");
+  for (std::size_t run : {1u, 7u, 100000u}) {
+    SortedRuns runs(dir.path(), "run-", run);
+    for (const std::string& entry : entries) ASSERT_TRUE(runs.Add(entry).ok());
+    std::vector<std::string> merged;
+    ASSERT_TRUE(
+        runs.Merge([&](std::string_view entry) { merged.emplace_back(entry); })
+            .ok());
+    std::vector<std::string> expected = entries;
+    expected[1000] = std::string(255, 'x');
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(merged, expected) << run;
+  }
+  // The run files are gone with the runs.
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(SearchTerms, FoldingAndNumbers) {
+  const struct {
+    char32_t shown;
+    unsigned char letter;
+  } kCases[] = {{'A', 'a'},  {'z', 'z'},   {'7', '7'},   {0xC9, 'e'},
+                {0xE9, 'e'}, {0x160, 's'}, {0xDF, 0xDF}, {0xC6, 0xE6},
+                {0xD7, 0},   {0xF7, 0},    {'-', 0},     {0x2500, 0},
+                {0xFFFD, 0}, {'\n', 0}};
+  for (const auto& c : kCases) {
+    EXPECT_EQ(FoldForSearch(c.shown), c.letter) << static_cast<int>(c.shown);
+  }
+  std::vector<std::string> words;
+  AppendSearchWords(U"Ren\u00e9's ZMODEM-2 \u00c6ther", words);
+  EXPECT_EQ(words,
+            (std::vector<std::string>{"rene", "s", "zmodem", "2", "\xe6ther"}));
+  EXPECT_EQ(Numbers({0, 31, 32, 1025}), "0VX0XW1");
+}
+
+}  // namespace
+}  // namespace publisher

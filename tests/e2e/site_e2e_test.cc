@@ -116,10 +116,13 @@ class ExampleSite : public ::testing::Test {
     site_ = dir_->File("site");
     testsupport::PublishExampleBoard(site_);
     // Each name's link as the area pages have it.
+    std::vector<std::string> urls;
     for (const testsupport::BoardArea& area : testsupport::BoardAreas(site_)) {
-      for (const Row& row : DataRows(testsupport::DomAfterLoad(
-               testsupport::FileUrl(site_ + "/" + area.page_file),
-               dir_->path()))) {
+      urls.push_back(testsupport::FileUrl(site_ + "/" + area.page_file));
+    }
+    for (const std::string& dom :
+         testsupport::DomsAfterLoad(urls, dir_->File("areas"))) {
+      for (const Row& row : DataRows(dom)) {
         if (!row.empty() && !row[0].href.empty()) {
           area_links_[row[0].text] = row[0].href;
         }
@@ -134,6 +137,22 @@ class ExampleSite : public ::testing::Test {
   static std::string Dom(const std::string& words) {
     return testsupport::DomAfterLoad(
         testsupport::FileUrl(site_ + "/search.htm", words), dir_->path());
+  }
+  // The search page after each of `queries`, the browsers run at once.
+  static std::map<std::string, std::string> Doms(
+      const std::vector<std::string>& queries) {
+    static int calls = 0;
+    std::vector<std::string> urls;
+    for (const std::string& words : queries) {
+      urls.push_back(testsupport::FileUrl(site_ + "/search.htm", words));
+    }
+    const std::vector<std::string> doms = testsupport::DomsAfterLoad(
+        urls, dir_->File("queries-" + std::to_string(++calls)));
+    std::map<std::string, std::string> by_query;
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+      by_query[queries[i]] = doms[i];
+    }
+    return by_query;
   }
 
   static testsupport::TempDir* dir_;
@@ -165,9 +184,12 @@ TEST_F(ExampleSite, SearchFromItsAddressFindsFilesHoldingEveryWord) {
        "Type words: the files with a word beginning with each of them in "
        "the name, the description or the area's title are listed."},
   };
+  std::vector<std::string> queries = {"rene", "http", "webgrab"};
+  for (const auto& c : kCases) queries.emplace_back(c.words);
+  std::map<std::string, std::string> doms = Doms(queries);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.words);
-    const std::string dom = Dom(c.words);
+    const std::string& dom = doms[c.words];
     EXPECT_EQ(TextOf(dom, "status"), c.status);
     std::vector<std::string> names;
     for (const Row& row : DataRows(dom, "archives"))
@@ -176,7 +198,7 @@ TEST_F(ExampleSite, SearchFromItsAddressFindsFilesHoldingEveryWord) {
   }
 
   // A row as the area pages and the index show the file.
-  const std::vector<Row> found = Search("rene");
+  const std::vector<Row> found = DataRows(doms["rene"], "archives");
   ASSERT_EQ(found.size(), 1u);
   const Row& row = found[0];
   ASSERT_EQ(row.size(), 5u);
@@ -194,12 +216,12 @@ TEST_F(ExampleSite, SearchFromItsAddressFindsFilesHoldingEveryWord) {
 
   // Every row's link is its area page's link, the first address of a
   // description line is linked as there.
-  const std::vector<Row> addresses = Search("http");
+  const std::vector<Row> addresses = DataRows(doms["http"], "archives");
   ASSERT_GE(addresses.size(), 4u);
   for (const Row& hit : addresses) {
     EXPECT_EQ(hit[0].href, area_links_[hit[0].text]) << hit[0].text;
   }
-  const std::string dom = Dom("webgrab");
+  const std::string& dom = doms["webgrab"];
   EXPECT_NE(dom.find("<a href=\"http://www.example.org/get?name=webgrab&amp;v=2"
                      "\">http://www.example.org/get?name=webgrab&amp;v=2</a>"),
             std::string::npos);

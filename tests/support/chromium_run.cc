@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,23 @@ std::string DomAfterLoad(const std::string& url, const std::string& scratch_dir,
   if (allow_files) flags.push_back("--allow-file-access-from-files");
   const BrowserOutcome dump = RunBrowser(flags, url, scratch_dir, true);
   return dump.ok ? dump.out : std::string();
+}
+
+std::vector<std::string> DomsAfterLoad(const std::vector<std::string>& urls,
+                                       const std::string& scratch_dir) {
+  std::vector<std::future<std::string>> loads;
+  loads.reserve(urls.size());
+  for (std::size_t i = 0; i < urls.size(); ++i) {
+    const std::string own = scratch_dir + "/page-" + std::to_string(i);
+    std::filesystem::create_directories(own);
+    loads.push_back(std::async(std::launch::async, [url = urls[i], own] {
+      return DomAfterLoad(url, own);
+    }));
+  }
+  std::vector<std::string> doms;
+  doms.reserve(urls.size());
+  for (std::future<std::string>& load : loads) doms.push_back(load.get());
+  return doms;
 }
 
 }  // namespace testsupport

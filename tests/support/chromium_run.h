@@ -55,4 +55,11 @@ std::string FileUrl(const std::string& path, const std::string& query = "");
 std::string DomAfterLoad(const std::string& url, const std::string& scratch_dir,
                          bool allow_files = false);
 
+/// The DOMs of the pages at `urls` after load, in their order, each as
+/// DomAfterLoad gives it, the browsers started at once (each with a folder
+/// of its own below `scratch_dir`): a test that reads many pages waits for
+/// the slowest, not for the sum.
+std::vector<std::string> DomsAfterLoad(const std::vector<std::string>& urls,
+                                       const std::string& scratch_dir);
+
 }  // namespace testsupport

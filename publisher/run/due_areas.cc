@@ -16,12 +16,12 @@ constexpr std::string_view kMarkText =
     "corvine wrote the area files anew: each area is due until its note is "
     "in done/\n";
 
-std::string MarkPath(const Settings& settings) {
-  return settings.state + "/" + std::string(kDueMark);
+std::string MarkPath(const std::string& state) {
+  return state + "/" + std::string(kDueMark);
 }
 
-std::string NotesPath(const Settings& settings) {
-  return settings.state + "/" + std::string(kDoneNotes);
+std::string NotesPath(const std::string& state) {
+  return state + "/" + std::string(kDoneNotes);
 }
 
 // The area number a note is named by; 0 for any other name.
@@ -35,28 +35,27 @@ unsigned long long NoteNumber(std::string_view name) {
 
 // The mark as a whole file or none: written under a temporary name (which
 // the next publish removes when a stop leaves it), then renamed into place.
-Status WriteMark(const Settings& settings) {
-  const std::string temp = TemporaryName(settings.state, kDueMark, 0);
+Status WriteMark(const std::string& state) {
+  const std::string temp = TemporaryName(state, kDueMark, 0);
   if (Status written = WriteNewFile(temp, kMarkText); !written.ok()) {
     return written;
   }
-  if (const int renamed = platform::Replace(temp, MarkPath(settings));
+  if (const int renamed = platform::Replace(temp, MarkPath(state));
       renamed != 0) {
     platform::RemoveFile(temp);
-    return CallFailure("mark the areas due in", MarkPath(settings), renamed);
+    return CallFailure("mark the areas due in", MarkPath(state), renamed);
   }
   return Status::Ok();
 }
 
 }  // namespace
 
-DueAreas ReadDueAreas(const Settings& settings) {
+DueAreas ReadDueAreas(const std::string& state) {
   DueAreas due;
-  const platform::EntryInfo mark = platform::Inspect(MarkPath(settings), false);
+  const platform::EntryInfo mark = platform::Inspect(MarkPath(state), false);
   due.marked = mark.error == 0 || !platform::IsNotFound(mark.error);
   if (!due.marked) return due;
-  const platform::FolderListing notes =
-      platform::ListFolder(NotesPath(settings));
+  const platform::FolderListing notes = platform::ListFolder(NotesPath(state));
   for (const std::string& name : notes.names) {
     if (const unsigned long long number = NoteNumber(name); number > 0) {
       due.done.push_back(number);
@@ -66,19 +65,19 @@ DueAreas ReadDueAreas(const Settings& settings) {
   return due;
 }
 
-Status MarkAreasDue(const Settings& settings) {
-  const platform::EntryInfo mark = platform::Inspect(MarkPath(settings), false);
+Status MarkAreasDue(const std::string& state) {
+  const platform::EntryInfo mark = platform::Inspect(MarkPath(state), false);
   if (mark.error != 0 && !platform::IsNotFound(mark.error)) {
-    return CallFailure("look at", MarkPath(settings), mark.error);
+    return CallFailure("look at", MarkPath(state), mark.error);
   }
   if (mark.error != 0) {
-    if (Status written = WriteMark(settings); !written.ok()) return written;
+    if (Status written = WriteMark(state); !written.ok()) return written;
   }
-  return RemoveTree(NotesPath(settings));
+  return RemoveTree(NotesPath(state));
 }
 
-Status NoteAreaDone(const Settings& settings, unsigned long long number) {
-  const std::string notes = NotesPath(settings);
+Status NoteAreaDone(const std::string& state, unsigned long long number) {
+  const std::string notes = NotesPath(state);
   const std::string note = notes + "/" + std::to_string(number);
   platform::Opened made = platform::Open(note, platform::OpenMode::kCreateNew);
   if (made.file == platform::kNoFile && platform::IsNotFound(made.error)) {
@@ -96,8 +95,8 @@ Status NoteAreaDone(const Settings& settings, unsigned long long number) {
   return Status::Ok();
 }
 
-Status ClearWhenAllDone(const Settings& settings, std::uint64_t records) {
-  const std::string notes = NotesPath(settings);
+Status ClearWhenAllDone(const std::string& state, std::uint64_t records) {
+  const std::string notes = NotesPath(state);
   const platform::FolderListing listing = platform::ListFolder(notes);
   if (listing.error != 0) {
     if (platform::IsNotFound(listing.error)) return Status::Ok();
@@ -109,9 +108,9 @@ Status ClearWhenAllDone(const Settings& settings, std::uint64_t records) {
     if (number > 0 && number <= records) ++noted;
   }
   if (noted < records) return Status::Ok();
-  if (const int removed = platform::RemoveFile(MarkPath(settings));
+  if (const int removed = platform::RemoveFile(MarkPath(state));
       removed != 0 && !platform::IsNotFound(removed)) {
-    return CallFailure("remove", MarkPath(settings), removed);
+    return CallFailure("remove", MarkPath(state), removed);
   }
   return RemoveTree(notes);
 }

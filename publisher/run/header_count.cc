@@ -24,11 +24,11 @@ std::string AreaFileText(const areadesc::AreaDesc& desc) {
   return writer.text;
 }
 
-Result<std::string> AdjustHeaderCount(const Settings& settings,
+Result<std::string> AdjustHeaderCount(const dosname::DriveMap& drives,
                                       BoardArea& area) {
   areadesc::AreaDesc& desc = area.file.desc;
   const Result<std::string> listing =
-      FindBoardName(desc.file_list_path, settings.drives);
+      FindBoardName(desc.file_list_path, drives);
   if (!listing.ok()) return std::string();
   const Result<std::string> bytes = ReadWholeFile(*listing, *listing);
   if (!bytes.ok()) return std::string();

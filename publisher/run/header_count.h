@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "common/dosname.h"
 #include "publisher/board/areas.h"
-#include "publisher/board/settings.h"
 
 namespace publisher {
 
@@ -16,7 +16,7 @@ namespace publisher {
 /// console is given ("3.dat: 2 header lines (was 4)"); else nothing is
 /// written and the note is empty. A listing that cannot be found or read
 /// is left to quilldex to report.
-Result<std::string> AdjustHeaderCount(const Settings& settings,
+Result<std::string> AdjustHeaderCount(const dosname::DriveMap& drives,
                                       BoardArea& area);
 
 /// The nine lines of an area file as corvine writes them.

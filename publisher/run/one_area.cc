@@ -66,7 +66,7 @@ bool ReadyToRun(const Settings& settings, const Decisions& decisions,
     return false;
   }
   if (settings.options.headers == HeaderMode::kAuto) {
-    const Result<std::string> note = AdjustHeaderCount(settings, area);
+    const Result<std::string> note = AdjustHeaderCount(settings.drives, area);
     if (!note.ok()) {
       run.report.reason = note.failure();
       return false;
@@ -202,7 +202,7 @@ void FinishArea(const Settings& settings, const Decisions& decisions,
     report.page = run.area->file.desc.page_file_name;
     // After the stamp: a stop before the note leaves the area due.
     if (decisions.due.marked) {
-      if (Status noted = NoteAreaDone(settings, run.area->number);
+      if (Status noted = NoteAreaDone(settings.state, run.area->number);
           !noted.ok()) {
         report.unnoted = noted.failure() + " (the next publish makes " +
                          run.area->dat + " again)";

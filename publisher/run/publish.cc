@@ -100,7 +100,7 @@ std::optional<EarlyEnd> TakeCorvine(const Settings& settings, Board& board,
   if (!CorvineDue(settings, board)) return std::nullopt;
   // Marked before corvine writes an area file: a publish stopped at any
   // point after it leaves every area due for the next one.
-  if (Status marked = MarkAreasDue(settings); !marked.ok()) {
+  if (Status marked = MarkAreasDue(settings.state); !marked.ok()) {
     return FailureEnd(marked.failure() + ": corvine not run");
   }
   decisions.due = DueAreas{true, {}};
@@ -152,7 +152,7 @@ void ShowDueAreas(const Board& board, const Decisions& decisions,
 void ClearDueMark(const Settings& settings, const Board& board,
                   const Decisions& decisions) {
   if (!decisions.due.marked) return;
-  if (Status cleared = ClearWhenAllDone(settings, board.records);
+  if (Status cleared = ClearWhenAllDone(settings.state, board.records);
       !cleared.ok()) {
     Console::Error(cleared.failure());
   }
@@ -268,7 +268,7 @@ BoardEnd PublishBoard(const Settings& settings) {
   Console console = Console::OfProcess();
   Result<Board> board = ReadBoard(settings);
   if (!board.ok()) return {EndEarly(FailureEnd(board.failure()))};
-  Decisions decisions{settings.options.noforce, ReadDueAreas(settings)};
+  Decisions decisions{settings.options.noforce, ReadDueAreas(settings.state)};
   if (const auto end = TakeCorvine(settings, *board, decisions, console)) {
     return {EndEarly(*end)};
   }

@@ -206,11 +206,12 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
   reading->date = runlog::TodayDateParts();
   reading->window = WindowOf(settings, reading->date);
   BoardRows& rows = reading->rows;
-  const bool search = !settings.options.no_search;
   std::optional<SearchPieceWriter> pieces;
-  if (search) pieces.emplace(settings.temp, settings.live, settings.code_page);
+  if (!settings.options.no_search) {
+    pieces.emplace(settings.temp, settings.live, settings.code_page);
+  }
   SummarizeAreas(settings, board, upper_case_links, reading->window, rows,
-                 search ? &*pieces : nullptr);
+                 pieces.has_value() ? &pieces.value() : nullptr);
   if (UsesDownloadFolders(settings.options)) {
     const DownloadListings folders = ListDownloadFolders(settings, board);
     reading->file_findings = MarkFilesOnBoard(board, folders, rows.summaries);
@@ -220,9 +221,9 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
                     reading->file_findings);
     }
   }
-  if (!search) return reading;
+  if (!pieces.has_value()) return reading;
   // Pieces made without a listing that could not be read are not put live.
-  SearchPiecesMade made = pieces->Finish();
+  SearchPiecesMade made = pieces.value().Finish();
   if (!rows.failures.empty()) made.to_put.clear();
   reading->search.pieces = std::move(made);
   RemoveOldSearchData(settings, reading->search.pieces.names,

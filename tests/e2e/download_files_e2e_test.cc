@@ -571,4 +571,54 @@ TEST_F(BoardWithFolders, AnOldZipsDizComesFromUnzipOrANoteSaysWhy) {
   EXPECT_EQ(page.find("not shown"), std::string::npos) << page;
 }
 
+// The example script's opt-in: area 1's download folder with three
+// archives made by zip, and a page for each; without the option the example
+// is published as before (the example board's own tests hold it to that).
+TEST(ExampleFilePages, TheScriptMakesThreeArchivesAndTheirPages) {
+  if (testsupport::ProgramsAreWindows()) {
+    GTEST_SKIP() << "the Windows programs have no file pages";
+  }
+  if (testsupport::FindInPath("zip").empty()) GTEST_SKIP() << "no zip";
+  testsupport::TempDir dir;
+  const std::string site = dir.File("site");
+  const testsupport::RunResult run = testsupport::RunProgram(
+      testsupport::ExamplesDir() + "/publish-example.sh",
+      {"-b", testsupport::BuildDir(), "--file-pages", site}, "/");
+  if (run.exit_code == 2 &&
+      run.err.find("--file-pages: built without ") != std::string::npos) {
+    GTEST_SKIP() << run.err;
+  }
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("file pages: 3 made, 0 failed, 3 files read\n"),
+            std::string::npos)
+      << run.out;
+  const std::string files = ReadFile(site + "/files/1.htm");
+  for (const char* name : {"HARBTERM.ZIP", "NETMAIL2.ZIP", "PKTSORT.ZIP"}) {
+    EXPECT_NE(files.find("<a href=\"1/" + std::string(name) + ".htm\">"),
+              std::string::npos)
+        << name << "\n"
+        << files;
+    testsupport::ExpectValidPage(site + "/files/1/" + name + ".htm");
+  }
+  const std::string diz = ReadFile(site + "/files/1/HARBTERM.ZIP.htm");
+  EXPECT_NE(diz.find("<h2>FILE_ID.DIZ</h2>\r\n<pre>HarbourTerm 2.1\r\n"),
+            std::string::npos)
+      << diz;
+  EXPECT_NE(diz.find("<tr><td>HARBTERM.DOC</td>"), std::string::npos);
+  const std::string stored = ReadFile(site + "/files/1/PKTSORT.ZIP.htm");
+  EXPECT_NE(stored.find("<tr><td>PKTSORT.DOC</td><td><span title=\"42 "
+                        "bytes\">42 bytes</span></td><td>1994-03-02</td>"),
+            std::string::npos)
+      << stored;
+  EXPECT_EQ(stored.find("FILE_ID.DIZ"), std::string::npos);
+  // The same archives, byte for byte, on every run: their sums too.
+  const std::string sums = ReadFile(site + "/SHA256SUMS");
+  const testsupport::RunResult again = testsupport::RunProgram(
+      testsupport::ExamplesDir() + "/publish-example.sh",
+      {"-b", testsupport::BuildDir(), "--file-pages", dir.File("again")}, "/");
+  ASSERT_EQ(again.exit_code, 0) << again.out << again.err;
+  EXPECT_EQ(ReadFile(dir.File("again/SHA256SUMS")), sums);
+  EXPECT_NE(sums.find("  COMM/HARBTERM.ZIP\n"), std::string::npos) << sums;
+}
+
 }  // namespace

@@ -197,9 +197,11 @@ ChildEnd RunChildWithin(const ChildCommand& command,
       break;
     }
   }
-  close(output);
-  // The child leads a process group of its own: what it started goes too.
+  // Killed before its pipe closes, so that it ends by the kill and not by a
+  // write into a closed pipe. It leads a process group of its own: what it
+  // started goes too.
   if (end.stopped) kill(-static_cast<pid_t>(started.pid), SIGKILL);
+  close(output);
   int status = 0;
   pid_t waited;
   do {

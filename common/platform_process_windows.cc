@@ -293,8 +293,8 @@ ChildEnd RunChildWithin(const ChildCommand& command,
       break;
     }
   }
-  ::CloseHandle(output);
   if (end.stopped) ::TerminateProcess(process, 1);
+  ::CloseHandle(output);
   if (::WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0) {
     end.exit_code = ExitCodeOf(process);
   } else {

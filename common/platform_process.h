@@ -42,6 +42,7 @@ struct ChildEnd {
   int exit_code = -1;
   int error = 0;
   std::string output;
+  bool stopped = false;  // ended by RunChildWithin at one of its limits
 };
 /// Reads what the child writes until it closes its output, then waits for
 /// it to end, on the calling thread.
@@ -67,6 +68,18 @@ int TakeStopRequest(int milliseconds);
 /// Runs the program to its end: as WaitChild, or -1 and the error when it
 /// could not be started.
 ChildEnd RunChild(const ChildCommand& command);
+
+/// How long a child may run and how much it may write.
+struct ChildLimits {
+  int milliseconds = 10'000;
+  std::size_t most_output = 64 * 1024;
+};
+/// Runs the program as RunChild does, for at most `limits.milliseconds` and
+/// `limits.most_output` bytes of output: past either it is killed, `stopped`
+/// is set and `output` holds what came before, cut at the limit. For a
+/// reader of another program's files, whose time and output the board's
+/// files set.
+ChildEnd RunChildWithin(const ChildCommand& command, const ChildLimits& limits);
 
 /// The process id of this process.
 long ProcessId();

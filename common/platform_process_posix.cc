@@ -2,6 +2,7 @@
 // working folder, extra environment variables and a pipe for both output
 // streams; waitpid and the stop signals.
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -163,6 +165,54 @@ ChildEnd RunChild(const ChildCommand& command) {
   const Started started = StartChild(command);
   if (started.pid < 0) return {-1, started.error, {}};
   return WaitChild(started);
+}
+
+ChildEnd RunChildWithin(const ChildCommand& command,
+                        const ChildLimits& limits) {
+  const Started started = StartChild(command);
+  if (started.pid < 0) return {-1, started.error, {}};
+  ChildEnd end;
+  const int output = static_cast<int>(started.output);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(limits.milliseconds);
+  char block[4096];
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd ready = {output, POLLIN, 0};
+    const int polled =
+        left.count() > 0 ? poll(&ready, 1, static_cast<int>(left.count())) : 0;
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) {  // the time is up (or the pipe cannot be waited on)
+      end.stopped = true;
+      break;
+    }
+    const ssize_t n = read(output, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    end.output.append(block, static_cast<std::size_t>(n));
+    if (end.output.size() > limits.most_output) {
+      end.output.resize(limits.most_output);
+      end.stopped = true;
+      break;
+    }
+  }
+  // Killed before its pipe closes, so that it ends by the kill and not by a
+  // write into a closed pipe. It leads a process group of its own: what it
+  // started goes too.
+  if (end.stopped) kill(-static_cast<pid_t>(started.pid), SIGKILL);
+  close(output);
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = waitpid(static_cast<pid_t>(started.pid), &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  if (waited < 0) {
+    end.error = errno;
+  } else {
+    end.exit_code = ExitCode(status);
+  }
+  return end;
 }
 
 long ProcessId() { return static_cast<long>(getpid()); }

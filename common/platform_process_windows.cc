@@ -254,6 +254,56 @@ ChildEnd RunChild(const ChildCommand& command) {
   return WaitChild(started);
 }
 
+ChildEnd RunChildWithin(const ChildCommand& command,
+                        const ChildLimits& limits) {
+  const Started started = StartChild(command);
+  if (started.pid < 0) return {-1, started.error, {}};
+  ChildEnd end;
+  const HANDLE output = reinterpret_cast<HANDLE>(started.output);
+  const HANDLE process = reinterpret_cast<HANDLE>(started.handle);
+  const ULONGLONG deadline =
+      ::GetTickCount64() + static_cast<ULONGLONG>(limits.milliseconds);
+  char block[4096];
+  // An anonymous pipe cannot be read with a time limit: what it holds is
+  // looked at first, and read only when there is some.
+  while (true) {
+    DWORD waiting = 0;
+    if (!::PeekNamedPipe(output, nullptr, 0, nullptr, &waiting, nullptr)) {
+      break;  // the writing end is closed: the child has said all
+    }
+    if (waiting == 0) {
+      if (::GetTickCount64() >= deadline) {
+        end.stopped = true;
+        break;
+      }
+      ::WaitForSingleObject(process, 10);
+      continue;
+    }
+    DWORD n = 0;
+    if (!::ReadFile(output, block,
+                    std::min<DWORD>(waiting, static_cast<DWORD>(sizeof block)),
+                    &n, nullptr) ||
+        n == 0) {
+      break;
+    }
+    end.output.append(block, n);
+    if (end.output.size() > limits.most_output) {
+      end.output.resize(limits.most_output);
+      end.stopped = true;
+      break;
+    }
+  }
+  if (end.stopped) ::TerminateProcess(process, 1);
+  ::CloseHandle(output);
+  if (::WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0) {
+    end.exit_code = ExitCodeOf(process);
+  } else {
+    end.error = static_cast<int>(::GetLastError());
+  }
+  ::CloseHandle(process);
+  return end;
+}
+
 long ProcessId() { return static_cast<long>(::GetCurrentProcessId()); }
 
 std::string OwnProgramFolder() {

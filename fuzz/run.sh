@@ -4,7 +4,8 @@
 # SECONDS per target defaults to 30 (or $FUZZ_SECONDS); without TARGETs every
 # *_fuzz target runs. Each target starts from its committed seeds
 # (fuzz/corpus/TARGET) plus what earlier runs found (build-fuzz/corpus/TARGET,
-# never committed), with the tokens of fuzz/dict/TARGET.dict when there is one. Exits non-zero when any target finds a broken property, a
+# never committed; archive_reading_fuzz's archives are made there by
+# fuzz/make-archive-seeds.sh), with the tokens of fuzz/dict/TARGET.dict when there is one. Exits non-zero when any target finds a broken property, a
 # crash, a sanitizer report, a leak or a hang; the input that shows it is
 # left in build-fuzz/artifacts/TARGET/.
 set -euo pipefail
@@ -28,11 +29,26 @@ if ((${#targets[@]} == 0)); then
   done
 fi
 
+# A target that the build left out (archive_reading_fuzz without libarchive)
+# is named and not run.
+built=()
+for target in "${targets[@]}"; do
+  if [[ -x $build/$target ]]; then
+    built+=("$target")
+  else
+    echo "fuzz: $target not built (see the cmake output), not run"
+  fi
+done
+targets=("${built[@]}")
+
 declare -A pids
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   artifacts="$build/artifacts/$target"
   mkdir -p "$corpus" "$artifacts"
+  # The archive reading's seeds are made here, with the tools at hand.
+  [[ $target == archive_reading_fuzz ]] &&
+    "$root/fuzz/make-archive-seeds.sh" "$corpus"
   # Longest input: about what the code meets in use, with room beyond (a
   # file-list line has at most 255 bytes, a description 222; a listing or
   # DIR.LST is longer).
@@ -46,7 +62,9 @@ for target in "${targets[@]}"; do
     -timeout=10)  # one input taking longer than 10 s is a hang
   dict="$root/fuzz/dict/$target.dict"
   [[ -f $dict ]] && options+=(-dict="$dict")
-  "$build/$target" "${options[@]}" "$corpus" "$root/fuzz/corpus/$target" \
+  corpora=("$corpus")
+  [[ -d $root/fuzz/corpus/$target ]] && corpora+=("$root/fuzz/corpus/$target")
+  "$build/$target" "${options[@]}" "${corpora[@]}" \
     >"$build/$target.log" 2>&1 &
   pids[$target]=$!
 done

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <memory>
 #endif
 
@@ -79,14 +80,17 @@ bool IsArchiveName(std::string_view path) {
 // kMostExpansion times the archive's bytes it took; `cut` says it had more,
 // `expanded` that it stopped for its expansion.
 std::string ReadMember(archive* reader, std::size_t most, bool& cut,
-                       bool& expanded) {
+                       bool& expanded, bool& failed) {
   std::string data;
   std::array<char, 8192> block{};
   const la_int64_t start = archive_filter_bytes(reader, -1);
   for (;;) {
     const la_ssize_t got =
         archive_read_data(reader, block.data(), block.size());
-    if (got <= 0) break;
+    if (got <= 0) {
+      failed = got < 0;
+      break;
+    }
     data.append(block.data(), static_cast<std::size_t>(got));
     // What the member took of the archive so far, read ahead included;
     // at least a block, so that a small member is never cut.
@@ -116,6 +120,30 @@ std::unique_ptr<archive, ArchiveFree> OpenMemory(std::string_view bytes) {
     return nullptr;
   }
   return reader;
+}
+
+// The words for the method of a ZIP member that libarchive read the header
+// of and cannot decode ("Unsupported ZIP compression method (1:
+// shrinking)"); empty for any other failure.
+std::string UndecodedZipMethod(archive* reader) {
+  if ((archive_format(reader) & ARCHIVE_FORMAT_BASE_MASK) !=
+      ARCHIVE_FORMAT_ZIP) {
+    return {};
+  }
+  const char* words = archive_error_string(reader);
+  constexpr std::string_view kUnsupported =
+      "Unsupported ZIP compression method (";
+  if (words == nullptr || !std::string_view(words).starts_with(kUnsupported)) {
+    return {};
+  }
+  const std::string_view rest =
+      std::string_view(words).substr(kUnsupported.size());
+  int method = -1;
+  std::from_chars(rest.data(), rest.data() + rest.size(), method);
+  if (method == 1) return "PKZIP's Shrink method";
+  if (method >= 2 && method <= 5) return "PKZIP's Reduce method";
+  if (method == 6) return "PKZIP's Implode method";
+  return "ZIP method " + std::to_string(method);
 }
 
 ArchiveMember MemberOf(archive_entry* entry) {
@@ -197,12 +225,21 @@ ArchiveContents ReadArchive(std::string_view bytes) {
     const std::string path = contents.members.back().path;
     bool cut = false;
     bool blew_up = false;
-    if (contents.description.empty() && IsDescriptionName(path)) {
+    bool failed = false;
+    if (contents.description.empty() &&
+        contents.undecoded_description.empty() && IsDescriptionName(path)) {
       contents.description = ReadMember(reader.get(), kLargestDescription,
-                                        description_cut, blew_up);
+                                        description_cut, blew_up, failed);
+      if (failed) {
+        contents.undecoded_method = UndecodedZipMethod(reader.get());
+        if (!contents.undecoded_method.empty()) {
+          contents.description.clear();
+          contents.undecoded_description = path;
+        }
+      }
     } else if (IsArchiveName(path)) {
       const std::string inner =
-          ReadMember(reader.get(), kLargestInner, cut, blew_up);
+          ReadMember(reader.get(), kLargestInner, cut, blew_up, failed);
       if (!cut) {
         ListInner(path, inner, contents);
       } else if (!blew_up) {

@@ -37,6 +37,11 @@ struct ArchiveContents {
   std::string description;         // FILE_ID.DIZ (or DESC.SDI), empty when none
   std::vector<std::string> notes;  // what was cut, and why
   std::string damage;  // why the archive could not be read to its end
+  // A FILE_ID.DIZ (or DESC.SDI) of a ZIP in a method libarchive cannot
+  // decode (PKZIP's Shrink, Reduce, Implode): its path in the archive and
+  // the method's words ("PKZIP's Shrink method"), for TakeZipDescription.
+  std::string undecoded_description;
+  std::string undecoded_method;
 };
 
 /// The bytes' SHA-256 and CRC-32 in lower-case hex.

@@ -10,6 +10,7 @@
 #include "publisher/board/host_names.h"
 #include "publisher/files/archive_reading.h"
 #include "publisher/files/file_work.h"
+#include "publisher/files/program_path.h"
 #include "publisher/run/due_areas.h"
 #include "publisher/run/web_mark.h"
 
@@ -186,20 +187,7 @@ std::string FindProgram(std::string_view name, const std::string& bin_dir) {
   if (!own.empty() && platform::IsRunnable(own + "/" + file)) {
     return own + "/" + file;
   }
-  const char* path_variable = platform::Environment("PATH");
-  std::string_view folders = path_variable != nullptr ? path_variable : "";
-  while (!folders.empty()) {
-    const std::size_t colon = folders.find(platform::PathListSeparator());
-    std::string folder(folders.substr(0, colon));
-    if (folder.empty()) folder = ".";
-    const std::string candidate = folder + "/" + file;
-    if (platform::IsRunnable(candidate) && IsRegularFile(candidate)) {
-      return platform::AbsolutePath(candidate);
-    }
-    if (colon == std::string_view::npos) break;
-    folders.remove_prefix(colon + 1);
-  }
-  return {};
+  return ProgramInPath(file);
 }
 
 Plan PlanRun(const Options& options) {

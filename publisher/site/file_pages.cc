@@ -15,6 +15,7 @@
 #include "publisher/files/archive_cache.h"
 #include "publisher/files/file_work.h"
 #include "publisher/files/put_live.h"
+#include "publisher/files/zip_description.h"
 #include "publisher/site/text_forms.h"
 
 namespace publisher {
@@ -277,6 +278,8 @@ void MakeFilePages(const Settings& settings, const Board& board,
   std::vector<std::string> failures;
   files_pages.assign(board.areas.size(), std::string());
   if (!FilePagesMissing().empty()) return;  // refused when planned
+  // The reader of the ZIP methods libarchive cannot decode, looked for once.
+  const std::string unzip = FindUnzip();
   const PageFrame file_frame = FrameBelow(frame, 2);
   const PageFrame area_frame = FrameBelow(frame, 1);
   // Beside the download links of files/links, which the leftovers' removal
@@ -329,6 +332,7 @@ void MakeFilePages(const Settings& settings, const Board& board,
         read.read_day = DayOf(date);
         read.sums = SumsOf(*bytes);
         read.contents = ReadArchive(*bytes);
+        TakeZipDescription(unzip, path, read.contents);
       }
       sums += read.sums.sha256 + "  " +
               (below.empty() ? std::string() : below + "/") + disk.name + "\n";

@@ -4,6 +4,7 @@
 // with the folders looked at, --check names every file that is missing,
 // not listed or of another size, a publish sums them up per area, and the
 // new files, the feed and the search data mark a file that is not there.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -410,6 +411,204 @@ TEST_F(BoardWithFolders,
   EXPECT_NE(
       ReadFile(dir_.File("www/files/1/STORED.ZIP.htm")).find("FILE_ID.DIZ"),
       std::string::npos);
+}
+
+// Little-endian fields of a ZIP, and a ZIP of `members` made byte by byte:
+// {name, method, data as stored, size when expanded, CRC-32}.
+void Put(std::string& out, unsigned long value, int bytes) {
+  for (int i = 0; i < bytes; ++i) {
+    out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  }
+}
+
+struct ZipMember {
+  std::string name;
+  int method = 0;
+  std::string data;
+  unsigned long size = 0;
+  unsigned long crc = 0;
+};
+
+std::string ZipOf(const std::vector<ZipMember>& members) {
+  std::string local;
+  std::string central;
+  for (const ZipMember& member : members) {
+    const unsigned long offset = local.size();
+    // Version 1.0, no flags, the method, 1992-01-01 00:00 in DOS time.
+    for (std::string* header : {&local, &central}) {
+      Put(*header, header == &local ? 0x04034b50 : 0x02014b50, 4);
+      if (header == &central) Put(*header, 10, 2);
+      Put(*header, 10, 2);
+      Put(*header, 0, 2);
+      Put(*header, static_cast<unsigned long>(member.method), 2);
+      Put(*header, 0, 2);
+      Put(*header, 0x1821, 2);
+      Put(*header, member.crc, 4);
+      Put(*header, member.data.size(), 4);
+      Put(*header, member.size, 4);
+      Put(*header, member.name.size(), 2);
+      Put(*header, 0, 2);
+      if (header == &central) {
+        Put(*header, 0, 2 + 2 + 2 + 4);  // comment, disk, attributes
+        Put(*header, offset, 4);
+      }
+      *header += member.name;
+    }
+    local += member.data;
+  }
+  std::string zip = local + central;
+  Put(zip, 0x06054b50, 4);
+  Put(zip, 0, 4);
+  Put(zip, members.size(), 2);
+  Put(zip, members.size(), 2);
+  Put(zip, central.size(), 4);
+  Put(zip, local.size(), 4);
+  Put(zip, 0, 2);
+  return zip;
+}
+
+// `text` in PKZIP's Shrink method with literal codes only: each byte a
+// 9-bit code, the codes packed from the low bit up. A valid stream that
+// any Shrink decoder reads back, as long as it is shorter than the
+// method's table of 8192 codes.
+std::string Shrunk(const std::string& text) {
+  std::string out;
+  unsigned long bits = 0;
+  int held = 0;
+  for (const char c : text) {
+    bits |= static_cast<unsigned long>(static_cast<unsigned char>(c)) << held;
+    held += 9;
+    for (; held >= 8; held -= 8, bits >>= 8) {
+      out += static_cast<char>(bits & 0xFF);
+    }
+  }
+  if (held > 0) out += static_cast<char>(bits & 0xFF);
+  return out;
+}
+
+// The CRC-32 of ZIP, bit by bit.
+unsigned long Crc32(const std::string& text) {
+  unsigned long crc = 0xFFFFFFFFUL;
+  for (const char c : text) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc >> 1) ^ ((crc & 1) != 0 ? 0xEDB88320UL : 0);
+    }
+  }
+  return crc ^ 0xFFFFFFFFUL;
+}
+
+// A ZIP of 1991 whose FILE_ID.DIZ libarchive cannot decode: its members
+// listed from the central directory whatever their method, its DIZ taken
+// with unzip when the PATH has it, and a note saying why it is not shown
+// when the PATH has none.
+TEST_F(BoardWithFolders, AnOldZipsDizComesFromUnzipOrANoteSaysWhy) {
+  if (testsupport::ProgramsAreWindows()) {
+    GTEST_SKIP() << "the Windows programs have no file pages";
+  }
+  const std::string unzip = testsupport::FindInPath("unzip");
+  if (unzip.empty()) GTEST_SKIP() << "no unzip";
+  const std::string comm = c_ + "/pcb/files/comm";
+  const std::string diz = "OLDTERM 1.0 \x84\r\nshrunk & kept\r\n";
+  const std::string readme = "read me\r\n";
+  testsupport::WriteFile(
+      comm + "/OLDTERM.ZIP",
+      ZipOf({{"README.TXT", 0, readme, readme.size(), Crc32(readme)},
+             {"FILE_ID.DIZ", 1, Shrunk(diz), diz.size(), Crc32(diz)},
+             // Implode, its data never decoded: listed only.
+             {"OLDTERM.EXE", 6, std::string(30, '\x5a'), 4321, 0x1234}}));
+  const std::string empty_bin = dir_.File("no-programs");
+  fs::create_directories(empty_bin);
+  const auto publish = [&](const std::string& path) {
+    return testsupport::RunProgram(
+        "/usr/bin/env",
+        {"PATH=" + path, PUBLISHER_BIN, "-b", testsupport::BuildDir(),
+         "--file-pages", "-u", "437", "-d", "C=" + c_, "-w", "www",
+         "board.cfg"},
+        dir_.path());
+  };
+  const std::string page_file = dir_.File("www/files/1/OLDTERM.ZIP.htm");
+
+  testsupport::RunResult run = publish(empty_bin);
+  if (run.exit_code == 2) GTEST_SKIP() << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  std::string page = ReadFile(page_file);
+  testsupport::ExpectValidPage(page_file);
+  for (const char* member :
+       {"<tr><td>README.TXT</td><td><span title=\"9 bytes\">",
+        "<tr><td>FILE_ID.DIZ</td><td><span title=\"30 bytes\">",
+        "<tr><td>OLDTERM.EXE</td><td><span title=\"4321 bytes\">"}) {
+    EXPECT_NE(page.find(member), std::string::npos) << member << "\n" << page;
+  }
+  EXPECT_NE(page.find("<p><em>FILE_ID.DIZ not shown: compressed with "
+                      "PKZIP's Shrink method, which needs unzip</em></p>"),
+            std::string::npos)
+      << page;
+  EXPECT_EQ(page.find("<h2>FILE_ID.DIZ</h2>"), std::string::npos);
+
+  // With unzip on the PATH, the archive read anew (it changed): the DIZ in
+  // code page 437 as any other, and no note.
+  fs::last_write_time(
+      comm + "/OLDTERM.ZIP",
+      fs::last_write_time(comm + "/OLDTERM.ZIP") + std::chrono::hours(1));
+  run = publish(fs::path(unzip).parent_path().string());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  page = ReadFile(page_file);
+  EXPECT_NE(page.find("<h2>FILE_ID.DIZ</h2>\r\n<pre>OLDTERM 1.0 &#228;\r\n"
+                      "shrunk &amp; kept</pre>"),
+            std::string::npos)
+      << page;
+  EXPECT_EQ(page.find("not shown"), std::string::npos) << page;
+}
+
+// The example script's opt-in: area 1's download folder with three
+// archives made by zip, and a page for each; without the option the example
+// is published as before (the example board's own tests hold it to that).
+TEST(ExampleFilePages, TheScriptMakesThreeArchivesAndTheirPages) {
+  if (testsupport::ProgramsAreWindows()) {
+    GTEST_SKIP() << "the Windows programs have no file pages";
+  }
+  if (testsupport::FindInPath("zip").empty()) GTEST_SKIP() << "no zip";
+  testsupport::TempDir dir;
+  const std::string site = dir.File("site");
+  const testsupport::RunResult run = testsupport::RunProgram(
+      testsupport::ExamplesDir() + "/publish-example.sh",
+      {"-b", testsupport::BuildDir(), "--file-pages", site}, "/");
+  if (run.exit_code == 2 &&
+      run.err.find("--file-pages: built without ") != std::string::npos) {
+    GTEST_SKIP() << run.err;
+  }
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("file pages: 3 made, 0 failed, 3 files read\n"),
+            std::string::npos)
+      << run.out;
+  const std::string files = ReadFile(site + "/files/1.htm");
+  for (const char* name : {"HARBTERM.ZIP", "NETMAIL2.ZIP", "PKTSORT.ZIP"}) {
+    EXPECT_NE(files.find("<a href=\"1/" + std::string(name) + ".htm\">"),
+              std::string::npos)
+        << name << "\n"
+        << files;
+    testsupport::ExpectValidPage(site + "/files/1/" + name + ".htm");
+  }
+  const std::string diz = ReadFile(site + "/files/1/HARBTERM.ZIP.htm");
+  EXPECT_NE(diz.find("<h2>FILE_ID.DIZ</h2>\r\n<pre>HarbourTerm 2.1\r\n"),
+            std::string::npos)
+      << diz;
+  EXPECT_NE(diz.find("<tr><td>HARBTERM.DOC</td>"), std::string::npos);
+  const std::string stored = ReadFile(site + "/files/1/PKTSORT.ZIP.htm");
+  EXPECT_NE(stored.find("<tr><td>PKTSORT.DOC</td><td><span title=\"42 "
+                        "bytes\">42 bytes</span></td><td>1994-03-02</td>"),
+            std::string::npos)
+      << stored;
+  EXPECT_EQ(stored.find("FILE_ID.DIZ"), std::string::npos);
+  // The same archives, byte for byte, on every run: their sums too.
+  const std::string sums = ReadFile(site + "/SHA256SUMS");
+  const testsupport::RunResult again = testsupport::RunProgram(
+      testsupport::ExamplesDir() + "/publish-example.sh",
+      {"-b", testsupport::BuildDir(), "--file-pages", dir.File("again")}, "/");
+  ASSERT_EQ(again.exit_code, 0) << again.out << again.err;
+  EXPECT_EQ(ReadFile(dir.File("again/SHA256SUMS")), sums);
+  EXPECT_NE(sums.find("  COMM/HARBTERM.ZIP\n"), std::string::npos) << sums;
 }
 
 }  // namespace

@@ -322,8 +322,8 @@ TEST_F(BoardWithFolders,
   EXPECT_NE(page.find("<tt>" + sum.out.substr(0, 64) + "</tt>"),
             std::string::npos)
       << page;
-  EXPECT_NE(page.find("<tr><td>readme.txt</td><td><span title=\"4000 "
-                      "bytes\">3.9 KB</span></td>"),
+  EXPECT_NE(page.find("<tr><td>readme.txt</td><td class=\"right\" "
+                      "title=\"4000 bytes\">3.9 KB</td>"),
             std::string::npos)
       << page;
   // The DIZ in code page 437, as the area pages show it.

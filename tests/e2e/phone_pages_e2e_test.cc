@@ -162,8 +162,9 @@ TEST_F(PhonePages, TheHeadingsButtonsSortAndSayHow) {
       "function order() {\n"
       "  var rows = table.tBodies[0].rows, keys = [];\n"
       "  for (var i = 0; i < rows.length; i++) {\n"
-      "    if (rows[i].cells[by].nodeName === 'TD') "
-      "keys.push(rows[i].cells[by].textContent);\n"
+      "    var cell = rows[i].cells[by];\n"
+      "    if (cell.nodeName === 'TD') keys.push(cell.getAttribute('title') ? "
+      "parseInt(cell.getAttribute('title'), 10) : cell.textContent);\n"
       "  }\n"
       "  return keys.join(',');\n"
       "}\n"
@@ -177,7 +178,8 @@ TEST_F(PhonePages, TheHeadingsButtonsSortAndSayHow) {
   const std::string out =
       InFrames(plain_, dir_->path(), {"index.htm", "new.htm"}, script, 1000);
   // The index by its files (8, 8, 10, 0, 5): ties in area order. The new
-  // files by their size in bytes, as numbers.
+  // files by their size in bytes (the cells' titles; the cells show "1.2 KB"
+  // and "900 bytes"), as numbers.
   EXPECT_EQ(out.substr(0, out.find('\n')),
             "index.htm focused ascending 4,5,1,2,3 descending 3,1,2,5,4");
   const std::string fresh = out.substr(out.find('\n') + 1);

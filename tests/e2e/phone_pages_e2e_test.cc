@@ -104,15 +104,58 @@ class PhonePages : public ::testing::Test {
     const testsupport::RunResult run = testsupport::PublishBoard(
         {"-c", "--new-days", "36500", "board.cfg"}, plain_);
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    // The example board again in pages of two rows: area 1 is 1.htm,
+    // 1-2.htm, ...
+    paged_ = dir_->File("paged");
+    testsupport::CopyExampleBoard(paged_);
+    const testsupport::RunResult paged = testsupport::PublishBoard(
+        {"-c", "-u", "437", "--rows-per-page", "2", "board.cfg"}, paged_);
+    ASSERT_EQ(paged.exit_code, 0) << paged.out << paged.err;
+    ASSERT_TRUE(fs::exists(paged_ + "/1-2.htm"));
   }
   static void TearDownTestSuite() { delete dir_; }
 
   static testsupport::TempDir* dir_;
-  static std::string example_, plain_;
+  static std::string example_, plain_, paged_;
 };
 testsupport::TempDir* PhonePages::dir_ = nullptr;
 std::string PhonePages::example_;
 std::string PhonePages::plain_;
+std::string PhonePages::paged_;
+
+TEST_F(PhonePages, TheExamplesAreaPagesFitAndLinkTheBoardPages) {
+  // The document's width beside what it would scroll to, and the links to
+  // the index, the search and the new files that the example's template
+  // writes on every area page.
+  const std::string script =
+      "function links(href) {\n"
+      "  return doc.querySelectorAll('a[href=\"' + href + '\"]').length;\n"
+      "}\n"
+      "done(doc.documentElement.scrollWidth + ' ' +\n"
+      "     doc.documentElement.clientWidth + ' ' + links('index.htm') +\n"
+      "     ' ' + links('search.htm') + ' ' + links('new.htm'));";
+  for (const auto& [site, pages] :
+       {std::pair{example_, std::vector<std::string>{"1.htm", "2.htm", "3.htm",
+                                                     "4.htm", "5.htm"}},
+        {paged_, {"1.htm", "1-2.htm"}}}) {
+    SCOPED_TRACE(site);
+    std::istringstream lines(InFrames(site, dir_->path(), pages, script));
+    std::string page;
+    std::size_t count = 0;
+    for (int scroll = 0, width = 0, index = 0, search = 0, fresh = 0;
+         lines >> page >> scroll >> width >> index >> search >> fresh;
+         ++count) {
+      SCOPED_TRACE(page);
+      EXPECT_GT(width, 300);
+      EXPECT_LE(scroll, width);
+      // The index is linked from the board's line too.
+      EXPECT_GE(index, 1);
+      EXPECT_EQ(search, 1);
+      EXPECT_EQ(fresh, 1);
+    }
+    EXPECT_EQ(count, pages.size());
+  }
+}
 
 TEST_F(PhonePages, NoPageIsWiderThanA390PixelWindowAndTheFieldHasALabel) {
   // The document's width beside what it would scroll to, and the labels of

@@ -283,16 +283,25 @@ TEST_F(PhonePages, AxeFindsNoSeriousOrCriticalFault) {
       "};\n"
       "tag.onerror = function () { done('failed to load axe'); };\n"
       "doc.body.appendChild(tag);";
-  for (const std::string& site : {example_, plain_}) {
+  // The board pages, and the example's area pages: one page and the first
+  // two pages of an area in pages.
+  const std::vector<std::string> board_pages = {"index.htm", "new.htm",
+                                                "search.htm?q=zip"};
+  for (const auto& [site, pages] :
+       {std::pair{example_,
+                  std::vector<std::string>{"index.htm", "new.htm",
+                                           "search.htm?q=zip", "1.htm"}},
+        {plain_, board_pages},
+        {paged_, {"1.htm", "1-2.htm"}}}) {
     SCOPED_TRACE(site);
     fs::copy_file(axe, site + "/axe.min.js",
                   fs::copy_options::overwrite_existing);
-    const std::string out =
-        InFrames(site, dir_->path(),
-                 {"index.htm", "new.htm", "search.htm?q=zip"}, script, 1000);
-    EXPECT_EQ(out,
-              "index.htm checked none\nnew.htm checked none\n"
-              "search.htm?q=zip checked none");
+    const std::string out = InFrames(site, dir_->path(), pages, script, 1000);
+    std::string expected;
+    for (const std::string& page : pages) {
+      expected += (expected.empty() ? "" : "\n") + page + " checked none";
+    }
+    EXPECT_EQ(out, expected);
     fs::remove(site + "/axe.min.js");
   }
 }

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "areagen/dirlist.h"
-#include "publisher/board/own_names.h"
 #include "publisher/board/download_folders.h"
+#include "publisher/board/own_names.h"
 
 namespace publisher {
 

@@ -33,10 +33,11 @@ std::string Escaped(std::string_view text) {
   return out;
 }
 
-// A size as the board pages write it, with its bytes in a title.
+// A size cell as the board pages write it: the size as people read it,
+// with its bytes in the cell's title, as the index and new.htm have it.
 std::string SizeCell(std::uint64_t bytes) {
-  return "<span title=\"" + std::to_string(bytes) + " bytes\">" +
-         HumanSize(bytes) + "</span>";
+  return "<td class=\"right\" title=\"" + std::to_string(bytes) + " bytes\">" +
+         HumanSize(bytes) + "</td>";
 }
 
 // Text lines of the board (split at CR LF, LF or CR) as the area pages
@@ -72,8 +73,8 @@ void AppendMembers(std::string& page, const FilePage& file,
             : std::string();
     Line(page,
          std::string(member.nested ? "<tr><td>&nbsp;&nbsp;" : "<tr><td>") +
-             pagegen::ConvertDescription(member.path, code_page) + "</td><td>" +
-             SizeCell(member.size) + "</td><td>" + date + "</td></tr>");
+             pagegen::ConvertDescription(member.path, code_page) + "</td>" +
+             SizeCell(member.size) + "<td>" + date + "</td></tr>");
   }
   Line(page, "</table>");
   for (const std::string& note : contents.notes) {
@@ -211,8 +212,8 @@ std::string FilePageText(const FilePage& file, const PageFrame& frame,
   const std::string title = pagegen::ConvertDescription(file.name, code_page);
   AppendBoardPageHead(page, frame, date, title, {});
   Line(page, "<table border=\"0\" cellpadding=\"3\" summary=\"The file\">");
-  Line(page, "<tr><th align=\"left\">Size</th><td>" + SizeCell(file.size) +
-                 "</td></tr>");
+  Line(page,
+       "<tr><th align=\"left\">Size</th>" + SizeCell(file.size) + "</tr>");
   if (file.days > 0) {
     Line(page, "<tr><th align=\"left\">Date</th><td>" + IsoDate(file.days) +
                    "</td></tr>");
@@ -261,8 +262,7 @@ std::string AreaFilesPageText(unsigned long long area,
                                              "/" + Escaped(file.name) +
                                              ".htm\">" + shown + "</a>"
                                        : shown;
-    Line(page, "<tr><td>" + name + "</td><td class=\"right\">" +
-                   SizeCell(file.size) + "</td></tr>");
+    Line(page, "<tr><td>" + name + "</td>" + SizeCell(file.size) + "</tr>");
   }
   Line(page, "</table>");
   AppendBoardPageFoot(page, frame);

@@ -85,15 +85,21 @@ constexpr Column<IndexRow> kIndexColumns[] = {
     {"Page made", "made", Align::kLeft, "page date", MadeCell},
 };
 
-// The new-files page's cells: the area page's own for name, size and date.
+// The new-files page's cells: the area page's own for the name; the size
+// and the date in the index's forms (the size as people read it with its
+// bytes in the title, the ISO date), whatever the area page writes.
 Cell NameCell(const NewRow& row) {
   if (row.file->file_page.empty()) return {row.file->name_html, ""};
   std::string text = row.file->name_html + " <a href=\"";
   pagegen::AppendEscapedHtml(text, row.file->file_page);
   return {text + "\">(contents)</a>", ""};
 }
-Cell FileSizeCell(const NewRow& row) { return {row.file->size_html, ""}; }
-Cell FileDateCell(const NewRow& row) { return {row.file->date_html, ""}; }
+Cell FileSizeCell(const NewRow& row) {
+  return {HumanSize(row.file->size), std::to_string(row.file->size) + " bytes"};
+}
+Cell FileDateCell(const NewRow& row) {
+  return {IsoDate(row.file->date.days), ""};
+}
 
 Cell DescriptionCell(const NewRow& row) {
   return {"<pre>" + row.file->description + "</pre>", ""};

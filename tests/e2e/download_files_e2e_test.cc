@@ -313,8 +313,8 @@ TEST_F(BoardWithFolders,
   EXPECT_NE(page.find("<tt>" + sum.out.substr(0, 64) + "</tt>"),
             std::string::npos)
       << page;
-  EXPECT_NE(page.find("<tr><td>readme.txt</td><td><span title=\"4000 "
-                      "bytes\">3.9 KB</span></td>"),
+  EXPECT_NE(page.find("<tr><td>readme.txt</td><td class=\"right\" "
+                      "title=\"4000 bytes\">3.9 KB</td>"),
             std::string::npos)
       << page;
   // The DIZ in code page 437, as the area pages show it.
@@ -535,9 +535,9 @@ TEST_F(BoardWithFolders, AnOldZipsDizComesFromUnzipOrANoteSaysWhy) {
   std::string page = ReadFile(page_file);
   testsupport::ExpectValidPage(page_file);
   for (const char* member :
-       {"<tr><td>README.TXT</td><td><span title=\"9 bytes\">",
-        "<tr><td>FILE_ID.DIZ</td><td><span title=\"30 bytes\">",
-        "<tr><td>OLDTERM.EXE</td><td><span title=\"4321 bytes\">"}) {
+       {"<tr><td>README.TXT</td><td class=\"right\" title=\"9 bytes\">",
+        "<tr><td>FILE_ID.DIZ</td><td class=\"right\" title=\"30 bytes\">",
+        "<tr><td>OLDTERM.EXE</td><td class=\"right\" title=\"4321 bytes\">"}) {
     EXPECT_NE(page.find(member), std::string::npos) << member << "\n" << page;
   }
   EXPECT_NE(page.find("<p><em>FILE_ID.DIZ not shown: compressed with "
@@ -596,9 +596,10 @@ TEST(ExampleFilePages, TheScriptMakesThreeArchivesAndTheirPages) {
       << diz;
   EXPECT_NE(diz.find("<tr><td>HARBTERM.DOC</td>"), std::string::npos);
   const std::string stored = ReadFile(site + "/files/1/PKTSORT.ZIP.htm");
-  EXPECT_NE(stored.find("<tr><td>PKTSORT.DOC</td><td><span title=\"42 "
-                        "bytes\">42 bytes</span></td><td>1994-03-02</td>"),
-            std::string::npos)
+  EXPECT_NE(
+      stored.find("<tr><td>PKTSORT.DOC</td><td class=\"right\" title=\"42 "
+                  "bytes\">42 bytes</td><td>1994-03-02</td>"),
+      std::string::npos)
       << stored;
   EXPECT_EQ(stored.find("FILE_ID.DIZ"), std::string::npos);
   // The same archives, byte for byte, on every run: their sums too.

@@ -104,15 +104,58 @@ class PhonePages : public ::testing::Test {
     const testsupport::RunResult run = testsupport::PublishBoard(
         {"-c", "--new-days", "36500", "board.cfg"}, plain_);
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    // The example board again in pages of two rows: area 1 is 1.htm,
+    // 1-2.htm, ...
+    paged_ = dir_->File("paged");
+    testsupport::CopyExampleBoard(paged_);
+    const testsupport::RunResult paged = testsupport::PublishBoard(
+        {"-c", "-u", "437", "--rows-per-page", "2", "board.cfg"}, paged_);
+    ASSERT_EQ(paged.exit_code, 0) << paged.out << paged.err;
+    ASSERT_TRUE(fs::exists(paged_ + "/1-2.htm"));
   }
   static void TearDownTestSuite() { delete dir_; }
 
   static testsupport::TempDir* dir_;
-  static std::string example_, plain_;
+  static std::string example_, plain_, paged_;
 };
 testsupport::TempDir* PhonePages::dir_ = nullptr;
 std::string PhonePages::example_;
 std::string PhonePages::plain_;
+std::string PhonePages::paged_;
+
+TEST_F(PhonePages, TheExamplesAreaPagesFitAndLinkTheBoardPages) {
+  // The document's width beside what it would scroll to, and the links to
+  // the index, the search and the new files that the example's template
+  // writes on every area page.
+  const std::string script =
+      "function links(href) {\n"
+      "  return doc.querySelectorAll('a[href=\"' + href + '\"]').length;\n"
+      "}\n"
+      "done(doc.documentElement.scrollWidth + ' ' +\n"
+      "     doc.documentElement.clientWidth + ' ' + links('index.htm') +\n"
+      "     ' ' + links('search.htm') + ' ' + links('new.htm'));";
+  for (const auto& [site, pages] :
+       {std::pair{example_, std::vector<std::string>{"1.htm", "2.htm", "3.htm",
+                                                     "4.htm", "5.htm"}},
+        {paged_, {"1.htm", "1-2.htm"}}}) {
+    SCOPED_TRACE(site);
+    std::istringstream lines(InFrames(site, dir_->path(), pages, script));
+    std::string page;
+    std::size_t count = 0;
+    for (int scroll = 0, width = 0, index = 0, search = 0, fresh = 0;
+         lines >> page >> scroll >> width >> index >> search >> fresh;
+         ++count) {
+      SCOPED_TRACE(page);
+      EXPECT_GT(width, 300);
+      EXPECT_LE(scroll, width);
+      // The index is linked from the board's line too.
+      EXPECT_GE(index, 1);
+      EXPECT_EQ(search, 1);
+      EXPECT_EQ(fresh, 1);
+    }
+    EXPECT_EQ(count, pages.size());
+  }
+}
 
 TEST_F(PhonePages, NoPageIsWiderThanA390PixelWindowAndTheFieldHasALabel) {
   // The document's width beside what it would scroll to, and the labels of
@@ -162,8 +205,9 @@ TEST_F(PhonePages, TheHeadingsButtonsSortAndSayHow) {
       "function order() {\n"
       "  var rows = table.tBodies[0].rows, keys = [];\n"
       "  for (var i = 0; i < rows.length; i++) {\n"
-      "    if (rows[i].cells[by].nodeName === 'TD') "
-      "keys.push(rows[i].cells[by].textContent);\n"
+      "    var cell = rows[i].cells[by];\n"
+      "    if (cell.nodeName === 'TD') keys.push(cell.getAttribute('title') ? "
+      "parseInt(cell.getAttribute('title'), 10) : cell.textContent);\n"
       "  }\n"
       "  return keys.join(',');\n"
       "}\n"
@@ -177,7 +221,8 @@ TEST_F(PhonePages, TheHeadingsButtonsSortAndSayHow) {
   const std::string out =
       InFrames(plain_, dir_->path(), {"index.htm", "new.htm"}, script, 1000);
   // The index by its files (8, 8, 10, 0, 5): ties in area order. The new
-  // files by their size in bytes, as numbers.
+  // files by their size in bytes (the cells' titles; the cells show "1.2 KB"
+  // and "900 bytes"), as numbers.
   EXPECT_EQ(out.substr(0, out.find('\n')),
             "index.htm focused ascending 4,5,1,2,3 descending 3,1,2,5,4");
   const std::string fresh = out.substr(out.find('\n') + 1);
@@ -238,16 +283,25 @@ TEST_F(PhonePages, AxeFindsNoSeriousOrCriticalFault) {
       "};\n"
       "tag.onerror = function () { done('failed to load axe'); };\n"
       "doc.body.appendChild(tag);";
-  for (const std::string& site : {example_, plain_}) {
+  // The board pages, and the example's area pages: one page and the first
+  // two pages of an area in pages.
+  const std::vector<std::string> board_pages = {"index.htm", "new.htm",
+                                                "search.htm?q=zip"};
+  for (const auto& [site, pages] :
+       {std::pair{example_,
+                  std::vector<std::string>{"index.htm", "new.htm",
+                                           "search.htm?q=zip", "1.htm"}},
+        {plain_, board_pages},
+        {paged_, {"1.htm", "1-2.htm"}}}) {
     SCOPED_TRACE(site);
     fs::copy_file(axe, site + "/axe.min.js",
                   fs::copy_options::overwrite_existing);
-    const std::string out =
-        InFrames(site, dir_->path(),
-                 {"index.htm", "new.htm", "search.htm?q=zip"}, script, 1000);
-    EXPECT_EQ(out,
-              "index.htm checked none\nnew.htm checked none\n"
-              "search.htm?q=zip checked none");
+    const std::string out = InFrames(site, dir_->path(), pages, script, 1000);
+    std::string expected;
+    for (const std::string& page : pages) {
+      expected += (expected.empty() ? "" : "\n") + page + " checked none";
+    }
+    EXPECT_EQ(out, expected);
     fs::remove(site + "/axe.min.js");
   }
 }

@@ -174,7 +174,6 @@ TEST(PublisherBoardPages, IndexAndNewFilesAreValidAndAgreeWithTheAreaPages) {
   // The board's totals, in the table's foot: first in the page, shown last;
   // then the areas.
   ASSERT_EQ(index.size(), 3u);
-  const std::string today = DateDaysAgo(0);
   const struct {
     const char *number, *title, *href, *files, *size, *bytes;
     std::string newest;
@@ -211,15 +210,19 @@ TEST(PublisherBoardPages, IndexAndNewFilesAreValidAndAgreeWithTheAreaPages) {
   }
   const auto fresh = RowsInBrowser(web + "/new.htm", dir.path());
   ASSERT_EQ(fresh.size(), 3u);
+  // Sizes and dates in the index's forms, not the area pages' raw bytes
+  // and MM-DD-YY.
   const struct {
-    const char *name, *size, *description, *area, *area_href;
+    const char *name, *size, *bytes, *description, *area, *area_href;
     std::string date;
   } kNew[] = {
-      {"b2.zip", "40", "Today", "Older Stuff", "2.htm#f-B2.ZIP", today},
-      {"a1.zip", "1000", "Fresh & new\nsee http://a1.example.org/",
-       "Fresh Uploads", "1.htm#f-A1.ZIP", DateDaysAgo(1)},
-      {"r&d.zip", "300", "Tools <beta>", "Fresh Uploads", "1.htm#f-R:26D.ZIP",
-       DateDaysAgo(10)},
+      {"b2.zip", "40 bytes", "40 bytes", "Today", "Older Stuff",
+       "2.htm#f-B2.ZIP", IsoDateDaysAgo(0)},
+      {"a1.zip", "1000 bytes", "1000 bytes",
+       "Fresh & new\nsee http://a1.example.org/", "Fresh Uploads",
+       "1.htm#f-A1.ZIP", IsoDateDaysAgo(1)},
+      {"r&d.zip", "300 bytes", "300 bytes", "Tools <beta>", "Fresh Uploads",
+       "1.htm#f-R:26D.ZIP", IsoDateDaysAgo(10)},
   };
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(kNew[i].name);
@@ -227,6 +230,7 @@ TEST(PublisherBoardPages, IndexAndNewFilesAreValidAndAgreeWithTheAreaPages) {
     EXPECT_EQ(fresh.At(i, "Name").text, kNew[i].name);
     EXPECT_EQ(fresh.At(i, "Name").href, area_links[kNew[i].name]);
     EXPECT_EQ(fresh.At(i, "Size").text, kNew[i].size);
+    EXPECT_EQ(fresh.At(i, "Size").title, kNew[i].bytes);
     EXPECT_EQ(fresh.At(i, "Date").text, kNew[i].date);
     std::string description = fresh.At(i, "Description").text;
     description.erase(std::remove(description.begin(), description.end(), '\r'),

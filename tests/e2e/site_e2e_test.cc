@@ -804,6 +804,9 @@ TEST(SitePrefix, AHostilePrefixRunsNoMarkupOnTheBoardPages) {
 TEST(SiteSearch, NoSearchMakesNoneAndLinksNone) {
   testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
+  // The example's footer links the search itself, as a sysop's template
+  // may; the publisher must add no link of its own.
+  testsupport::WriteFile(dir.File("include.cfg"), "<hr>\r\n");
   const testsupport::RunResult run =
       Publish({"--no-search", "board.cfg"}, dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.err;

@@ -285,11 +285,15 @@ TEST(NewFilesText, SaysTheFirstDayTheCountAndWhereItCountsFrom) {
   }
 }
 
-TEST(NewFilesPage, TheAreaPagesCellsThenTheArea) {
+TEST(NewFilesPage, TheAreaPagesNameTheIndexsSizeAndDateThenTheArea) {
   NewFile file;
   file.name_html = "<a href=\"/f/a.zip\">a.zip</a>";
-  file.size_html = "10";
+  // The area page's own cells, which new.htm does not show: the size and
+  // date come from the numbers in the index's forms.
+  file.size_html = "2048";
   file.date_html = "12-01-26";
+  file.size = 2048;
+  file.date = {2026, 12, 1, DaysFromCivil(2026, 12, 1)};
   file.description = "First &amp; line\r\nsecond";
   const std::vector<NewRow> rows = {
       {.area_page = "3.htm", .area_title = "Games", .file = &file}};
@@ -312,7 +316,8 @@ TEST(NewFilesPage, TheAreaPagesCellsThenTheArea) {
            "class=\"description\">Description"
            "</th><th scope=\"col\" class=\"area\">Area</th></tr>",
            "<tr><td class=\"name\"><a href=\"/f/a.zip\">a.zip</a></td><td "
-           "class=\"size right\">10</td><td class=\"date\">12-01-26</td><td "
+           "class=\"size right\" title=\"2048 bytes\">2.0 KB</td><td "
+           "class=\"date\">2026-12-01</td><td "
            "class=\"description\"><pre>First &amp; line\r\nsecond</pre></td>"
            "<td class=\"area\"><a href=\"3.htm\">Games</a></td></tr>",
            "</table>", "</div>"},

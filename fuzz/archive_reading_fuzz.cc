@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "publisher/files/archive_reading.h"
 #include "publisher/files/archive_cache.h"
+#include "publisher/files/archive_reading.h"
 
 namespace {
 

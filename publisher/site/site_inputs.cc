@@ -176,14 +176,13 @@ void RemoveOldSearchData(const Settings& settings,
 
 }  // namespace
 
-NewWindow WindowOf(const Settings& settings, const runlog::DateParts& date) {
-  NewWindow window{settings.options.new_since,
+NewWindow WindowOf(const Options& options, const runlog::DateParts& date) {
+  NewWindow window{options.new_since,
                    DaysFromCivil(std::stoi(date.year), std::stoi(date.month),
                                  std::stoi(date.day)),
-                   settings.options.new_days};
-  if (window.mode == NewSinceMode::kDate) {
-    window.end_day = settings.options.new_since_day;
-  }
+                   options.new_days};
+  if (window.mode == NewSinceMode::kDate)
+    window.end_day = options.new_since_day;
   return window;
 }
 
@@ -204,7 +203,7 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
   const PageFrame& board_frame =
       reading->frame.emplace(std::move(*frame)).frame;
   reading->date = runlog::TodayDateParts();
-  reading->window = WindowOf(settings, reading->date);
+  reading->window = WindowOf(settings.options, reading->date);
   BoardRows& rows = reading->rows;
   std::optional<SearchPieceWriter> pieces;
   if (!settings.options.no_search) {

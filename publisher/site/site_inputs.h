@@ -59,7 +59,7 @@ struct BoardReading {
 };
 
 /// The window of new files for the day `date`.
-NewWindow WindowOf(const Settings& settings, const runlog::DateParts& date);
+NewWindow WindowOf(const Options& options, const runlog::DateParts& date);
 
 /// Reads what the board pages are made of: the template, the day, every
 /// listing (on the -j threads) and, unless --no-search or a listing could

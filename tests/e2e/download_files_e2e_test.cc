@@ -413,7 +413,8 @@ TEST_F(BoardWithFolders,
       std::string::npos);
 }
 
-// Little-endian fields of a ZIP, and a ZIP of `members` made byte by byte:
+// Little-endian fields of a ZIP (of at most 4 bytes each), and a ZIP of
+// `members` made byte by byte:
 // {name, method, data as stored, size when expanded, CRC-32}.
 void Put(std::string& out, unsigned long value, int bytes) {
   for (int i = 0; i < bytes; ++i) {
@@ -449,7 +450,10 @@ std::string ZipOf(const std::vector<ZipMember>& members) {
       Put(*header, member.name.size(), 2);
       Put(*header, 0, 2);
       if (header == &central) {
-        Put(*header, 0, 2 + 2 + 2 + 4);  // comment, disk, attributes
+        Put(*header, 0, 2);  // comment
+        Put(*header, 0, 2);  // disk
+        Put(*header, 0, 2);  // internal attributes
+        Put(*header, 0, 4);  // external attributes
         Put(*header, offset, 4);
       }
       *header += member.name;

@@ -117,6 +117,21 @@ int ExitCode(int status) {
   return -1;
 }
 
+// Waits for the child `pid` to end: its exit code into `end`, or the
+// error of a wait that failed.
+void Reap(long pid, ChildEnd& end) {
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = waitpid(static_cast<pid_t>(pid), &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  if (waited < 0) {
+    end.error = errno;
+  } else {
+    end.exit_code = ExitCode(status);
+  }
+}
+
 }  // namespace
 
 void HoldStopSignals() {
@@ -148,16 +163,7 @@ ChildEnd WaitChild(const Started& child) {
     }
   }
   close(output);
-  int status = 0;
-  pid_t waited;
-  do {
-    waited = waitpid(static_cast<pid_t>(child.pid), &status, 0);
-  } while (waited < 0 && errno == EINTR);
-  if (waited < 0) {
-    end.error = errno;
-  } else {
-    end.exit_code = ExitCode(status);
-  }
+  Reap(child.pid, end);
   return end;
 }
 
@@ -202,16 +208,7 @@ ChildEnd RunChildWithin(const ChildCommand& command,
   // started goes too.
   if (end.stopped) kill(-static_cast<pid_t>(started.pid), SIGKILL);
   close(output);
-  int status = 0;
-  pid_t waited;
-  do {
-    waited = waitpid(static_cast<pid_t>(started.pid), &status, 0);
-  } while (waited < 0 && errno == EINTR);
-  if (waited < 0) {
-    end.error = errno;
-  } else {
-    end.exit_code = ExitCode(status);
-  }
+  Reap(started.pid, end);
   return end;
 }
 

@@ -227,6 +227,21 @@ int TakeStopRequest(int milliseconds) {
   return woke == WAIT_OBJECT_0 ? request.signal_number.load() : 0;
 }
 
+namespace {
+
+// Waits for the child `process` to end and closes its handle: its exit code
+// into `end`, or the error of a wait that failed.
+void Reap(HANDLE process, ChildEnd& end) {
+  if (::WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0) {
+    end.exit_code = ExitCodeOf(process);
+  } else {
+    end.error = static_cast<int>(::GetLastError());
+  }
+  ::CloseHandle(process);
+}
+
+}  // namespace
+
 ChildEnd WaitChild(const Started& child) {
   ChildEnd end;
   const HANDLE output = reinterpret_cast<HANDLE>(child.output);
@@ -239,12 +254,7 @@ ChildEnd WaitChild(const Started& child) {
   }
   ::CloseHandle(output);
   const HANDLE process = reinterpret_cast<HANDLE>(child.handle);
-  if (::WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0) {
-    end.exit_code = ExitCodeOf(process);
-  } else {
-    end.error = static_cast<int>(::GetLastError());
-  }
-  ::CloseHandle(process);
+  Reap(process, end);
   return end;
 }
 
@@ -295,12 +305,7 @@ ChildEnd RunChildWithin(const ChildCommand& command,
   }
   if (end.stopped) ::TerminateProcess(process, 1);
   ::CloseHandle(output);
-  if (::WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0) {
-    end.exit_code = ExitCodeOf(process);
-  } else {
-    end.error = static_cast<int>(::GetLastError());
-  }
-  ::CloseHandle(process);
+  Reap(process, end);
   return end;
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "pagegen/names.h"
+
 namespace pagegen {
 
 namespace {
@@ -18,26 +20,7 @@ std::size_t LastComponentStart(std::string_view name) {
 // an attribute value.
 std::string LinkTarget(std::string_view first_name, std::uint64_t page) {
   const std::string name = PagePartName(first_name, page);
-  std::string target;
-  for (const char c : std::string_view(name).substr(LastComponentStart(name))) {
-    switch (c) {
-      case '&':
-        target += "&amp;";
-        break;
-      case '<':
-        target += "&lt;";
-        break;
-      case '>':
-        target += "&gt;";
-        break;
-      case '"':
-        target += "&quot;";
-        break;
-      default:
-        target += c;
-    }
-  }
-  return target;
+  return EscapeHtml(std::string_view(name).substr(LastComponentStart(name)));
 }
 
 std::string Link(std::string_view first_name, std::uint64_t page,

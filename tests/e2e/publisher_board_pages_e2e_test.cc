@@ -31,12 +31,8 @@
 
 namespace {
 
+using testsupport::PublishBoard;
 namespace fs = std::filesystem;
-
-testsupport::RunResult Publish(const std::vector<std::string>& args,
-                               const std::string& cwd) {
-  return testsupport::PublishBoard(args, cwd);
-}
 
 // A listing date `days_ago` days before today: MM-DD-YY, the month padded
 // with a blank as PCBoard writes it.
@@ -161,7 +157,7 @@ TEST(PublisherBoardPages, IndexAndNewFilesAreValidAndAgreeWithTheAreaPages) {
   const std::string board = dir.File("board");
   MakeDatedBoard(board);
   const testsupport::RunResult run =
-      Publish({"-w", "web", "--title", "R&D Board", "board.cfg"}, board);
+      PublishBoard({"-w", "web", "--title", "R&D Board", "board.cfg"}, board);
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("index.htm made\nnew.htm made: 3 new files\n"),
             std::string::npos)
@@ -246,7 +242,7 @@ TEST(PublisherBoardPages, NewDaysAndTheBoardsOwnIndex) {
   testsupport::TempDir dir;
   MakeDatedBoard(dir.path());
   const testsupport::RunResult all =
-      Publish({"--new-days", "365", "board.cfg"}, dir.path());
+      PublishBoard({"--new-days", "365", "board.cfg"}, dir.path());
   ASSERT_EQ(all.exit_code, 0) << all.err;
   EXPECT_NE(all.out.find("new.htm made: 5 new files\n"), std::string::npos);
   const std::string made_index = testsupport::ReadFile(dir.File("index.htm"));
@@ -255,7 +251,7 @@ TEST(PublisherBoardPages, NewDaysAndTheBoardsOwnIndex) {
   // An index.htm the publisher did not make is the board's own.
   testsupport::WriteFile(dir.File("index.htm"), "<p>our own index</p>\n");
   const testsupport::RunResult own =
-      Publish({"--new-days", "5", "board.cfg"}, dir.path());
+      PublishBoard({"--new-days", "5", "board.cfg"}, dir.path());
   ASSERT_EQ(own.exit_code, 0) << own.err;
   EXPECT_NE(
       own.out.find("index.htm: the board's own, kept\nnew.htm made: 2 new "
@@ -265,13 +261,13 @@ TEST(PublisherBoardPages, NewDaysAndTheBoardsOwnIndex) {
   EXPECT_EQ(testsupport::ReadFile(dir.File("index.htm")),
             "<p>our own index</p>\n");
   // ... and is served as it is.
-  ASSERT_EQ(Publish({"-w", "web", "board.cfg"}, dir.path()).exit_code, 0);
+  ASSERT_EQ(PublishBoard({"-w", "web", "board.cfg"}, dir.path()).exit_code, 0);
   EXPECT_EQ(testsupport::ReadFile(dir.File("web/index.htm")),
             "<p>our own index</p>\n");
 
   fs::remove(dir.File("index.htm"));
   const testsupport::RunResult none =
-      Publish({"--no-index", "board.cfg"}, dir.path());
+      PublishBoard({"--no-index", "board.cfg"}, dir.path());
   ASSERT_EQ(none.exit_code, 0) << none.err;
   EXPECT_FALSE(testsupport::FileExists(dir.File("index.htm")));
   EXPECT_EQ(

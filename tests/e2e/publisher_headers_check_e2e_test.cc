@@ -31,18 +31,11 @@
 
 namespace {
 
+using testsupport::NamesIn;
+using testsupport::PublishBoard;
 namespace fs = std::filesystem;
 
-testsupport::RunResult Publish(const std::vector<std::string>& args,
-                               const std::string& cwd) {
-  return testsupport::PublishBoard(args, cwd);
-}
-
 using testsupport::CopyExampleBoard;
-
-std::vector<std::string> Names(const std::string& folder) {
-  return testsupport::NamesIn(folder);
-}
 
 struct timespec MtimeExact(const std::string& path) {
   struct stat info {};
@@ -100,14 +93,14 @@ TEST(PublisherHeaders, AutoFindsEachListingsHeaderLines) {
   testsupport::TempDir dir;
   MakeHeaderBoard(dir.path());
   // With the configured count, the first files of areas 1-3 vanish.
-  ASSERT_EQ(Publish({"board.cfg"}, dir.path()).exit_code, 0);
+  ASSERT_EQ(PublishBoard({"board.cfg"}, dir.path()).exit_code, 0);
   EXPECT_EQ(Count(testsupport::ReadFile(dir.File("1.htm")), "<tr><td><a href="),
             0u);
   EXPECT_EQ(testsupport::ReadFile(dir.File("1.htm")).find("first1.zip"),
             std::string::npos);
 
   const testsupport::RunResult run =
-      Publish({"-c", "--headers", "auto", "board.cfg"}, dir.path());
+      PublishBoard({"-c", "--headers", "auto", "board.cfg"}, dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out,
             "corvine: 4 area files from DIR.LST\n"
@@ -147,8 +140,8 @@ TEST(PublisherHeaders, AutoFindsEachListingsHeaderLines) {
     ASSERT_EQ(utimensat(AT_FDCWD, dat.c_str(), both, 0), 0);
     times.push_back(before);
   }
-  const testsupport::RunResult again =
-      Publish({"-k", "--headers", "auto", "board.cfg", "noforce"}, dir.path());
+  const testsupport::RunResult again = PublishBoard(
+      {"-k", "--headers", "auto", "board.cfg", "noforce"}, dir.path());
   ASSERT_EQ(again.exit_code, 0) << again.err;
   EXPECT_NE(again.out.find("1.dat: 0 header lines (was 4)\n1.dat: no update, "
                            "page kept\n2.dat: 2 header lines (was 4)\n"
@@ -214,10 +207,10 @@ TEST(PublisherCheck, ReportsEveryKindOfFindingAndWritesNothing) {
       testsupport::WriteFile(dir.File(area.on_disk), area.text);
   }
   testsupport::WriteFile(dir.File("DIR.LST"), dir_list);
-  const std::vector<std::string> before = Names(dir.path());
+  const std::vector<std::string> before = NamesIn(dir.path());
 
   const testsupport::RunResult run =
-      Publish({"--check", "board.cfg"}, dir.path());
+      PublishBoard({"--check", "board.cfg"}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
   // Windows finds the name in any letter case itself, and the check names
   // the file as written; elsewhere as the lookup ignoring case found it.
@@ -245,11 +238,11 @@ TEST(PublisherCheck, ReportsEveryKindOfFindingAndWritesNothing) {
           other_case +
           "\n"
           "check: 8 areas, 6 with findings\n");
-  EXPECT_EQ(Names(dir.path()), before);
+  EXPECT_EQ(NamesIn(dir.path()), before);
 
   // With the code page given, bytes above 127 are no finding; with the
   // header lines found per listing, area 3 hides nothing.
-  const testsupport::RunResult known = Publish(
+  const testsupport::RunResult known = PublishBoard(
       {"--check", "--headers", "auto", "-u", "437", "board.cfg"}, dir.path());
   EXPECT_EQ(known.exit_code, 1);
   EXPECT_EQ(known.out.find("area 5: bytes"), std::string::npos) << known.out;
@@ -263,7 +256,7 @@ TEST(PublisherCheck, TheExampleBoardIsClean) {
   testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   const testsupport::RunResult run =
-      Publish({"--check", "board.cfg", "-u", "437"}, dir.path());
+      PublishBoard({"--check", "board.cfg", "-u", "437"}, dir.path());
   EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_TRUE(
       run.out.ends_with("area 5: listing dirs\\DIR5 is dirs/DIR5\n"

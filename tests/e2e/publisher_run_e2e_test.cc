@@ -32,14 +32,10 @@
 
 namespace {
 
+using testsupport::PublishBoard;
 namespace fs = std::filesystem;
 
 const std::string kBuild = testsupport::BuildDir();
-
-testsupport::RunResult Publish(const std::vector<std::string>& args,
-                               const std::string& cwd) {
-  return testsupport::PublishBoard(args, cwd);
-}
 
 using testsupport::CopyExampleBoard;
 
@@ -62,7 +58,7 @@ TEST(PublisherRun, MakesEveryAreaInNumberOrderAsTheProgramsDoByHand) {
   testsupport::TempDir dir;
   const std::string board = dir.File("board");
   CopyExampleBoard(board);
-  const testsupport::RunResult run = Publish({"board.cfg"}, board);
+  const testsupport::RunResult run = PublishBoard({"board.cfg"}, board);
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(run.out, ExampleRunLines("corvine: 5 area files from DIR.LST\n"));
   EXPECT_EQ(run.err, "");
@@ -91,7 +87,8 @@ TEST(PublisherRun, MakesEveryAreaInNumberOrderAsTheProgramsDoByHand) {
   }
 
   // Again with noforce: corvine is not due, no listing changed.
-  const testsupport::RunResult again = Publish({"board.cfg", "NOFORCE"}, board);
+  const testsupport::RunResult again =
+      PublishBoard({"board.cfg", "NOFORCE"}, board);
   EXPECT_EQ(again.exit_code, 0) << again.err;
   std::string skipped;
   for (int n = 1; n <= 5; ++n) {
@@ -105,7 +102,7 @@ TEST(PublisherRun, MakesEveryAreaInNumberOrderAsTheProgramsDoByHand) {
   // A newer configuration brings corvine back, and noforce is left out.
   testsupport::SetMtime(board + "/board.cfg", std::time(nullptr) + 10);
   const testsupport::RunResult after_change =
-      Publish({"-o", board, board + "/board.cfg", "noforce"}, "/");
+      PublishBoard({"-o", board, board + "/board.cfg", "noforce"}, "/");
   EXPECT_EQ(after_change.exit_code, 0) << after_change.err;
   EXPECT_EQ(after_change.out,
             ExampleRunLines("corvine: 5 area files from DIR.LST\nnoforce left "
@@ -122,7 +119,7 @@ TEST(PublisherRun, NamesWithBlanksReachTheProgramsWhole) {
   CopyExampleBoard(board);
   fs::rename(board + "/board.cfg", board + "/my board.cfg");
   const testsupport::RunResult run =
-      Publish({"-j", "4", "my board.cfg", "sql"}, board);
+      PublishBoard({"-j", "4", "my board.cfg", "sql"}, board);
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(run.out, ExampleRunLines("corvine: 5 area files from DIR.LST\n"));
   EXPECT_TRUE(testsupport::ReadFile(board + "/pcboard.sql")
@@ -130,7 +127,7 @@ TEST(PublisherRun, NamesWithBlanksReachTheProgramsWhole) {
   ExpectNoTemporaryFiles(board);
 
   const testsupport::RunResult again =
-      Publish({"-c", "-o", board, board + "/my board.cfg"}, dir.path());
+      PublishBoard({"-c", "-o", board, board + "/my board.cfg"}, dir.path());
   ASSERT_EQ(again.exit_code, 0) << again.out << again.err;
   EXPECT_EQ(again.out, ExampleRunLines("corvine: 5 area files from DIR.LST\n"));
 }
@@ -141,7 +138,7 @@ TEST(PublisherRun, NamesFailedAreasAndWhatTheProgramSaid) {
   fs::remove(dir.File("dirs/DIR2"));
   fs::remove(dir.File("dirs/DIR4"));
   const testsupport::RunResult run =
-      Publish({"-j", "3", "board.cfg"}, dir.path());
+      PublishBoard({"-j", "3", "board.cfg"}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out,
             "corvine: 5 area files from DIR.LST\n"
@@ -172,7 +169,7 @@ TEST(PublisherRun, CorvineFailureStopsBeforeAnyArea) {
   testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   fs::remove(dir.File("DIR.LST"));
-  const testsupport::RunResult run = Publish({"board.cfg"}, dir.path());
+  const testsupport::RunResult run = PublishBoard({"board.cfg"}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
@@ -207,13 +204,13 @@ TEST(PublisherRun, WrongCommandLinesEndWithTwo) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.first_error_line);
-    const testsupport::RunResult run = Publish(c.args, dir.path());
+    const testsupport::RunResult run = PublishBoard(c.args, dir.path());
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.first_error_line);
     EXPECT_EQ(run.out, "");
   }
   EXPECT_FALSE(testsupport::FileExists(dir.File("1.dat")));
-  const testsupport::RunResult help = Publish({"-h"}, dir.path());
+  const testsupport::RunResult help = PublishBoard({"-h"}, dir.path());
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: quilldex-publish [OPTIONS] CONFIG"))
       << help.out;
@@ -230,7 +227,7 @@ TEST(PublisherRun, AreasInNumberOrderAndLeftOverAreaFilesNoted) {
       testsupport::CrLfLines({"dirs\\DIR1", "Old area", "NOBACK", "0", "14.htm",
                               "/f/", "Back", "index.htm", "4"}));
   const testsupport::RunResult run =
-      Publish({"-c", "-j", "4", "board.cfg"}, dir.path());
+      PublishBoard({"-c", "-j", "4", "board.cfg"}, dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.err;
   std::string want =
       "corvine: 12 area files from DIR.LST\n"
@@ -455,7 +452,7 @@ TEST(PublisherRun, ALegacyTemplateIsRenamedByOneRunAlone) {
     fs::rename(dir.File("quilldex.cfg"), dir.File("header.dat"));
     std::vector<std::string> args = {"-j", "4", "board.cfg"};
     if (*sql != '\0') args.push_back(sql);
-    const testsupport::RunResult run = Publish(args, dir.path());
+    const testsupport::RunResult run = PublishBoard(args, dir.path());
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
     const std::string renamed =
         "1.dat: 1.htm made\n"

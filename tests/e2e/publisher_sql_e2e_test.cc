@@ -32,14 +32,10 @@
 
 namespace {
 
+using testsupport::PublishBoard;
 namespace fs = std::filesystem;
 
 const std::string kBuild = testsupport::BuildDir();
-
-testsupport::RunResult Publish(const std::vector<std::string>& args,
-                               const std::string& cwd) {
-  return testsupport::PublishBoard(args, cwd);
-}
 
 using testsupport::ExpectNoTemporaryFiles;
 
@@ -49,12 +45,12 @@ TEST(PublisherSql, EightAtATimeGiveTheSameStatementsAsOne) {
   testsupport::TempDir dir;
   MakeBigBoard(dir.path(), 40);
   const testsupport::RunResult one =
-      Publish({"-c", "-j", "1", "board.cfg", "sql"}, dir.path());
+      PublishBoard({"-c", "-j", "1", "board.cfg", "sql"}, dir.path());
   ASSERT_EQ(one.exit_code, 0) << one.err;
   const std::string statements = testsupport::ReadFile(dir.File("pcboard.sql"));
   fs::remove(dir.File("pcboard.sql"));
   const testsupport::RunResult eight =
-      Publish({"-c", "-j", "8", "board.cfg", "sql"}, dir.path());
+      PublishBoard({"-c", "-j", "8", "board.cfg", "sql"}, dir.path());
   ASSERT_EQ(eight.exit_code, 0) << eight.err;
   EXPECT_EQ(eight.out, one.out);
   EXPECT_EQ(testsupport::ReadFile(dir.File("pcboard.sql")), statements);
@@ -77,14 +73,14 @@ TEST(PublisherSql, EightAtATimeGiveTheSameStatementsAsOne) {
 TEST(PublisherSql, AFailedAreaAddsNoStatements) {
   testsupport::TempDir dir;
   MakeBigBoard(dir.path(), 6);
-  ASSERT_EQ(Publish({"-c", "board.cfg"}, dir.path()).exit_code, 0);
+  ASSERT_EQ(PublishBoard({"-c", "board.cfg"}, dir.path()).exit_code, 0);
   // Area 3's listing is gone: its run fails.
   testsupport::WriteFile(
       dir.File("3.dat"),
       testsupport::CrLfLines({"dirs\\NONE", "Gone", "NOBACK", "0", "3.htm",
                               "/f/", "Back", "index.htm", "4"}));
   const testsupport::RunResult run =
-      Publish({"-k", "-j", "8", "board.cfg", "sql"}, dir.path());
+      PublishBoard({"-k", "-j", "8", "board.cfg", "sql"}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
   const std::string statements = testsupport::ReadFile(dir.File("pcboard.sql"));
   EXPECT_EQ(statements.find("INSERT INTO `pcboard` VALUES ('3',"),
@@ -112,7 +108,7 @@ TEST(PublisherSql, ListingsOutsideTheWorkFolderRunInFoldersOfTheirOwnToo) {
           testsupport::DirListRecord("dirs\\DIR2", "Two") +
           testsupport::DirListRecord("..\\board\\dirs\\DIR3", "Three"));
   const testsupport::RunResult run =
-      Publish({"-c", "-j", "4", "board.cfg", "sql"}, board);
+      PublishBoard({"-c", "-j", "4", "board.cfg", "sql"}, board);
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(run.out.find("one at a time"), std::string::npos) << run.out;
   // The same statements as quilldex makes by hand in the work folder.

@@ -32,20 +32,13 @@
 
 namespace {
 
+using testsupport::NamesIn;
+using testsupport::PublishBoard;
 namespace fs = std::filesystem;
-
-testsupport::RunResult Publish(const std::vector<std::string>& args,
-                               const std::string& cwd) {
-  return testsupport::PublishBoard(args, cwd);
-}
 
 using testsupport::CopyExampleBoard;
 
 using testsupport::ExpectNoTemporaryFiles;
-
-std::vector<std::string> Names(const std::string& folder) {
-  return testsupport::NamesIn(folder);
-}
 
 TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
   testsupport::TempDir dir;
@@ -54,12 +47,12 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
   testsupport::WriteFile(dir.File("site.css"), "body { color: black }\n");
   const std::string web = dir.File("web");
   const testsupport::RunResult run =
-      Publish({"-o", "board", "-w", "web", "--asset", "site.css", "-j", "4",
-               "board/board.cfg", "sql"},
-              dir.path());
+      PublishBoard({"-o", "board", "-w", "web", "--asset", "site.css", "-j",
+                    "4", "board/board.cfg", "sql"},
+                   dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   // The search pieces are named by their contents' hashes.
-  std::vector<std::string> served = Names(web);
+  std::vector<std::string> served = NamesIn(web);
   const std::size_t all = served.size();
   std::erase_if(served, [](const std::string& name) {
     return name.starts_with("search-") && name.ends_with(".js");
@@ -81,7 +74,7 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
   EXPECT_EQ(testsupport::ReadFile(web + "/site.css"),
             "body { color: black }\n");
   // No page stays in the work folder; the work files stay there.
-  for (const std::string& name : Names(board)) {
+  for (const std::string& name : NamesIn(board)) {
     EXPECT_FALSE(name.ends_with(".htm")) << name;
   }
   EXPECT_TRUE(testsupport::FileExists(board + "/pcboard.sql"));
@@ -92,7 +85,7 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
        {"board/board.cfg", "board/DIR.LST", "board/1.dat", "board/dirs/DIR3",
         "board/quilldex.cfg", "board/pcboard.sql"}) {
     SCOPED_TRACE(work_file);
-    const testsupport::RunResult refused = Publish(
+    const testsupport::RunResult refused = PublishBoard(
         {"-o", "board", "-w", "web", "--asset", work_file, "board/board.cfg"},
         dir.path());
     EXPECT_EQ(refused.exit_code, 2);
@@ -100,12 +93,12 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
               std::string::npos)
         << refused.err;
   }
-  EXPECT_EQ(Names(web).size(), 11 + pieces);
+  EXPECT_EQ(NamesIn(web).size(), 11 + pieces);
 
   // The live pages are the ones a run in place makes.
   const std::string in_place = dir.File("in-place");
   CopyExampleBoard(in_place);
-  ASSERT_EQ(Publish({"board.cfg"}, in_place).exit_code, 0);
+  ASSERT_EQ(PublishBoard({"board.cfg"}, in_place).exit_code, 0);
   for (const char* page : {"1.htm", "3.htm", "5.htm"}) {
     EXPECT_EQ(testsupport::ReadFile(web + "/" + page),
               testsupport::ReadFile(in_place + "/" + page))
@@ -118,7 +111,7 @@ TEST(PublisherWebRoot, AFailedAreaKeepsItsLivePage) {
   CopyExampleBoard(dir.path());
   const std::string web =
       dir.File("../" + fs::path(dir.path()).filename().string() + "-web");
-  ASSERT_EQ(Publish({"-w", web, "board.cfg"}, dir.path()).exit_code, 0);
+  ASSERT_EQ(PublishBoard({"-w", web, "board.cfg"}, dir.path()).exit_code, 0);
   const std::string live_2 = testsupport::ReadFile(web + "/2.htm");
   const std::string live_1 = testsupport::ReadFile(web + "/1.htm");
   ASSERT_NE(live_2.find("cut&amp;pst.zip"), std::string::npos);
@@ -131,7 +124,7 @@ TEST(PublisherWebRoot, AFailedAreaKeepsItsLivePage) {
           "\r\n");
   fs::remove(dir.File("dirs/DIR2"));
   const testsupport::RunResult run =
-      Publish({"-w", web, "board.cfg"}, dir.path());
+      PublishBoard({"-w", web, "board.cfg"}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.out.find("2.dat: FAILED (exit 1)\n"), std::string::npos);
   EXPECT_EQ(testsupport::ReadFile(web + "/2.htm"), live_2);
@@ -146,7 +139,7 @@ TEST(PublisherWebRoot, AFailedAreaKeepsItsLivePage) {
   const std::string live_now = testsupport::ReadFile(web + "/1.htm");
   fs::remove(dir.File("include.cfg"));
   const testsupport::RunResult half =
-      Publish({"-w", web, "board.cfg"}, dir.path());
+      PublishBoard({"-w", web, "board.cfg"}, dir.path());
   EXPECT_EQ(half.exit_code, 1);
   EXPECT_NE(half.out.find("5 areas: 0 made, 0 without update, 5 failed\n"),
             std::string::npos)
@@ -168,7 +161,7 @@ TEST(PublisherWebRoot, APageNamedWithAFolderIsNeverWritten) {
   fs::rename(dir.File("dirs"), dir.File("work/dirs"));
   const std::string web = dir.File("web");
   const std::string work = dir.File("work");
-  ASSERT_EQ(Publish({"-w", web, "board.cfg"}, work).exit_code, 0);
+  ASSERT_EQ(PublishBoard({"-w", web, "board.cfg"}, work).exit_code, 0);
   // Line 5 of 3.dat edited to put the page one folder up.
   std::string dat = testsupport::ReadFile(work + "/3.dat");
   const std::size_t at = dat.find("3.htm");
@@ -176,7 +169,7 @@ TEST(PublisherWebRoot, APageNamedWithAFolderIsNeverWritten) {
   dat.replace(at, 5, "../outside.htm");
   testsupport::WriteFile(work + "/3.dat", dat);
   const testsupport::RunResult run =
-      Publish({"-k", "-w", web, "board.cfg"}, work);
+      PublishBoard({"-k", "-w", web, "board.cfg"}, work);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.out.find("3.dat: FAILED (page name \"../outside.htm\" lies "
                          "outside the work folder)\n"),
@@ -187,7 +180,7 @@ TEST(PublisherWebRoot, APageNamedWithAFolderIsNeverWritten) {
   dat.replace(at, 14, "pages/3.htm");
   testsupport::WriteFile(work + "/3.dat", dat);
   const testsupport::RunResult folder =
-      Publish({"-k", "-w", web, "board.cfg"}, work);
+      PublishBoard({"-k", "-w", web, "board.cfg"}, work);
   EXPECT_NE(folder.out.find("3.dat: FAILED (page name \"pages/3.htm\" is no "
                             "plain file name: not put into the web root)\n"),
             std::string::npos)

@@ -338,7 +338,7 @@ namespace {
 // clang-format off
 constexpr std::string_view kUsageStart =
     "Usage: quilldex-publish [OPTIONS] CONFIG [noforce] [sql]\n"
-    "       quilldex-publish --check [-o OUTDIR] [-d L=DIR] [-u CP] [--headers auto] CONFIG\n"
+    "       quilldex-publish --check [OPTIONS] CONFIG\n"
     "\n"
     "Makes the pages of a board's file areas: runs corvine on the configuration\n"
     "file CONFIG (area files 1.dat, 2.dat, ...), then quilldex on every area file\n"
@@ -368,6 +368,10 @@ constexpr std::string_view kUsageEnd =
     "Environment: QUILLDEX_DRIVE_<LETTER> (a DOS drive's folder) and\n"
     "QUILLDEX_CODEPAGE (437 or 850) count as for the programs; -d and -u set\n"
     "them. "
+    "Every quilldex run gets QUILLDEX_ROW_IDS=1 and\n"
+    "QUILLDEX_ROWS_PER_PAGE as --rows-per-page says, whatever the caller's\n"
+    "environment holds. "
+    "--file-pages looks for unzip in the PATH.\n"
     "Names missing as written are found ignoring the case of A-Z, as the\n"
     "programs find them. "
     "See quilldex-publish(1).\n";
@@ -380,7 +384,12 @@ std::string UsageText() {
   for (const Option& option : kOptions) {
     std::string head = "  " + std::string(option.name);
     if (!option.value.empty()) head += " " + std::string(option.value);
-    head.resize(std::max<std::size_t>(head.size() + 1, 18), ' ');
+    // A name too long for the column stands on a line of its own.
+    if (head.size() >= 18) {
+      text += head + "\n";
+      head.clear();
+    }
+    head.resize(18, ' ');
     std::string_view help = option.help;
     while (!help.empty()) {
       const std::size_t end = std::min(help.find('\n'), help.size());

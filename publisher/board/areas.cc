@@ -264,25 +264,27 @@ bool CorvineDue(const Settings& settings, const Board& board) {
   }
   if (!board.dir_list_read) return true;
   if (board.areas.empty()) return !board.work_names.Has("1.dat");
-  const AreaFile& first = board.areas.front().file;
-  if (first.state == AreaFileState::kMissing) return true;
-  // Both were found before: a time that cannot be read now is a doubt, and
-  // a publish that went on without corvine would stamp the area files newer
-  // than the change it missed.
-  const platform::EntryInfo config = platform::Inspect(settings.config, true);
-  const platform::EntryInfo dir_list = platform::Inspect(board.dir_list, true);
-  if (config.error != 0 || IsNewer(config.modified, first.modified) ||
-      dir_list.error != 0 || IsNewer(dir_list.modified, first.modified)) {
-    return true;
-  }
+  // corvine writes the area files in number order: one killed on the way
+  // leaves the first ones new and the rest as they were, so each is held
+  // against the configuration and DIR.LST, not 1.dat alone.
+  const timespec* oldest = nullptr;
   for (const BoardArea& area : board.areas) {
     const AreaFileState state = area.file.state;
     if (state == AreaFileState::kMissing || state == AreaFileState::kShort ||
         state == AreaFileState::kUnreadable) {
       return true;
     }
+    if (oldest == nullptr || IsNewer(*oldest, area.file.modified)) {
+      oldest = &area.file.modified;
+    }
   }
-  return false;
+  // Both were found before: a time that cannot be read now is a doubt, and
+  // a publish that went on without corvine would stamp the area files newer
+  // than the change it missed.
+  const platform::EntryInfo config = platform::Inspect(settings.config, true);
+  const platform::EntryInfo dir_list = platform::Inspect(board.dir_list, true);
+  return config.error != 0 || IsNewer(config.modified, *oldest) ||
+         dir_list.error != 0 || IsNewer(dir_list.modified, *oldest);
 }
 
 void CheckAreas(const Settings& settings, const Decisions& decisions,

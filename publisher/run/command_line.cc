@@ -354,7 +354,7 @@ constexpr std::string_view kUsageEnd =
     "                  OUTDIR/pcboard.sql, whole and in area order, also with -j\n"
     "\n"
     "Without -c or -k, corvine runs when OUTDIR holds no 1.dat, when CONFIG or\n"
-    "its DIR.LST is newer than 1.dat, or when the area files do not match\n"
+    "its DIR.LST is newer than an area file, or when the area files do not match\n"
     "DIR.LST; after corvine every page is made, noforce or not. "
     "With -w, the\n"
     "web root carries the board's mark (.quilldex-board): a web root marked\n"

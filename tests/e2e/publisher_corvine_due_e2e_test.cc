@@ -11,15 +11,18 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/support/example_board.h"
+#include "tests/support/file_times.h"
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
 #include "tests/support/publish_state.h"
+#include "tests/support/publisher_board.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -217,6 +220,41 @@ TEST(CorvineDue, ARealFullDiskFailsTheAreasAndTheNextNoforcePublishMakesThem) {
                 {0, false, read("repair.out"), read("repair.err"), true, false,
                  testsupport::LiveSearchData(stopped)}),
             "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CorvineDue, ACorvineStoppedAfterItsFirstAreaFileRunsAgain) {
+  // corvine writes the area files in number order: one killed after 1.dat
+  // leaves 1.dat newer than the changed DIR.LST and the others older. The
+  // next publish runs corvine again, so no area keeps its old area file.
+  testsupport::TempDir dir;
+  const std::string board = dir.File("board");
+  testsupport::CopyExampleBoard(board);
+  std::filesystem::create_directories(dir.File("web"));
+  ASSERT_EQ(
+      testsupport::RunProgram(PUBLISHER_BIN, Command(false), board).exit_code,
+      0);
+  testsupport::ChangeDirList(board);
+  const std::string first_title = "Renamed area 1";
+  std::string area_file = testsupport::ReadFile(board + "/1.dat");
+  const std::size_t title = area_file.find("\r\n") + 2;
+  area_file.replace(title, area_file.find("\r\n", title) - title, first_title);
+  testsupport::WriteFile(board + "/1.dat", area_file);
+  testsupport::SetMtime(board + "/1.dat", std::time(nullptr) - 10);
+
+  const testsupport::RunResult run =
+      testsupport::RunProgram(PUBLISHER_BIN, Command(true), board);
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "corvine: 5 area files")) << run.out;
+  for (int n = 1; n <= 5; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(Has(
+        testsupport::ReadFile(dir.File("web/" + std::to_string(n) + ".htm")),
+        "Renamed area " + std::to_string(n)));
+  }
 }
 
 }  // namespace

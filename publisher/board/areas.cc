@@ -129,12 +129,14 @@ void CollectWorkFiles(const Settings& settings, Board& board) {
         board.legacy_template, board.run_log, board.sql_file, settings.state}) {
     AddIdentity(ids, path);
   }
-  for (const BoardArea& area : board.areas) {
+  for (BoardArea& area : board.areas) {
     AddIdentity(ids, area.dat_path);
     if (area.file.state != AreaFileState::kWhole) continue;
     const Result<std::string> listing =
         FindBoardName(area.file.desc.file_list_path, settings.drives);
-    if (listing.ok()) AddIdentity(ids, *listing);
+    if (!listing.ok()) continue;
+    area.listing = *listing;
+    AddIdentity(ids, area.listing);
   }
   for (unsigned long long number : board.left_over) {
     AddIdentity(ids, board.work_names.Find(areagen::AreaFileName(number)));
@@ -306,6 +308,15 @@ void CheckAreas(const Settings& settings, const Decisions& decisions,
     }
     if (area.problem.empty()) {
       area.problem = LiveTargetProblem(settings, board, area);
+    }
+    // A FIFO or a device would hold up the reading of the listing, by
+    // quilldex or by the board pages, for good.
+    if (area.problem.empty() && !area.listing.empty()) {
+      const platform::EntryInfo listing = platform::Inspect(area.listing, true);
+      if (listing.error == 0 && listing.kind != platform::Kind::kFile) {
+        area.problem = "its listing " + area.file.desc.file_list_path +
+                       " is not a plain file";
+      }
     }
   }
   ClaimPageNames(board);

@@ -22,6 +22,7 @@ struct BoardArea {
   std::string dat;       // "3.dat": the name the programs are given
   std::string dat_path;  // the work folder's file ("3.DAT"), empty if none
   AreaFile file;
+  std::string listing;  // its listing on the host, empty when not found
   std::string problem;  // why it cannot run; empty when it can
   bool force = false;   // made even with noforce: its live page or its
                         // statements are missing, or corvine left it due

@@ -29,12 +29,19 @@ AreaSummary SummarizeArea(const Settings& settings, const BoardArea& area,
                           bool list_every_file, std::string& failure) {
   if (area.file.state != AreaFileState::kWhole) return {};
   const areadesc::AreaDesc& desc = area.file.desc;
-  const Result<std::string> listing =
-      FindBoardName(desc.file_list_path, settings.drives);
+  // Found once when the areas were checked; looked for again only to say
+  // why it is not there.
+  Result<std::string> listing = area.listing;
+  if (area.listing.empty()) {
+    listing = FindBoardName(desc.file_list_path, settings.drives);
+  }
   if (!listing.ok()) {
     failure = listing.failure();
     return {};
   }
+  // A FIFO or a device would hold the reading up for good.
+  const platform::EntryInfo kind = platform::Inspect(*listing, true);
+  if (kind.error == 0 && kind.kind != platform::Kind::kFile) return {};
   const Result<std::string> bytes = ReadWholeFile(*listing, *listing);
   if (!bytes.ok()) {
     if (!platform::IsNotFound(platform::Inspect(*listing, true).error)) {

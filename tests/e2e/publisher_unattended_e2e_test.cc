@@ -137,6 +137,28 @@ TEST_F(PublishedBoard, ABadAreaFileFailsAloneAndEveryOtherAreaIsPublished) {
       << check.out;
 }
 
+TEST_F(PublishedBoard, AListingThatIsNoPlainFileFailsItsAreaAlone) {
+  // A FIFO would hold quilldex, and the board pages' reading, for good.
+  if (testsupport::ProgramsAreWindows()) {
+    GTEST_SKIP() << "no FIFO for a Windows program under Wine";
+  }
+  const std::string live_2 = testsupport::ReadFile(web_ + "/2.htm");
+  std::filesystem::remove(work_ + "/dirs/DIR2");
+  ASSERT_EQ(mkfifo((work_ + "/dirs/DIR2").c_str(), 0644), 0);
+  testsupport::RunOptions options;
+  options.seconds = 60;
+  const RunResult run = testsupport::RunProgram(
+      PUBLISHER_BIN, {"-b", testsupport::BuildDir(), "-w", web_, "board.cfg"},
+      work_, options);
+  ASSERT_FALSE(run.hung) << Shown(run);
+  EXPECT_EQ(run.exit_code, 1) << Shown(run);
+  EXPECT_TRUE(Has(run.out, "2.dat: FAILED (its listing ")) << run.out;
+  EXPECT_TRUE(Has(run.out, " is not a plain file)\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "5 areas: 4 made, 0 without update, 1 failed\n"))
+      << run.out;
+  EXPECT_EQ(testsupport::ReadFile(web_ + "/2.htm"), live_2);
+}
+
 TEST_F(PublishedBoard, CorvineRunsAgainWhenTheAreaFilesDoNotMatchDirLst) {
   const std::string corvine_ran = "corvine: 5 area files from DIR.LST\n";
   // A write cut off by a full disk: 4.dat short.

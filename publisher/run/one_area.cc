@@ -153,8 +153,11 @@ Status PublishArea(const Settings& settings, Board& board, std::mutex& appends,
     run.folder.page_gone = status.ok();
     if (status.ok()) status = RemovePagesAfter(settings.live, page, pages);
   }
-  if (status.ok()) status = TakeStatements(settings, board, appends, run);
+  // The run log before the statements: with --sql-append only the stamp
+  // may then fail after them, and an area made again appends its
+  // statements twice only when that fails.
   if (status.ok()) status = TakeRunLog(run, board, appends);
+  if (status.ok()) status = TakeStatements(settings, board, appends, run);
   if (status.ok()) status = Stamp(settings, run);
   return status;
 }

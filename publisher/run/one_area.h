@@ -1,6 +1,6 @@
 // One area's run, step by step: ready to run, quilldex started in the
 // area's folder, and what its ended run made put live as one unit (page
-// live, statements in, run log lines over, area file stamped).
+// live, run log lines over, statements in, area file stamped).
 #pragma once
 
 #include <mutex>

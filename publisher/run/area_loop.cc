@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -79,7 +80,24 @@ class AreaLoop {
     workers_left_ = count;
     std::vector<std::thread> workers;
     for (std::size_t i = 0; i < count; ++i) {
-      workers.emplace_back([this] { Work(); });
+      // A thread the system will not start leaves its share to the others;
+      // with none started, this thread runs the areas one after the other.
+      try {
+        workers.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    if (workers.size() < count) {
+      std::unique_lock lock(mutex_);
+      workers_left_ -= count - workers.size();
+    }
+    if (workers.empty()) {
+      while (next_ < runs_.size() && MayStart()) {
+        RunArea(runs_[next_++]);
+        Report();
+      }
+      return;
     }
     std::unique_lock lock(mutex_);
     while (workers_left_ > 0) {

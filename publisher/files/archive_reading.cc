@@ -11,6 +11,8 @@
 #include <array>
 #include <charconv>
 #include <memory>
+
+#include "common/dosname.h"
 #endif
 
 namespace publisher {
@@ -51,11 +53,9 @@ std::string_view LastPart(std::string_view path) {
 constexpr std::size_t kLargestInner = 16 * 1024 * 1024;
 
 bool IsDescriptionName(std::string_view path) {
-  std::string upper(LastPart(path));
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper == "FILE_ID.DIZ" || upper == "DESC.SDI";
+  const std::string_view name = LastPart(path);
+  return dosname::EqualIgnoringCase(name, "FILE_ID.DIZ") ||
+         dosname::EqualIgnoringCase(name, "DESC.SDI");
 }
 
 struct ArchiveFree {
@@ -64,14 +64,15 @@ struct ArchiveFree {
 
 // An archive inside an archive, by the name of its last part.
 bool IsArchiveName(std::string_view path) {
-  std::string upper(LastPart(path));
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  const std::string_view name = LastPart(path);
   for (const std::string_view end :
        {".ZIP", ".LZH", ".LHA", ".ARJ", ".RAR", ".7Z", ".CAB", ".TAR", ".TGZ",
         ".GZ", ".ISO"}) {
-    if (upper.size() > end.size() && upper.ends_with(end)) return true;
+    if (name.size() > end.size() &&
+        dosname::EqualIgnoringCase(name.substr(name.size() - end.size()),
+                                   end)) {
+      return true;
+    }
   }
   return false;
 }
@@ -243,9 +244,9 @@ ArchiveContents ReadArchive(std::string_view bytes) {
       if (!cut) {
         ListInner(path, inner, contents);
       } else if (!blew_up) {
-        contents.notes.push_back(path +
-                                 " inside is larger than 16 MB: its "
-                                 "members are not listed");
+        contents.notes.push_back(path + " inside is larger than " +
+                                 std::to_string(kLargestInner >> 20) +
+                                 " MB: its members are not listed");
       }
     }
     if (blew_up) expanded.push_back(path);
@@ -256,7 +257,8 @@ ArchiveContents ReadArchive(std::string_view bytes) {
                              " times: read no further");
   }
   if (description_cut) {
-    contents.notes.push_back("the description is cut at 64 KB");
+    contents.notes.push_back("the description is cut at " +
+                             std::to_string(kLargestDescription >> 10) + " KB");
   }
   if (status != ARCHIVE_EOF && contents.members.size() < kMostMembers) {
     const char* words = archive_error_string(reader.get());

@@ -614,7 +614,6 @@
       search.more.parentNode.removeChild(search.more);
       search.more = null;
     }
-    if (search.shown >= search.ranked.length && search.done) return;
     if (search.shown >= search.ranked.length) return;
     var button = document.createElement('button');
     button.setAttribute('type', 'button');

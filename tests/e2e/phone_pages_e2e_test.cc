@@ -23,24 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The text of the element with the id `id`.
-std::string TextOf(const std::string& dom, const std::string& id) {
-  std::string text;
-  bool inside = false;
-  for (const testsupport::DomNode& node : testsupport::ScanDom(dom)) {
-    if (!inside) {
-      const std::string* node_id = node.kind == testsupport::DomNode::kStart
-                                       ? node.Attribute("id")
-                                       : nullptr;
-      inside = node_id != nullptr && *node_id == id;
-      continue;
-    }
-    if (node.kind != testsupport::DomNode::kText) break;
-    text += node.text;
-  }
-  return text;
-}
-
 // Runs `script` in a page of `site` that opens each of `pages` in turn in
 // a frame 390 px wide (`frame_width`) and hands `script` the frame's
 // document as `doc`; what it returns is one line of the result.
@@ -87,7 +69,7 @@ std::string InFrames(const std::string& site, const std::string& scratch,
   const std::string dom =
       testsupport::DomAfterLoad(testsupport::FileUrl(harness), scratch, true);
   fs::remove(harness);
-  return TextOf(dom, "out");
+  return testsupport::TextOfId(dom, "out");
 }
 
 class PhonePages : public ::testing::Test {

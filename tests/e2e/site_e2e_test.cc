@@ -91,24 +91,6 @@ std::vector<Row> DataRows(const std::string& dom, const std::string& id = "") {
   return rows;
 }
 
-// The text of the element with the id `id`.
-std::string TextOf(const std::string& dom, const std::string& id) {
-  std::string text;
-  bool inside = false;
-  for (const testsupport::DomNode& node : testsupport::ScanDom(dom)) {
-    if (!inside) {
-      const std::string* node_id = node.kind == testsupport::DomNode::kStart
-                                       ? node.Attribute("id")
-                                       : nullptr;
-      inside = node_id != nullptr && *node_id == id;
-      continue;
-    }
-    if (node.kind != testsupport::DomNode::kText) break;
-    text += node.text;
-  }
-  return text;
-}
-
 class ExampleSite : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -190,7 +172,7 @@ TEST_F(ExampleSite, SearchFromItsAddressFindsFilesHoldingEveryWord) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.words);
     const std::string& dom = doms[c.words];
-    EXPECT_EQ(TextOf(dom, "status"), c.status);
+    EXPECT_EQ(testsupport::TextOfId(dom, "status"), c.status);
     std::vector<std::string> names;
     for (const Row& row : DataRows(dom, "archives"))
       names.push_back(row[0].text);
@@ -301,7 +283,7 @@ next();
   const std::string dom = testsupport::DomAfterLoad(
       testsupport::FileUrl(harness), dir_->path(), true);
   fs::remove(harness);
-  const std::string out = TextOf(dom, "out");
+  const std::string out = testsupport::TextOfId(dom, "out");
   // The index by its files (8, 8, 10, 0, 5): up, then down, ties in area
   // order; the totals row stays in the table's foot. Area 1 by size.
   EXPECT_EQ(out,
@@ -504,7 +486,7 @@ TEST(SiteSearch, DataOfAPublishStoppedHalfWayIsNeverLive) {
   const std::string dom = testsupport::DomAfterLoad(
       testsupport::FileUrl(web + "/search.htm", "newfile"), dir.path());
   EXPECT_EQ(DataRows(dom, "archives").size(), 12u);
-  EXPECT_EQ(TextOf(dom, "status"), "12 files");
+  EXPECT_EQ(testsupport::TextOfId(dom, "status"), "12 files");
   // One more: the first publish's pieces that the second does not load
   // are gone.
   ASSERT_EQ(Publish({"-w", "web", "board.cfg"}, board).exit_code, 0);

@@ -118,4 +118,20 @@ std::vector<DomNode> ScanDom(std::string_view html) {
   return nodes;
 }
 
+std::string TextOfId(std::string_view dom, std::string_view id) {
+  std::string text;
+  bool inside = false;
+  for (const DomNode& node : ScanDom(dom)) {
+    if (!inside) {
+      const std::string* node_id =
+          node.kind == DomNode::kStart ? node.Attribute("id") : nullptr;
+      inside = node_id != nullptr && *node_id == id;
+      continue;
+    }
+    if (node.kind != DomNode::kText) break;
+    text += node.text;
+  }
+  return text;
+}
+
 }  // namespace testsupport

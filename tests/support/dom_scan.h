@@ -30,4 +30,8 @@ std::string DecodeDomText(std::string_view text);
 /// doctype are left out; the text of style and script elements is kept raw.
 std::vector<DomNode> ScanDom(std::string_view html);
 
+/// The text right inside the element whose id is `id` (up to its first
+/// child element); empty when there is none.
+std::string TextOfId(std::string_view dom, std::string_view id);
+
 }  // namespace testsupport

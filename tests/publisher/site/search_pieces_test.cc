@@ -116,7 +116,9 @@ TEST(SearchPieces, RecordsShowTheFilesAndWordsFindThem) {
   for (const auto& [name, bytes] : cp437.bytes) {
     EXPECT_TRUE(bytes.starts_with("quilldexPiece(")) << name;
     EXPECT_TRUE(bytes.ends_with(");\n")) << name;
-    for (char c : bytes) ASSERT_GE(c, 0) << name;
+    for (char c : bytes) {
+      ASSERT_LT(static_cast<unsigned char>(c), 0x80) << name;
+    }
     EXPECT_EQ(name, "search-" + HashHex(bytes) + ".js");
   }
 }

@@ -16,17 +16,12 @@
 
 #include "gtest/gtest.h"
 #include "tests/support/area_file.h"
-#include "tests/support/chromium_run.h"
-#include "tests/support/dom_scan.h"
 #include "tests/support/example_board.h"
-#include "tests/support/failure_report.h"
 #include "tests/support/file_times.h"
 #include "tests/support/files.h"
 #include "tests/support/lines.h"
-#include "tests/support/page_check.h"
 #include "tests/support/program_run.h"
 #include "tests/support/publisher_board.h"
-#include "tests/support/table_headings.h"
 #include "tests/support/tempdir.h"
 
 namespace {

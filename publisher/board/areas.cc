@@ -269,24 +269,22 @@ bool CorvineDue(const Settings& settings, const Board& board) {
   // corvine writes the area files in number order: one killed on the way
   // leaves the first ones new and the rest as they were, so each is held
   // against the configuration and DIR.LST, not 1.dat alone.
-  const timespec* oldest = nullptr;
+  timespec oldest = board.areas.front().file.modified;
   for (const BoardArea& area : board.areas) {
     const AreaFileState state = area.file.state;
     if (state == AreaFileState::kMissing || state == AreaFileState::kShort ||
         state == AreaFileState::kUnreadable) {
       return true;
     }
-    if (oldest == nullptr || IsNewer(*oldest, area.file.modified)) {
-      oldest = &area.file.modified;
-    }
+    if (IsNewer(oldest, area.file.modified)) oldest = area.file.modified;
   }
   // Both were found before: a time that cannot be read now is a doubt, and
   // a publish that went on without corvine would stamp the area files newer
   // than the change it missed.
   const platform::EntryInfo config = platform::Inspect(settings.config, true);
   const platform::EntryInfo dir_list = platform::Inspect(board.dir_list, true);
-  return config.error != 0 || IsNewer(config.modified, *oldest) ||
-         dir_list.error != 0 || IsNewer(dir_list.modified, *oldest);
+  return config.error != 0 || IsNewer(config.modified, oldest) ||
+         dir_list.error != 0 || IsNewer(dir_list.modified, oldest);
 }
 
 void CheckAreas(const Settings& settings, const Decisions& decisions,

@@ -6,6 +6,7 @@
 #include "areagen/dirlist.h"
 #include "publisher/board/download_folders.h"
 #include "publisher/board/own_names.h"
+#include "publisher/board/page_clash.h"
 
 namespace publisher {
 
@@ -318,6 +319,7 @@ void CheckAreas(const Settings& settings, const Decisions& decisions,
     }
   }
   ClaimPageNames(board);
+  RefusePageClashes(settings, board);
   if (!decisions.noforce) return;
   const FolderNames live_names(platform::ListFolder(settings.live).names);
   const FolderNames sql_names(

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/platform.h"
@@ -46,6 +47,9 @@ struct Board {
   std::string page_template, footer, legacy_template, run_log, sql_file;
   std::set<platform::FileId> work_files;  // identities, for what is served
   std::string files_root;  // the host folder the download folders lie in
+  // Every area's page name as the host compares names (board/page_clash):
+  // a page another area left behind that is one of these is not removed.
+  std::unordered_set<std::string> page_keys;
 };
 
 /// Reads the board: the configuration's line 1, DIR.LST's record count, the

@@ -28,16 +28,26 @@ Status PutPagesLive(const std::string& from, const LiveName& to,
   return Status::Ok();
 }
 
-Status RemovePagesAfter(const std::string& live, const std::string& page,
-                        std::uint64_t pages) {
+std::vector<std::string> PagesAfter(const std::string& live,
+                                    const std::string& page,
+                                    std::uint64_t pages) {
   std::uint64_t last = pages;
   while (platform::Inspect(live + "/" + pagegen::PagePartName(page, last + 1),
                            false)
              .error == 0) {
     ++last;
   }
+  std::vector<std::string> after;
   for (; last > pages; --last) {
-    const std::string path = live + "/" + pagegen::PagePartName(page, last);
+    after.push_back(pagegen::PagePartName(page, last));
+  }
+  return after;
+}
+
+Status RemovePagesAfter(const std::string& live, const std::string& page,
+                        std::uint64_t pages) {
+  for (const std::string& name : PagesAfter(live, page, pages)) {
+    const std::string path = live + "/" + name;
     const int removed = platform::RemoveFile(path);
     if (removed != 0 && !platform::IsNotFound(removed)) {
       return CallFailure("remove the page left over", path, removed);

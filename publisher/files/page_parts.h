@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "publisher/files/put_live.h"
 #include "publisher/files/result.h"
@@ -22,6 +23,13 @@ std::uint64_t PagesIn(const std::string& folder, const std::string& page);
 /// goes live once the pages it links are there.
 Status PutPagesLive(const std::string& from, const LiveName& to,
                     std::uint64_t pages, LiveMode mode);
+
+/// The names of the parts of the page `page` that stand in `live` behind
+/// its first `pages` parts, one after the other, from the last of them
+/// down: what a longer page left there.
+std::vector<std::string> PagesAfter(const std::string& live,
+                                    const std::string& page,
+                                    std::uint64_t pages);
 
 /// Removes the live parts behind the first `pages` parts of the page
 /// `page` in `live`, from the last of them down, so that what

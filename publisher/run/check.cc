@@ -11,6 +11,7 @@
 #include "publisher/board/listings.h"
 #include "publisher/board/own_names.h"
 #include "publisher/run/folder_check.h"
+#include "publisher/run/stopped_pages.h"
 
 namespace publisher {
 
@@ -244,6 +245,10 @@ CheckReport CheckBoard(const Settings& settings) {
     for (const std::string& finding : findings) {
       report.text += area + finding + "\n";
     }
+  }
+  // Not a finding of the board: what the next publish does first.
+  for (const std::string& line : StoppedPagesLines(settings.state)) {
+    report.text += line + "\n";
   }
   report.text +=
       "check: " + std::to_string(records->size()) + " areas, " +

@@ -6,12 +6,15 @@
 #include <string>
 
 #include "common/runlog.h"
+#include "pagegen/pagenav.h"
 #include "pagegen/updatecheck.h"
+#include "publisher/board/page_clash.h"
 #include "publisher/files/file_work.h"
+#include "publisher/files/live_journal.h"
 #include "publisher/files/page_parts.h"
-#include "publisher/files/put_live.h"
 #include "publisher/run/due_areas.h"
 #include "publisher/run/header_count.h"
+#include "publisher/run/stopped_pages.h"
 
 namespace publisher {
 
@@ -138,20 +141,40 @@ Status TakeRunLog(const AreaRun& run, const Board& board, std::mutex& appends) {
   return AppendRunLog(run.folder, board);
 }
 
+// The area's pages live as one unit: the later pages first, the first page
+// last, then the pages a longer listing left behind them removed, all
+// through a journal that a stopped publish leaves for the next. A page
+// left behind that is another area's own page stays.
+Status PutAreaPagesLive(const Settings& settings, const Board& board,
+                        const AreaRun& run) {
+  const std::string page = WithSlashes(run.area->file.desc.page_file_name);
+  const std::uint64_t pages =
+      std::max<std::uint64_t>(PagesIn(run.folder.folder, page), 1);
+  LiveJournal journal;
+  journal.live = settings.live;
+  for (std::uint64_t k = pages; k >= 1; --k) {
+    journal.pages.push_back(
+        {pagegen::PagePartName(run.folder.folder + "/" + page, k),
+         pagegen::PagePartName(page, k)});
+  }
+  for (std::string& name : PagesAfter(settings.live, page, pages)) {
+    if (!board.page_keys.contains(PageKey(name))) {
+      journal.leftover.push_back(std::move(name));
+    }
+  }
+  return PutLiveAsOne(journal, PagesJournal(settings.state, run.area->number),
+                      settings.temp, settings.mode);
+}
+
 // Pages live (the pages a longer listing left behind them removed),
 // statements in, run log lines over, area file stamped, in this order:
 // whatever fails on the way leaves the area to be made again.
 Status PublishArea(const Settings& settings, Board& board, std::mutex& appends,
                    AreaRun& run) {
-  const std::string page = WithSlashes(run.area->file.desc.page_file_name);
   Status status = FollowLegacyRename(run, board);
   if (status.ok()) {
-    const std::uint64_t pages =
-        std::max<std::uint64_t>(PagesIn(run.folder.folder, page), 1);
-    status = PutPagesLive(run.folder.folder + "/" + page, {settings.live, page},
-                          pages, settings.mode);
+    status = PutAreaPagesLive(settings, board, run);
     run.folder.page_gone = status.ok();
-    if (status.ok()) status = RemovePagesAfter(settings.live, page, pages);
   }
   // The run log before the statements: with --sql-append only the stamp
   // may then fail after them, and an area made again appends its

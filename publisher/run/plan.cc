@@ -12,6 +12,7 @@
 #include "publisher/files/file_work.h"
 #include "publisher/files/program_path.h"
 #include "publisher/run/due_areas.h"
+#include "publisher/run/stopped_pages.h"
 #include "publisher/run/web_mark.h"
 
 namespace publisher {
@@ -241,6 +242,13 @@ std::optional<EarlyEnd> PrepareWork(const Settings& settings,
   }
   if (!locked.failure.empty()) return FailureEnd(locked.failure);
   prepared.lock = std::move(locked.lock);
+  prepared.new_permissions = platform::NewFilePermissions();
+  // Before the temporary folders go: a stopped publish's staged pages wait
+  // in its own.
+  for (std::string& line :
+       FinishStoppedPages(settings.state, LiveMode{prepared.new_permissions})) {
+    prepared.notes.push_back(std::move(line));
+  }
   RemoveLeftovers(settings.state, true, prepared.notes);
   RemoveLeftovers(settings.work, false, prepared.notes);
   if (settings.web_root) {
@@ -256,7 +264,6 @@ std::optional<EarlyEnd> PrepareWork(const Settings& settings,
   const Result<std::string> temp = MakeTempFolder(settings.state + "/run-");
   if (!temp.ok()) return FailureEnd(temp.failure());
   prepared.temp = *temp;
-  prepared.new_permissions = platform::NewFilePermissions();
   return std::nullopt;
 }
 

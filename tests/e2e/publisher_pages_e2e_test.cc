@@ -116,6 +116,51 @@ TEST_F(PublisherPages, ABigAreaGoesLiveInPagesWithAnIdOnEveryRow) {
   testsupport::ExpectNoTemporaryFiles(board_);
 }
 
+// Area 1's page named as area 2's second page: refused (and found by
+// --check) while area 2's listing makes that page, published once it no
+// longer does, and then kept when area 2's shorter listing removes its
+// pages left over (one area at a time, area 1 first).
+TEST_F(PublisherPages,
+       AnAreaNamedAsAnotherAreasLaterPageFailsAloneWhileItIsOne) {
+  const auto publish = [&](int files, const char* first) {
+    testsupport::WriteFile(board_ + "/dirs/DIR2", Listing(files));
+    return testsupport::PublishBoard({first, "-j", "1", "board.cfg"}, board_);
+  };
+  ASSERT_EQ(publish(2500, "-c").exit_code, 0);
+  const std::string dat = board_ + "/1.dat";
+  std::string area = testsupport::ReadFile(dat);
+  const std::size_t at = area.find("\r\n1.htm\r\n");
+  ASSERT_NE(at, std::string::npos) << area;
+  area.replace(at, 9, "\r\n2-2.htm\r\n");
+  testsupport::WriteFile(dat, area);
+  const std::string why =
+      "page name \"2-2.htm\" is also page 2 of area 2, whose listing makes 3 "
+      "pages at --rows-per-page 1000";
+  const testsupport::RunResult run = publish(2500, "-k");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.out.find("1.dat: FAILED (" + why + ")\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("5 areas: 4 made, 0 without update, 1 failed"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(testsupport::ReadFile(board_ + "/2-2.htm")
+                .find("<p class=\"pages\">Page 2 of 3</p>"),
+            std::string::npos);
+  const testsupport::RunResult check = publish(2500, "--check");
+  EXPECT_EQ(check.exit_code, 1);
+  EXPECT_NE(check.out.find("area 1: " + why + "\n"), std::string::npos)
+      << check.out;
+
+  // One page: no clash, and area 2's pages left over go, but not area 1's.
+  const testsupport::RunResult shorter = publish(500, "-k");
+  EXPECT_EQ(shorter.exit_code, 0) << shorter.out << shorter.err;
+  const std::string second = testsupport::ReadFile(board_ + "/2-2.htm");
+  EXPECT_EQ(second.find("class=\"pages\""), std::string::npos);
+  EXPECT_NE(second.find("harbterm.zip"), std::string::npos);
+  EXPECT_FALSE(testsupport::FileExists(board_ + "/2-3.htm"));
+  testsupport::ExpectNoTemporaryFiles(board_);
+}
+
 // The row of `page` whose id is `id`, from its <tr> to its </tr>; empty
 // when there is none.
 std::string RowWithId(const std::string& page, const std::string& id) {

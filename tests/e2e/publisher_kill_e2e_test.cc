@@ -1,8 +1,9 @@
 // The publisher killed (SIGKILL: nothing of its own runs after it) at each
 // of its calls of a traced publish, by the fault injector preloaded into it
 // alone, and at random moments of a bigger publish, each kill followed by a
-// publish with noforce, as a user would run it again: every live page is then
-// current, pcboard.sql whole and complete, the area files those corvine
+// publish with noforce, as a user would run it again: once that publish has
+// started, each area's live pages are of one listing; at its end every live
+// page is current, pcboard.sql whole and complete, the area files those corvine
 // writes, and nothing temporary is left. Right after the kill, every live
 // page is the old one or the new one whole. Each over a board published
 // before and changed since, with corvine due (DIR.LST changed) or not.
@@ -103,6 +104,19 @@ class PublisherKill : public ::testing::Test {
     }
     const testsupport::Published killed = testsupport::TakePublished(dir);
     problems += testsupport::Check(expected_, killed, After::kKill, {});
+    // The next publish's start, killed as it makes its temporary folder:
+    // the journal of the pages that were going live is finished by then,
+    // and each area's live pages are of one listing.
+    testsupport::RunOptions start = testsupport::InjectorRun();
+    start.fault_program = "quilldex-publish";
+    start.fault = {"mkdir", "run-*", 1, 0, "kill"};
+    const testsupport::RunResult started = testsupport::RunProgram(
+        PUBLISHER_BIN, Command(true), dir + "/board", start);
+    if (started.exit_code != 128 + SIGKILL) {
+      problems += "  the next publish was not killed at its temporary folder\n";
+    }
+    problems +=
+        testsupport::MixedPages(expected_, testsupport::TakePublished(dir));
     testsupport::RunOptions clean = testsupport::InjectorRun();
     clean.preload = false;
     const testsupport::RunResult repair = testsupport::RunProgram(

@@ -232,6 +232,11 @@ bool StrayAllowed(const std::string& path, After after, const Ending& ending) {
   }
   if (after == After::kRepair) return false;
   if (IsDueMarkOrNote(path)) return true;
+  // The journal of an area's pages going live, which the next publish
+  // finishes first.
+  if (after == After::kKill && path.starts_with(".quilldex-publish/pages-")) {
+    return true;
+  }
   if (IsSearchData(path) && FailedToReadAnAreaFile(ending.out)) return true;
   const std::string run_folder = RunFolderOf(path);
   if (run_folder.empty() && !IsTemporaryName(path)) return false;
@@ -565,6 +570,49 @@ void ForEachInParallel(std::size_t count,
     });
   }
   for (std::thread& thread : pool) thread.join();
+}
+
+// The pages of the area whose first page is `first` ("7.htm"): its later
+// pages "7-2.htm", ... that any of the trees holds, and the first.
+std::set<std::string> AreaPagesOf(const std::string& first,
+                                  const std::vector<const Tree*>& trees) {
+  const std::string stem = first.substr(0, first.size() - 4) + "-";
+  std::set<std::string> pages = {first};
+  for (const Tree* tree : trees) {
+    for (const auto& [path, bytes] : tree->entries) {
+      if (path.starts_with(stem) && path.ends_with(".htm") &&
+          path.find_first_not_of("0123456789", stem.size()) ==
+              path.size() - 4) {
+        pages.insert(path);
+      }
+    }
+  }
+  return pages;
+}
+
+std::string MixedPages(const Expected& expected, const Published& now) {
+  std::string findings;
+  const Tree& old_web = expected.old_state.web;
+  const Tree& clean_web = expected.clean.web;
+  for (int n = 1; n <= expected.areas; ++n) {
+    const std::set<std::string> pages = AreaPagesOf(
+        std::to_string(n) + ".htm", {&old_web, &clean_web, &now.web});
+    // Every page as `tree` has it, and none that it has not.
+    const auto all_of = [&](const Tree& tree) {
+      return std::all_of(pages.begin(), pages.end(), [&](const auto& page) {
+        const auto want = tree.entries.find(page);
+        const auto got = now.web.entries.find(page);
+        return want == tree.entries.end() ? got == now.web.entries.end()
+                                          : got != now.web.entries.end() &&
+                                                got->second == want->second;
+      });
+    };
+    if (!all_of(old_web) && !all_of(clean_web)) {
+      findings += "  area " + std::to_string(n) +
+                  "'s live pages are not all of one listing\n";
+    }
+  }
+  return findings;
 }
 
 std::string Check(const Expected& expected, const Published& now, After after,

@@ -116,6 +116,11 @@ Published TakePublished(const std::string& dir);
 void ForEachInParallel(std::size_t count,
                        const std::function<void(std::size_t)>& work);
 
+/// The areas of `now` whose live pages (n.htm, n-2.htm, ...) are not all
+/// of one listing, the old one or the new one, each page whole and none
+/// left over: one line for each; empty when there is none.
+std::string MixedPages(const Expected& expected, const Published& now);
+
 /// What is wrong with a published board and how its publish ended, one
 /// line per finding; empty when nothing is.
 std::string Check(const Expected& expected, const Published& now, After after,

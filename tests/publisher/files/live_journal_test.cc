@@ -33,7 +33,7 @@ TEST(ParseJournal, ReadsBackWhatWasWrittenAndNothingOfAnyPart) {
   const std::string text = JournalText(kJournal);
   const std::optional<LiveJournal> read = ParseJournal(text);
   ASSERT_TRUE(read.has_value());
-  ExpectSame(*read, kJournal);
+  ExpectSame(read.value_or(LiveJournal{}), kJournal);
   // A file cut anywhere, as a stop while it was written would leave it.
   for (std::size_t size = 0; size < text.size(); ++size) {
     EXPECT_FALSE(ParseJournal(text.substr(0, size)).has_value()) << size;
@@ -44,8 +44,8 @@ TEST(ParseJournal, RefusesLinesOutOfPlace) {
   const char* const kTexts[] = {
       "quilldex-publish pages\nlive /www\nput /s/7.htm\nend\n",
       "quilldex-publish pages\nlive /www\nas 7.htm\nput /s/7.htm\nend\n",
-      "quilldex-publish pages\nlive /www\nremove 7-3.htm\nput /s/7.htm\nas "
-      "7.htm\nend\n",
+      ("quilldex-publish pages\nlive /www\nremove 7-3.htm\nput /s/7.htm\n"
+       "as 7.htm\nend\n"),
       "quilldex-publish pages\nput /s/7.htm\nas 7.htm\nend\n",
       "quilldex-publish page\nlive /www\nput /s/7.htm\nas 7.htm\nend\n",
       "quilldex-publish pages\nlive /www\nmove /s/7.htm\nend\n",

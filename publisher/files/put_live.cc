@@ -20,9 +20,9 @@ Status MakeLiveFolders(const LiveName& to) {
       // Another thread putting a page live in the same folder may make it
       // first: a folder there now is as good.
       const int made = platform::MakeFolder(folder);
-      if (made != 0 && !(platform::IsAlreadyThere(made) &&
-                         platform::Inspect(folder, false).kind ==
-                             platform::Kind::kFolder)) {
+      if (made != 0 &&
+          !(platform::IsAlreadyThere(made) &&
+            platform::Inspect(folder, false).kind == platform::Kind::kFolder)) {
         return CallFailure("make the folder", folder, made);
       }
     } else if (entry.error != 0) {
@@ -96,8 +96,7 @@ Status PutLive(const std::string& from, const LiveName& to, LiveMode mode) {
   return copied;
 }
 
-Status PutBytesLive(std::string_view bytes, const LiveName& to,
-                    LiveMode mode) {
+Status PutBytesLive(std::string_view bytes, const LiveName& to, LiveMode mode) {
   if (Status folders = MakeLiveFolders(to); !folders.ok()) {
     return folders;
   }

@@ -15,12 +15,12 @@
 #include "publisher/board/download_folders.h"
 #include "publisher/board/own_names.h"
 #include "publisher/files/archive_cache.h"
-#include "publisher/site/file_read.h"
-#include "publisher/files/parallel.h"
-#include "publisher/site/read_records.h"
 #include "publisher/files/file_work.h"
+#include "publisher/files/parallel.h"
 #include "publisher/files/put_live.h"
 #include "publisher/files/zip_description.h"
+#include "publisher/site/file_read.h"
+#include "publisher/site/read_records.h"
 #include "publisher/site/text_forms.h"
 
 namespace publisher {
@@ -140,7 +140,8 @@ long DayOf(const runlog::DateParts& date) {
 bool PutPage(const Settings& settings, const std::string& name,
              const std::string& text, std::vector<std::string>& failures) {
   if (HoldsExactly(settings.live + "/" + name, text)) return true;
-  const Status status = PutBytesLive(text, {settings.live, name}, settings.mode);
+  const Status status =
+      PutBytesLive(text, {settings.live, name}, settings.mode);
   if (!status.ok()) failures.push_back(status.failure());
   return status.ok();
 }
@@ -238,11 +239,11 @@ std::string AreaFilesPageText(unsigned long long area,
   Line(page, "<tr><th>Name</th><th>Size</th></tr>");
   for (const AreaFileRow& file : files) {
     const std::string shown = pagegen::ConvertDescription(file.name, code_page);
-    const std::string name =
-        file.page ? "<a href=\"" + std::to_string(area) + "/" +
-                        PathPartEncoded(file.name + ".htm") + "\">" + shown +
-                        "</a>"
-                  : shown;
+    const std::string name = file.page
+                                 ? "<a href=\"" + std::to_string(area) + "/" +
+                                       PathPartEncoded(file.name + ".htm") +
+                                       "\">" + shown + "</a>"
+                                 : shown;
     Line(page, "<tr><td>" + name + "</td>" + SizeCell(file.size) + "</tr>");
   }
   Line(page, "</table>");
@@ -287,8 +288,7 @@ struct JobFrame {
   std::string unzip;
 };
 
-void DoFileJob(const JobFrame& shared, const AreaJobs& jobs,
-               FileJob& job) {
+void DoFileJob(const JobFrame& shared, const AreaJobs& jobs, FileJob& job) {
   const BoardArea& area = shared.board.areas[job.area];
   const DiskFile& disk = *job.disk;
   const std::string path = area.download_host + "/" + disk.name;
@@ -296,8 +296,8 @@ void DoFileJob(const JobFrame& shared, const AreaJobs& jobs,
     job.read = std::move(job.kept);
     job.kept.reset();
   } else {
-    Result<FileRead> read = ReadBoardFile(path, disk.name, disk.modified,
-                                          shared.day, shared.unzip);
+    Result<FileRead> read =
+        ReadBoardFile(path, disk.name, disk.modified, shared.day, shared.unzip);
     if (!read.ok()) {
       job.failures.push_back(read.failure());
       return;
@@ -312,8 +312,7 @@ void DoFileJob(const JobFrame& shared, const AreaJobs& jobs,
     return;
   }
   const std::string page_name = FilePageName(area.number, disk.name);
-  if (const std::string problem =
-          UnservableNameProblem(disk.name + ".htm");
+  if (const std::string problem = UnservableNameProblem(disk.name + ".htm");
       !problem.empty()) {
     job.failures.push_back("file page of " + path + " not made: " + disk.name +
                            ".htm " + problem);
@@ -331,17 +330,16 @@ void DoFileJob(const JobFrame& shared, const AreaJobs& jobs,
   }
   page.sums = read.sums;
   page.contents = read.contents;
-  job.page = PutPage(shared.settings, page_name,
-                     FilePageText(page, shared.frame,
-                                  DatePartsOf(read.read_day),
-                                  shared.settings.code_page),
-                     job.failures);
+  job.page =
+      PutPage(shared.settings, page_name,
+              FilePageText(page, shared.frame, DatePartsOf(read.read_day),
+                           shared.settings.code_page),
+              job.failures);
 }
 
 // The jobs of an area's files: what was kept of each unchanged file taken
 // from its record, and the files that left the folder noted.
-AreaJobs PlanArea(const Board& board,
-                  const std::vector<AreaSummary>& summaries,
+AreaJobs PlanArea(const Board& board, const std::vector<AreaSummary>& summaries,
                   const FolderFiles& folder, std::size_t i,
                   const std::string& records, std::vector<FileJob>& all) {
   const BoardArea& area = board.areas[i];
@@ -488,8 +486,8 @@ void MakeFilePages(const Settings& settings, const Board& board,
                    std::vector<AreaSummary>& summaries,
                    const DownloadListings& folders, const PageFrame& frame,
                    const runlog::DateParts& date,
-                   std::vector<std::string>& files_pages,
-                   LeftFilePages& left, std::vector<std::string>& lines) {
+                   std::vector<std::string>& files_pages, LeftFilePages& left,
+                   std::vector<std::string>& lines) {
   std::vector<std::string> failures;
   files_pages.assign(board.areas.size(), std::string());
   if (!FilePagesMissing().empty()) return;  // refused when planned
@@ -533,8 +531,7 @@ void MakeFilePages(const Settings& settings, const Board& board,
     std::set<std::string> with_page;  // DosKey of the names with a page
     for (std::size_t k = jobs.first; k < jobs.end; ++k) {
       FileJob& job = all[k];
-      failures.insert(failures.end(), job.failures.begin(),
-                      job.failures.end());
+      failures.insert(failures.end(), job.failures.begin(), job.failures.end());
       rows.push_back({job.disk->name, job.disk->size, job.page});
       if (!job.read) continue;
       count.read += job.read_now ? 1 : 0;

@@ -102,8 +102,8 @@ void MakeFilePages(const Settings& settings, const Board& board,
                    std::vector<AreaSummary>& summaries,
                    const DownloadListings& folders, const PageFrame& frame,
                    const runlog::DateParts& date,
-                   std::vector<std::string>& files_pages,
-                   LeftFilePages& left, std::vector<std::string>& lines);
+                   std::vector<std::string>& files_pages, LeftFilePages& left,
+                   std::vector<std::string>& lines);
 
 /// Removes the pages of `left` from the web root, and then their files
 /// from the records (an area's record whole when the area left, with its

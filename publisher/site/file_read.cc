@@ -1,8 +1,8 @@
 // One file of the board read for its page.
 #include "publisher/site/file_read.h"
 
-#include "publisher/files/archive_reading.h"
 #include "publisher/board/board_files.h"
+#include "publisher/files/archive_reading.h"
 #include "publisher/files/file_work.h"
 #include "publisher/files/zip_description.h"
 

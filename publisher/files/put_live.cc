@@ -103,8 +103,15 @@ Status PutBytesLive(std::string_view bytes, const LiveName& to, LiveMode mode) {
   const Result<unsigned> permissions = LivePermissions(to, mode);
   if (!permissions.ok()) return permissions.status();
   const std::string path = to.Path();
+  const std::string folder = path.substr(0, path.rfind('/'));
+  // A page that is not there yet is made whole under its name, with one
+  // change to the folder instead of a temporary name's two.
+  if (!platform::EntryExists(path) &&
+      platform::MakeWholeNewFile(folder, path, bytes, *permissions)) {
+    return Status::Ok();
+  }
   const Result<std::string> temp =
-      WriteTemporary(path.substr(0, path.rfind('/')), BaseName(to.name), bytes);
+      WriteTemporary(folder, BaseName(to.name), bytes);
   if (!temp.ok()) return temp.status();
   Status renamed = RenameLive(*temp, to, *permissions);
   if (!renamed.ok()) platform::RemoveFile(*temp);

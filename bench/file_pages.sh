@@ -4,7 +4,7 @@
 # folder. Times the first publish with file pages against sha256sum over
 # the same files, then a noforce publish after one new upload, which reads
 # that one file alone.
-#   bench/file_pages.sh [BUILD_DIR] [COUNT]
+#   [JOBS=N] bench/file_pages.sh [BUILD_DIR] [COUNT]   (-j N, default 8)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -31,7 +31,7 @@ echo "file pages bench: $count archives, $bytes bytes"
 start=$(date +%s.%N)
 (cd "$folder" && sha256sum -- *.ZIP >/dev/null)
 sums=$(echo "$(date +%s.%N) - $start" | bc)
-publish() { (cd "$work" && "$build/quilldex-publish" -b "$build" -d "C=$work/c" --file-pages board.cfg "$@"); }
+publish() { (cd "$work" && "$build/quilldex-publish" -b "$build" -j "${JOBS:-8}" -d "C=$work/c" --file-pages board.cfg "$@"); }
 start=$(date +%s.%N)
 first=$(publish | grep '^file pages:')
 publish_time=$(echo "$(date +%s.%N) - $start" | bc)

@@ -89,6 +89,14 @@ int SetModificationTimeOf(const std::string& host, std::time_t when);
 /// The same at the precision given (what the file system keeps of it).
 int SetExactModificationTimeOf(const std::string& host, const timespec& when);
 
+/// Makes the new file `path` in `folder` holding `bytes` with `permissions`
+/// in one step, so that no reader sees a part of it: written with no name,
+/// then named. False when it is not done (`path` exists, or the host or
+/// its file system cannot make a file that way): nothing is left behind,
+/// and the caller writes it another way.
+bool MakeWholeNewFile(const std::string& folder, const std::string& path,
+                      std::string_view bytes, unsigned permissions);
+
 /// Gives `from` the name `to`, never replacing an existing `to`: 0 or the
 /// host's error (an existing `to` maps to "Access denied").
 int RenameNoReplace(const std::string& from, const std::string& to);

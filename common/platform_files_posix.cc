@@ -205,6 +205,37 @@ int SetModificationTimeOf(const std::string& host, std::time_t when) {
   return 0;
 }
 
+bool MakeWholeNewFile(const std::string& folder, const std::string& path,
+                      std::string_view bytes, unsigned permissions) {
+#ifdef O_TMPFILE
+  const int fd = RetryInterrupted([&] {
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  });
+  if (fd < 0) return false;
+  bool whole = true;
+  for (std::size_t at = 0; whole && at < bytes.size();) {
+    const ssize_t wrote = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (wrote < 0 && errno == EINTR) continue;
+    whole = wrote > 0;
+    if (whole) at += static_cast<std::size_t>(wrote);
+  }
+  // Named through /proc, as linkat with AT_EMPTY_PATH asks for a privilege;
+  // an existing `path` is refused, never replaced.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  whole = whole && ::fchmod(fd, static_cast<mode_t>(permissions)) == 0 &&
+          ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(),
+                   AT_SYMLINK_FOLLOW) == 0;
+  ::close(fd);
+  return whole;
+#else
+  (void)folder;
+  (void)path;
+  (void)bytes;
+  (void)permissions;
+  return false;
+#endif
+}
+
 int RenameNoReplace(const std::string& from, const std::string& to) {
   // Never replaces an existing file, unlike a plain rename().
   if (RetryInterrupted([&] {

@@ -315,6 +315,11 @@ int SetExactModificationTimeOf(const std::string& host, const timespec& when) {
   return SetTimeOf(host, FileTimeOf(when));
 }
 
+bool MakeWholeNewFile(const std::string&, const std::string&, std::string_view,
+                      unsigned) {
+  return false;  // a file is named when it is made
+}
+
 int RenameNoReplace(const std::string& from, const std::string& to) {
   // Without MOVEFILE_REPLACE_EXISTING an existing target is refused.
   if (::MoveFileExW(WideName(from).c_str(), WideName(to).c_str(), 0)) return 0;

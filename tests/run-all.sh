@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake g++ make libgtest-dev                     # build and unit tests
   libarchive-dev zlib1g-dev libssl-dev zip unzip  # --file-pages and its archives
+  libarchive-tools                                # bsdtar: the 7z and ISO seeds
   gzip dpkg-dev file lintian                      # the Debian package
   mariadb-server-core mariadb-client-core sqlite3 # pcboard.sql loaded for real
   opensp w3c-sgml-lib                             # pages checked against the DTD

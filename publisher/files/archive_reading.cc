@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <memory>
 
 #include "common/dosname.h"
@@ -188,17 +189,22 @@ void ListInner(std::string_view name, std::string_view inner,
 std::string_view FilePagesMissing() { return {}; }
 
 FileSums SumsOf(std::string_view bytes) {
+  // One pass: each block goes through SHA-256 and CRC-32 while the cache
+  // still holds it, so a large file's bytes are gone over once.
+  constexpr std::size_t kBlock = 64 * 1024;
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha(
+      EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  EVP_DigestInit_ex(sha.get(), EVP_sha256(), nullptr);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
+    const std::string_view block = bytes.substr(at, kBlock);
+    EVP_DigestUpdate(sha.get(), block.data(), block.size());
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(block.data()),
+                static_cast<uInt>(block.size()));
+  }
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int size = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_sha256(),
-             nullptr);
-  uLong crc = crc32(0L, Z_NULL, 0);
-  // zlib takes at most 4 GiB at a time.
-  for (std::size_t at = 0; at < bytes.size(); at += 1U << 30) {
-    const std::string_view part = bytes.substr(at, 1U << 30);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(part.data()),
-                static_cast<uInt>(part.size()));
-  }
+  EVP_DigestFinal_ex(sha.get(), digest.data(), &size);
   char crc_text[9];
   std::snprintf(crc_text, sizeof crc_text, "%08lx", crc & 0xFFFFFFFFUL);
   return {Hex(digest.data(), size), crc_text};

@@ -216,6 +216,19 @@ Status CopyWithTime(const std::string& from, const std::string& to) {
   return Status::Ok();
 }
 
+Result<std::string> WriteTemporary(const std::string& folder,
+                                   std::string_view base,
+                                   std::string_view bytes) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = TemporaryName(folder, base, attempt);
+    const int error = WriteNew(temp, bytes);
+    if (platform::IsAlreadyThere(error)) continue;
+    if (error != 0) return CallFailure("write", temp, error);
+    return temp;
+  }
+  return Failure{"cannot find a free temporary name in " + folder};
+}
+
 Status WriteNewFile(const std::string& path, std::string_view bytes) {
   const int error = WriteNew(path, bytes);
   if (error != 0) return CallFailure("write", path, error);

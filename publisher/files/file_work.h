@@ -54,6 +54,12 @@ Status CopyWithTime(const std::string& from, const std::string& to);
 Status ReplaceContents(const std::string& path, std::string_view bytes,
                        const timespec& modified);
 
+/// Writes `bytes` as a new file under a temporary name in `folder` (as
+/// TemporaryName makes them from `base`) and gives that name.
+Result<std::string> WriteTemporary(const std::string& folder,
+                                   std::string_view base,
+                                   std::string_view bytes);
+
 /// Writes `bytes` as the new file `path` (a name that must not be taken).
 Status WriteNewFile(const std::string& path, std::string_view bytes);
 

@@ -17,8 +17,14 @@ Status MakeLiveFolders(const LiveName& to) {
     const std::string folder = to.folder + "/" + to.name.substr(0, slash);
     const platform::EntryInfo entry = platform::Inspect(folder, false);
     if (entry.error != 0 && platform::IsNotFound(entry.error)) {
+      // Another thread putting a page live in the same folder may make it
+      // first: a folder there now is as good.
       const int made = platform::MakeFolder(folder);
-      if (made != 0) return CallFailure("make the folder", folder, made);
+      if (made != 0 &&
+          !(platform::IsAlreadyThere(made) &&
+            platform::Inspect(folder, false).kind == platform::Kind::kFolder)) {
+        return CallFailure("make the folder", folder, made);
+      }
     } else if (entry.error != 0) {
       return CallFailure("look at", folder, entry.error);
     } else if (entry.kind != platform::Kind::kFolder) {
@@ -88,6 +94,28 @@ Status PutLive(const std::string& from, const LiveName& to, LiveMode mode) {
   Status copied = CopyOver(from, to, *permissions);
   if (copied.ok()) platform::RemoveFile(from);
   return copied;
+}
+
+Status PutBytesLive(std::string_view bytes, const LiveName& to, LiveMode mode) {
+  if (Status folders = MakeLiveFolders(to); !folders.ok()) {
+    return folders;
+  }
+  const Result<unsigned> permissions = LivePermissions(to, mode);
+  if (!permissions.ok()) return permissions.status();
+  const std::string path = to.Path();
+  const std::string folder = path.substr(0, path.rfind('/'));
+  // A page that is not there yet is made whole under its name, with one
+  // change to the folder instead of a temporary name's two.
+  if (!platform::EntryExists(path) &&
+      platform::MakeWholeNewFile(folder, path, bytes, *permissions)) {
+    return Status::Ok();
+  }
+  const Result<std::string> temp =
+      WriteTemporary(folder, BaseName(to.name), bytes);
+  if (!temp.ok()) return temp.status();
+  Status renamed = RenameLive(*temp, to, *permissions);
+  if (!renamed.ok()) platform::RemoveFile(*temp);
+  return renamed;
 }
 
 Status CopyLive(const std::string& from, const LiveName& to, LiveMode mode) {

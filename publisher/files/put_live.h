@@ -35,6 +35,11 @@ struct LiveMode {
 /// renamed. `from` is gone afterwards, or stays when it failed.
 Status PutLive(const std::string& from, const LiveName& to, LiveMode mode);
 
+/// Puts `bytes` live as `to`, written first under a temporary name beside
+/// it: a rename inside one folder, so that pages put live on several
+/// threads at once do not wait on each other as renames across folders do.
+Status PutBytesLive(std::string_view bytes, const LiveName& to, LiveMode mode);
+
 /// The same for a copy of `from`, which stays as it is.
 Status CopyLive(const std::string& from, const LiveName& to, LiveMode mode);
 

@@ -165,7 +165,8 @@ const Option kOptions[] = {
      [](Options& o, std::string_view v) {
        return (o.assets.emplace_back(v), std::string());
      }},
-    {"-j", "N", "make N areas at the same time (default 1)", SetWhole<kJobs>},
+    {"-j", "N", "make N areas (and file pages) at the same time (default 1)",
+     SetWhole<kJobs>},
     {"-c", "", "always run corvine first",
      [](Options& o, std::string_view) {
        return (o.corvine = CorvineMode::kAlways, std::string());

@@ -1,7 +1,9 @@
 // --file-pages.
 #include "publisher/site/file_pages.h"
 
+#include <charconv>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "common/platform.h"
@@ -14,8 +16,11 @@
 #include "publisher/board/own_names.h"
 #include "publisher/files/archive_cache.h"
 #include "publisher/files/file_work.h"
+#include "publisher/files/parallel.h"
 #include "publisher/files/put_live.h"
 #include "publisher/files/zip_description.h"
+#include "publisher/site/file_read.h"
+#include "publisher/site/read_records.h"
 #include "publisher/site/text_forms.h"
 
 namespace publisher {
@@ -135,26 +140,10 @@ long DayOf(const runlog::DateParts& date) {
 bool PutPage(const Settings& settings, const std::string& name,
              const std::string& text, std::vector<std::string>& failures) {
   if (HoldsExactly(settings.live + "/" + name, text)) return true;
-  const std::string temp = settings.temp + "/file-page";
-  Status status = WriteNewFile(temp, text);
-  if (status.ok()) status = PutLive(temp, {settings.live, name}, settings.mode);
+  const Status status =
+      PutBytesLive(text, {settings.live, name}, settings.mode);
   if (!status.ok()) failures.push_back(status.failure());
   return status.ok();
-}
-
-// What was read of an area's files at the last publish, by name; nothing
-// when there is no record or it is damaged (every file is read again).
-std::map<std::string, FileRead> KeptReads(const std::string& path) {
-  std::map<std::string, FileRead> kept;
-  const Result<std::string> text = ReadWholeFile(path, path);
-  if (!text.ok()) return kept;
-  std::optional<std::vector<FileRead>> records = ParseRecords(*text);
-  if (!records) return kept;
-  for (FileRead& read : *records) {
-    std::string name = read.name;
-    kept.emplace(std::move(name), std::move(read));
-  }
-  return kept;
 }
 
 bool SameFile(const FileRead& read, const DiskFile& disk) {
@@ -162,19 +151,6 @@ bool SameFile(const FileRead& read, const DiskFile& disk) {
          read.modified_seconds ==
              static_cast<long long>(disk.modified.tv_sec) &&
          read.modified_nanoseconds == static_cast<long>(disk.modified.tv_nsec);
-}
-
-// Keeps the records of an area by a rename over the last ones.
-Status KeepReads(const Settings& settings, const std::string& path,
-                 const std::vector<FileRead>& reads) {
-  const std::string temp = settings.temp + "/archives-record";
-  Status status = WriteNewFile(temp, RecordsText(reads));
-  if (!status.ok()) return status;
-  if (const int replaced = platform::Replace(temp, path); replaced != 0) {
-    platform::RemoveFile(temp);
-    return CallFailure("rename the record of what was read to", path, replaced);
-  }
-  return Status::Ok();
 }
 
 // What one publish counts of the file pages.
@@ -187,6 +163,11 @@ struct FilePagesCount {
 
 std::string FilePageName(unsigned long long area, std::string_view name) {
   return "files/" + std::to_string(area) + "/" + std::string(name) + ".htm";
+}
+
+std::string FilePageLink(unsigned long long area, std::string_view name) {
+  return "files/" + std::to_string(area) + "/" +
+         PathPartEncoded(std::string(name) + ".htm");
 }
 
 std::string AreaFilesPageName(unsigned long long area) {
@@ -258,10 +239,11 @@ std::string AreaFilesPageText(unsigned long long area,
   Line(page, "<tr><th>Name</th><th>Size</th></tr>");
   for (const AreaFileRow& file : files) {
     const std::string shown = pagegen::ConvertDescription(file.name, code_page);
-    const std::string name = file.page ? "<a href=\"" + std::to_string(area) +
-                                             "/" + Escaped(file.name) +
-                                             ".htm\">" + shown + "</a>"
-                                       : shown;
+    const std::string name = file.page
+                                 ? "<a href=\"" + std::to_string(area) + "/" +
+                                       PathPartEncoded(file.name + ".htm") +
+                                       "\">" + shown + "</a>"
+                                 : shown;
     Line(page, "<tr><td>" + name + "</td>" + SizeCell(file.size) + "</tr>");
   }
   Line(page, "</table>");
@@ -269,17 +251,246 @@ std::string AreaFilesPageText(unsigned long long area,
   return page;
 }
 
+namespace {
+
+// One file of an area's folder for its page: what is known of it before
+// (its area, its folder entry, what an earlier publish read of it), and
+// what came of it. Each is done on one of the -j threads; the results are
+// taken in the folders' order, so the output is the same at any -j.
+struct FileJob {
+  std::size_t area = 0;  // index into the board's areas
+  const DiskFile* disk = nullptr;
+  std::optional<FileRead> kept;  // read before, unchanged since
+  std::optional<FileRead> read;  // none: it could not be read
+  bool read_now = false;
+  bool page = false;  // its page is live
+  std::vector<std::string> failures;
+};
+
+// An area whose files get pages: its jobs [first, end) and what they share.
+struct AreaJobs {
+  std::size_t area = 0;
+  std::size_t first = 0;
+  std::size_t end = 0;
+  std::string below;   // its folder below the files root
+  std::string record;  // the record of what was read of it
+  std::map<std::string, const ListedFile*> listed;  // by DosKey
+  std::vector<FileRead> departed;  // read before, no longer in the folder
+  bool changed = false;            // its record is to be written anew
+};
+
+// What one file's job needs that is the same for every file.
+struct JobFrame {
+  const Settings& settings;
+  const Board& board;
+  const PageFrame& frame;
+  long day = 0;
+  std::string unzip;
+};
+
+void DoFileJob(const JobFrame& shared, const AreaJobs& jobs, FileJob& job) {
+  const BoardArea& area = shared.board.areas[job.area];
+  const DiskFile& disk = *job.disk;
+  const std::string path = area.download_host + "/" + disk.name;
+  if (job.kept) {
+    job.read = std::move(job.kept);
+    job.kept.reset();
+  } else {
+    Result<FileRead> read =
+        ReadBoardFile(path, disk.name, disk.modified, shared.day, shared.unzip);
+    if (!read.ok()) {
+      job.failures.push_back(read.failure());
+      return;
+    }
+    job.read = std::move(*read);
+    job.read_now = true;
+  }
+  const FileRead& read = *job.read;
+  if (!read.contents.damage.empty()) {
+    job.failures.push_back("file page of " + path +
+                           " not made: " + read.contents.damage);
+    return;
+  }
+  const std::string page_name = FilePageName(area.number, disk.name);
+  if (const std::string problem = UnservableNameProblem(disk.name + ".htm");
+      !problem.empty()) {
+    job.failures.push_back("file page of " + path + " not made: " + disk.name +
+                           ".htm " + problem);
+    return;
+  }
+  FilePage page;
+  page.name = disk.name;
+  page.size = read.size;
+  page.area_page = area.file.desc.page_file_name;
+  if (const auto at = jobs.listed.find(DosKey(disk.name));
+      at != jobs.listed.end()) {
+    page.listed = true;
+    page.days = at->second->days;
+    page.description = at->second->description;
+  }
+  page.sums = read.sums;
+  page.contents = read.contents;
+  job.page =
+      PutPage(shared.settings, page_name,
+              FilePageText(page, shared.frame, DatePartsOf(read.read_day),
+                           shared.settings.code_page),
+              job.failures);
+}
+
+// The jobs of an area's files: what was kept of each unchanged file taken
+// from its record, and the files that left the folder noted.
+AreaJobs PlanArea(const Board& board, const std::vector<AreaSummary>& summaries,
+                  const FolderFiles& folder, std::size_t i,
+                  const std::string& records, std::vector<FileJob>& all) {
+  const BoardArea& area = board.areas[i];
+  AreaJobs jobs;
+  jobs.area = i;
+  for (const ListedFile& file : summaries[i].listed) {
+    jobs.listed.try_emplace(DosKey(file.name), &file);
+  }
+  jobs.below = FolderBelow(area.download_host, board.files_root,
+                           platform::NamesIgnoreCase())
+                   .value_or("");
+  jobs.record = records + "/" + std::to_string(area.number);
+  std::map<std::string, FileRead> kept = ReadRecords(jobs.record);
+  jobs.changed = kept.size() != folder.files.size();
+  jobs.first = all.size();
+  for (const DiskFile& disk : folder.files) {
+    FileJob job;
+    job.area = i;
+    job.disk = &disk;
+    if (auto at = kept.find(disk.name);
+        at != kept.end() && SameFile(at->second, disk)) {
+      job.kept = std::move(at->second);
+    } else {
+      jobs.changed = true;
+    }
+    all.push_back(std::move(job));
+  }
+  jobs.end = all.size();
+  // A name taken as gone on a host that ignores letter case may be the
+  // page of a file there now in another case: it is dropped, not removed.
+  std::set<std::string> on_disk;
+  std::set<std::string> on_disk_keys;
+  for (const DiskFile& disk : folder.files) {
+    on_disk.insert(disk.name);
+    on_disk_keys.insert(DosKey(disk.name));
+  }
+  for (auto& [name, read] : kept) {
+    if (on_disk.contains(name)) continue;
+    if (platform::NamesIgnoreCase() && on_disk_keys.contains(DosKey(name))) {
+      continue;
+    }
+    jobs.departed.push_back(std::move(read));
+  }
+  return jobs;
+}
+
+// The records of the areas that left the board: every page they name goes.
+void NoteLeftAreas(const std::string& records,
+                   const std::set<unsigned long long>& on_board,
+                   LeftFilePages& left) {
+  for (const std::string& name : platform::ListFolder(records).names) {
+    unsigned long long number = 0;
+    const auto [end, error] =
+        std::from_chars(name.data(), name.data() + name.size(), number);
+    if (error != std::errc() || end != name.data() + name.size() ||
+        std::to_string(number) != name || on_board.contains(number)) {
+      continue;
+    }
+    LeftFilePages::Area gone{number, true, {}};
+    for (const auto& [file, read] : ReadRecords(records + "/" + name)) {
+      gone.names.push_back(file);
+    }
+    left.areas.push_back(std::move(gone));
+  }
+}
+
+// A page of the publisher's own removed: gone already, or anything but a
+// plain file (a link, a folder: never its own), counts as removed.
+Status RemoveOwnPage(const std::string& path) {
+  const platform::EntryInfo entry = platform::Inspect(path, false);
+  if (entry.error != 0) {
+    if (platform::IsNotFound(entry.error)) return Status::Ok();
+    return CallFailure("look at", path, entry.error);
+  }
+  if (entry.kind != platform::Kind::kFile) return Status::Ok();
+  if (const int removed = platform::RemoveFile(path); removed != 0) {
+    return CallFailure("remove the page of a file no longer there,", path,
+                       removed);
+  }
+  return Status::Ok();
+}
+
+bool IsRealFolder(const std::string& path) {
+  const platform::EntryInfo entry = platform::Inspect(path, false);
+  return entry.error == 0 && entry.kind == platform::Kind::kFolder;
+}
+
+}  // namespace
+
+void RemoveLeftFilePages(const Settings& settings, const LeftFilePages& left,
+                         std::vector<std::string>& failures) {
+  const std::string records = settings.state + "/files/read";
+  const std::string files = settings.live + "/files";
+  const bool files_folder = IsRealFolder(files);
+  for (const LeftFilePages::Area& area : left.areas) {
+    const std::string number = std::to_string(area.number);
+    const std::string folder = files + "/" + number;
+    // Pages are looked for only in real folders: through a link they
+    // would be some other files.
+    const bool real = files_folder && IsRealFolder(folder);
+    std::set<std::string> gone;
+    for (const std::string& name : area.names) {
+      Status removed =
+          real ? RemoveOwnPage(folder + "/" + name + ".htm") : Status::Ok();
+      if (removed.ok()) {
+        gone.insert(name);
+      } else {
+        failures.push_back(removed.failure());
+      }
+    }
+    const std::string record = records + "/" + number;
+    if (area.whole_area) {
+      if (gone.size() != area.names.size()) continue;
+      Status page = files_folder ? RemoveOwnPage(files + "/" + number + ".htm")
+                                 : Status::Ok();
+      if (!page.ok()) {
+        failures.push_back(page.failure());
+        continue;
+      }
+      // Left when it holds anything else.
+      if (real) platform::RemoveFolder(folder);
+      if (const int removed = platform::RemoveFile(record);
+          removed != 0 && !platform::IsNotFound(removed)) {
+        failures.push_back(
+            CallFailure("remove the record of what was read,", record, removed)
+                .words);
+      }
+      continue;
+    }
+    std::map<std::string, FileRead> kept = ReadRecords(record);
+    std::vector<FileRead> reads;
+    for (auto& [name, read] : kept) {
+      if (!gone.contains(name)) reads.push_back(std::move(read));
+    }
+    if (reads.size() == kept.size()) continue;
+    if (Status kept_now = KeepRecords(settings.temp, record, reads);
+        !kept_now.ok()) {
+      failures.push_back(kept_now.failure());
+    }
+  }
+}
+
 void MakeFilePages(const Settings& settings, const Board& board,
                    std::vector<AreaSummary>& summaries,
                    const DownloadListings& folders, const PageFrame& frame,
                    const runlog::DateParts& date,
-                   std::vector<std::string>& files_pages,
+                   std::vector<std::string>& files_pages, LeftFilePages& left,
                    std::vector<std::string>& lines) {
   std::vector<std::string> failures;
   files_pages.assign(board.areas.size(), std::string());
   if (!FilePagesMissing().empty()) return;  // refused when planned
-  // The reader of the ZIP methods libarchive cannot decode, looked for once.
-  const std::string unzip = FindUnzip();
   const PageFrame file_frame = FrameBelow(frame, 2);
   const PageFrame area_frame = FrameBelow(frame, 1);
   // Beside the download links of files/links, which the leftovers' removal
@@ -288,84 +499,62 @@ void MakeFilePages(const Settings& settings, const Board& board,
   if (Status made = MakeFolders(records); !made.ok()) {
     failures.push_back(made.failure());
   }
-  std::string sums;
-  FilePagesCount count;
+  std::vector<FileJob> all;
+  std::vector<AreaJobs> areas;
+  std::set<unsigned long long> on_board;
   for (std::size_t i = 0; i < board.areas.size() && i < summaries.size(); ++i) {
     const BoardArea& area = board.areas[i];
+    on_board.insert(area.number);
     const auto folder = folders.find(area.download_host);
     if (area.download_host.empty() || folder == folders.end() ||
         !folder->second.error.empty()) {
       continue;
     }
-    std::map<std::string, const ListedFile*> listed;
-    for (const ListedFile& file : summaries[i].listed) {
-      listed.try_emplace(DosKey(file.name), &file);
-    }
-    const std::string below = FolderBelow(area.download_host, board.files_root,
-                                          platform::NamesIgnoreCase())
-                                  .value_or("");
-    const std::string record = records + "/" + std::to_string(area.number);
-    std::map<std::string, FileRead> kept = KeptReads(record);
+    areas.push_back(
+        PlanArea(board, summaries, folder->second, i, records, all));
+  }
+  // The reader of the ZIP methods libarchive cannot decode, looked for once.
+  const JobFrame shared{settings, board, file_frame, DayOf(date), FindUnzip()};
+  std::vector<std::size_t> area_of(all.size());
+  for (std::size_t a = 0; a < areas.size(); ++a) {
+    for (std::size_t k = areas[a].first; k < areas[a].end; ++k) area_of[k] = a;
+  }
+  ForEachIndex(all.size(), settings.options.jobs, [&](std::size_t k) {
+    DoFileJob(shared, areas[area_of[k]], all[k]);
+  });
+  std::string sums;
+  FilePagesCount count;
+  for (AreaJobs& jobs : areas) {
+    const BoardArea& area = board.areas[jobs.area];
     std::vector<FileRead> reads;
     std::vector<AreaFileRow> rows;
     std::set<std::string> with_page;  // DosKey of the names with a page
-    bool changed = kept.size() != folder->second.files.size();
-    for (const DiskFile& disk : folder->second.files) {
-      const std::string path = area.download_host + "/" + disk.name;
-      rows.push_back({disk.name, disk.size, false});
-      FileRead read;
-      if (auto at = kept.find(disk.name);
-          at != kept.end() && SameFile(at->second, disk)) {
-        read = std::move(at->second);
-      } else {
-        const Result<std::string> bytes = ReadWholeFile(path, path);
-        if (!bytes.ok()) {
-          failures.push_back(bytes.failure());
-          continue;
-        }
-        ++count.read;
-        changed = true;
-        read.name = disk.name;
-        read.size = bytes->size();
-        read.modified_seconds = static_cast<long long>(disk.modified.tv_sec);
-        read.modified_nanoseconds = static_cast<long>(disk.modified.tv_nsec);
-        read.read_day = DayOf(date);
-        read.sums = SumsOf(*bytes);
-        read.contents = ReadArchive(*bytes);
-        TakeZipDescription(unzip, path, read.contents);
+    for (std::size_t k = jobs.first; k < jobs.end; ++k) {
+      FileJob& job = all[k];
+      failures.insert(failures.end(), job.failures.begin(), job.failures.end());
+      rows.push_back({job.disk->name, job.disk->size, job.page});
+      if (!job.read) continue;
+      count.read += job.read_now ? 1 : 0;
+      sums += job.read->sums.sha256 + "  " +
+              (jobs.below.empty() ? std::string() : jobs.below + "/") +
+              job.disk->name + "\n";
+      if (job.page) {
+        ++count.made;
+        with_page.insert(DosKey(job.disk->name));
       }
-      sums += read.sums.sha256 + "  " +
-              (below.empty() ? std::string() : below + "/") + disk.name + "\n";
-      FilePage page;
-      page.name = disk.name;
-      page.size = read.size;
-      page.area_page = area.file.desc.page_file_name;
-      if (const auto at = listed.find(DosKey(disk.name)); at != listed.end()) {
-        page.listed = true;
-        page.days = at->second->days;
-        page.description = at->second->description;
-      }
-      page.sums = read.sums;
-      page.contents = read.contents;
-      const runlog::DateParts read_date = DatePartsOf(read.read_day);
-      reads.push_back(std::move(read));
-      if (!page.contents.damage.empty()) {
-        failures.push_back("file page of " + path +
-                           " not made: " + page.contents.damage);
-        continue;
-      }
-      if (!PutPage(
-              settings, FilePageName(area.number, disk.name),
-              FilePageText(page, file_frame, read_date, settings.code_page),
-              failures)) {
-        continue;
-      }
-      ++count.made;
-      rows.back().page = true;
-      with_page.insert(DosKey(disk.name));
+      reads.push_back(std::move(*job.read));
     }
-    if (changed) {
-      if (Status kept_now = KeepReads(settings, record, reads);
+    // The files that left stay in the record until their pages are gone.
+    if (!jobs.departed.empty()) {
+      LeftFilePages::Area gone{area.number, false, {}};
+      for (FileRead& read : jobs.departed) {
+        gone.names.push_back(read.name);
+        reads.push_back(std::move(read));
+      }
+      left.areas.push_back(std::move(gone));
+    }
+    if (jobs.changed) {
+      if (Status kept_now = KeepRecords(settings.temp, jobs.record, reads);
           !kept_now.ok()) {
         failures.push_back(kept_now.failure());
       }
@@ -377,14 +566,15 @@ void MakeFilePages(const Settings& settings, const Board& board,
             AreaFilesPageText(area.number, title, area.file.desc.page_file_name,
                               rows, area_frame, date, settings.code_page),
             failures)) {
-      files_pages[i] = AreaFilesPageName(area.number);
+      files_pages[jobs.area] = AreaFilesPageName(area.number);
     }
-    for (NewFile& file : summaries[i].new_files) {
+    for (NewFile& file : summaries[jobs.area].new_files) {
       if (file.on_board && with_page.contains(DosKey(file.name))) {
-        file.file_page = FilePageName(area.number, file.name);
+        file.file_page = FilePageLink(area.number, file.name);
       }
     }
   }
+  NoteLeftAreas(records, on_board, left);
   const std::string temp = settings.temp + "/" + std::string(kChecksums);
   Status status = WriteNewFile(temp, sums);
   if (status.ok()) {

@@ -35,8 +35,14 @@ struct FilePage {
   ArchiveContents contents;
 };
 
-/// The page's name in the web root: "files/3/NAME.htm".
+/// The page's name in the web root: "files/3/NAME.htm", the name as the
+/// folder has it.
 std::string FilePageName(unsigned long long area, std::string_view name);
+
+/// The link to that page from the web root, the name percent-encoded so
+/// that a browser asks for the page's own bytes whatever the name holds
+/// ("#", "%", "?", blanks, bytes above 127): "files/3/A%23B.ZIP.htm".
+std::string FilePageLink(unsigned long long area, std::string_view name);
 
 /// The page of an area's file pages: "files/3.htm".
 std::string AreaFilesPageName(unsigned long long area);
@@ -70,18 +76,41 @@ std::string AreaFilesPageText(unsigned long long area,
                               const runlog::DateParts& date,
                               pagegen::CodePage code_page);
 
+/// The file pages of earlier publishes whose files left their folder, or
+/// whose area left the board (`whole_area`): named by the records of what
+/// was read, which keep naming them until they are gone.
+struct LeftFilePages {
+  struct Area {
+    unsigned long long number = 0;
+    bool whole_area = false;
+    std::vector<std::string> names;  // the files' names
+  };
+  std::vector<Area> areas;
+};
+
 /// Makes every file page of the board, the areas' pages of them and
 /// SHA256SUMS, and puts them live (a page that is live with the same bytes
 /// stays as it is); a file that cannot be read, or a damaged archive,
 /// fails its page alone: "file page of PATH not made: REASON" in `lines`,
 /// followed by "file pages: N made, M failed, R files read". The new files
 /// that got a page link it (NewFile::file_page), and `files_pages[i]`
-/// names area i's page of them, empty for none.
+/// names area i's page of them, empty for none. The files are read and
+/// their pages made on the -j threads, with the same output at any -j.
+/// The pages of files that are gone are named in `left`, for
+/// RemoveLeftFilePages once the pages that linked them are replaced.
 void MakeFilePages(const Settings& settings, const Board& board,
                    std::vector<AreaSummary>& summaries,
                    const DownloadListings& folders, const PageFrame& frame,
                    const runlog::DateParts& date,
-                   std::vector<std::string>& files_pages,
+                   std::vector<std::string>& files_pages, LeftFilePages& left,
                    std::vector<std::string>& lines);
+
+/// Removes the pages of `left` from the web root, and then their files
+/// from the records (an area's record whole when the area left, with its
+/// page of file pages and its folder when that is empty). Only a plain
+/// file that the records name goes, never through a link; a failure is
+/// said in `failures`, and the page stays named to go next time.
+void RemoveLeftFilePages(const Settings& settings, const LeftFilePages& left,
+                         std::vector<std::string>& failures);
 
 }  // namespace publisher

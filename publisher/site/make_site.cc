@@ -16,6 +16,7 @@
 #include "publisher/files/page_parts.h"
 #include "publisher/files/put_live.h"
 #include "publisher/site/feed.h"
+#include "publisher/site/file_pages.h"
 #include "publisher/site/index_pages.h"
 #include "publisher/site/search.h"
 #include "publisher/site/site_inputs.h"
@@ -335,6 +336,7 @@ BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board,
     return outcome;
   }
   MakePages(settings, board, reading.frame->frame, reading, outcome);
+  RemoveLeftFilePages(settings, reading.left_file_pages, outcome.failures);
   return outcome;
 }
 

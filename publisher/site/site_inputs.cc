@@ -224,7 +224,7 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
     if (settings.options.file_pages) {
       MakeFilePages(settings, board, rows.summaries, folders, board_frame,
                     reading->date, reading->files_pages,
-                    reading->file_findings);
+                    reading->left_file_pages, reading->file_findings);
     }
   }
   if (!pieces.has_value()) return reading;

@@ -17,6 +17,7 @@
 #include "publisher/board/settings.h"
 #include "publisher/files/result.h"
 #include "publisher/site/feed.h"
+#include "publisher/site/file_pages.h"
 #include "publisher/site/index_pages.h"
 #include "publisher/site/search.h"
 #include "publisher/site/search_pieces.h"
@@ -56,6 +57,8 @@ struct BoardReading {
   std::vector<std::string> file_findings;
   // With --file-pages: each area's page of its file pages, empty for none.
   std::vector<std::string> files_pages;
+  // The pages of files that are gone, removed once the board's pages are.
+  LeftFilePages left_file_pages;
 };
 
 /// The window of new files for the day `date`.

@@ -320,6 +320,25 @@ std::string UrlEncoded(std::string_view text) {
   return out;
 }
 
+std::string PathPartEncoded(std::string_view name) {
+  static constexpr std::string_view kKept = "-._~!$()*+,;=@";
+  std::string out;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool alphanumeric = (byte >= 'A' && byte <= 'Z') ||
+                              (byte >= 'a' && byte <= 'z') ||
+                              (byte >= '0' && byte <= '9');
+    if (alphanumeric || kKept.find(c) != std::string_view::npos) {
+      out += c;
+    } else {
+      char text_byte[4];
+      std::snprintf(text_byte, sizeof text_byte, "%%%02X", byte);
+      out += text_byte;
+    }
+  }
+  return out;
+}
+
 std::string HtmlAttributeValue(std::string_view html) {
   std::string out;
   std::size_t at = 0;

@@ -75,6 +75,12 @@ std::string XmlEscaped(std::string_view utf8);
 /// control bytes, `"<>\^`{|}` and bytes above 127) percent-encoded.
 std::string UrlEncoded(std::string_view text);
 
+/// One part of a URL's path (a file's name) with every byte but letters,
+/// digits and "-._~!$()*+,;=@" percent-encoded: "#", "?", "%", "&", "/",
+/// blanks and bytes above 127 included, so that a browser asks for exactly
+/// these bytes whatever the page's character set.
+std::string PathPartEncoded(std::string_view name);
+
 /// The value an attribute holds in the DOM: "&amp;", "&lt;", "&gt;",
 /// "&quot;", "&apos;" and numeric references ("&#233;", "&#xE9;") decoded,
 /// the rest as it stands.

@@ -4,9 +4,12 @@
 // with the folders looked at, --check names every file that is missing,
 // not listed or of another size, a publish sums them up per area, and the
 // new files, the feed and the search data mark a file that is not there.
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -614,6 +617,222 @@ TEST(ExampleFilePages, TheScriptMakesThreeArchivesAndTheirPages) {
   ASSERT_EQ(again.exit_code, 0) << again.out << again.err;
   EXPECT_EQ(ReadFile(dir.File("again/SHA256SUMS")), sums);
   EXPECT_NE(sums.find("  COMM/HARBTERM.ZIP\n"), std::string::npos) << sums;
+}
+
+// The href values of `page` that begin with `start`, their references
+// decoded as the DOM has them.
+std::vector<std::string> LinksIn(const std::string& page,
+                                 const std::string& start) {
+  std::vector<std::string> links;
+  const std::string open = "href=\"" + start;
+  for (std::size_t at = page.find(open); at != std::string::npos;
+       at = page.find(open, at + 1)) {
+    const std::size_t value = at + 6;
+    const std::string html = page.substr(value, page.find('"', value) - value);
+    std::string link;
+    for (std::size_t i = 0; i < html.size(); ++i) {
+      const std::size_t end = html.find(';', i);
+      const std::string ref = html[i] == '&' && end != std::string::npos
+                                  ? html.substr(i, end - i)
+                                  : "";
+      if (ref == "&amp")
+        link += '&';
+      else if (ref == "&quot")
+        link += '"';
+      else if (ref == "&lt")
+        link += '<';
+      else if (ref == "&gt")
+        link += '>';
+      else if (ref.starts_with("&#") && ref.size() > 2)
+        link += static_cast<char>(std::stoi(ref.substr(2)));
+      else {
+        link += html[i];
+        continue;
+      }
+      i = end;
+    }
+    links.push_back(link);
+  }
+  return links;
+}
+
+// What a browser asks the server for when it follows each of `links` from
+// the page `base` ("http://bbs.test/files/1.htm"), as the files that server
+// gives back: a page in ISO-8859-1, its bytes above 127 read as that
+// character set, the URL parsed by node's WHATWG URL (the browsers' own
+// parser), and the path's percent-escapes decoded to bytes as a server
+// does. Empty without node.
+std::vector<std::string> AskedFor(const std::string& base,
+                                  const std::vector<std::string>& links) {
+  const std::string node = testsupport::FindInPath("node");
+  if (node.empty()) return {};
+  std::vector<std::string> args = {"-e",
+                                   "for (const h of process.argv.slice(1))"
+                                   " console.log(new URL(h, '" +
+                                       base + "').pathname)"};
+  for (const std::string& link : links) {
+    std::string utf8;
+    for (const char c : link) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x80) {
+        utf8 += c;
+      } else {
+        utf8 += static_cast<char>(0xC0 | (byte >> 6));
+        utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+      }
+    }
+    args.push_back(utf8);
+  }
+  const testsupport::RunResult run = testsupport::RunProgram(node, args, "/");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::vector<std::string> paths;
+  std::size_t start = 0;
+  for (std::size_t end = run.out.find('\n'); end != std::string::npos;
+       start = end + 1, end = run.out.find('\n', start)) {
+    const std::string path = run.out.substr(start, end - start);
+    std::string bytes;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      if (path[i] == '%' && i + 2 < path.size() + 0 &&
+          std::isxdigit(static_cast<unsigned char>(path[i + 1])) != 0 &&
+          std::isxdigit(static_cast<unsigned char>(path[i + 2])) != 0) {
+        bytes +=
+            static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+      } else {
+        bytes += path[i];
+      }
+    }
+    paths.push_back(bytes);
+  }
+  return paths;
+}
+
+// Every file of `folder` and below, by its path there, with its bytes.
+std::map<std::string, std::string> TreeOf(const std::string& folder) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      tree[fs::relative(entry.path(), folder).string()] =
+          ReadFile(entry.path().string());
+    }
+  }
+  return tree;
+}
+
+TEST_F(BoardWithFolders,
+       FilePagesAreTheSameAtAnyJobsLinkOddNamesAndGoWithTheirFiles) {
+  const std::string comm = c_ + "/pcb/files/comm";
+  if (!MakeArchives(comm)) GTEST_SKIP() << "no zip to make the archives";
+  // Names a URL must escape; two of them listed as the newest files, so
+  // that new.htm and the feed link them.
+  const std::vector<std::string> odd = {"A#B.ZIP",
+                                        "C%41.ZIP",
+                                        "Q?X.ZIP",
+                                        "S P.ZIP",
+                                        "X&Y.ZIP",
+                                        "D\"Q.ZIP",
+                                        "\x81"
+                                        "E.ZIP"};
+  for (const std::string& name : odd) {
+    testsupport::WriteFile(comm + "/" + name, WholeDiz(comm));
+  }
+  const std::string size = std::to_string(WholeDiz(comm).size());
+  std::string listing = ReadFile(dir_.File("dirs/DIR1"));
+  for (const std::string name : {"C%41.ZIP",
+                                 "\x81"
+                                 "E.ZIP"}) {
+    listing += name + std::string(12 - name.size(), ' ') +
+               std::string(9 - size.size(), ' ') + size +
+               "  03-01-96  An odd name\r\n";
+  }
+  testsupport::WriteFile(dir_.File("dirs/DIR1"), listing);
+  std::vector<std::string> args = {
+      "--file-pages", "-u",         "437",
+      "-d",           "C=" + c_,    "-w",
+      "www",          "--site-url", "http://bbs.test/",
+      "--new-since",  "newest",     "--new-days",
+      "30",           "board.cfg"};
+  const auto publish = [&](const std::string& jobs) {
+    std::vector<std::string> with = args;
+    with.insert(with.begin(), {"-j", jobs});
+    return PublishBoard(with, dir_.path());
+  };
+  testsupport::RunResult run = publish("1");
+  if (run.exit_code == 2) GTEST_SKIP() << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  const std::map<std::string, std::string> one = TreeOf(dir_.File("www/files"));
+  const std::string sums = ReadFile(dir_.File("www/SHA256SUMS"));
+  // The same pages and sums from eight threads, from nothing read before.
+  fs::remove_all(dir_.File("www"));
+  fs::remove_all(dir_.File(".quilldex-publish"));
+  run = publish("8");
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("file pages: 30 made, 1 failed, 31 files read\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(TreeOf(dir_.File("www/files")), one);
+  EXPECT_EQ(ReadFile(dir_.File("www/SHA256SUMS")), sums);
+  for (const std::string& name : odd) {
+    EXPECT_NE(sums.find("  pcb/files/comm/" + name + "\n"), std::string::npos)
+        << name;
+  }
+
+  // Each link a browser follows gets the page written for that name: from
+  // the area's page of file pages, new.htm and the feed.
+  if (testsupport::FindInPath("node").empty()) {
+    GTEST_SKIP() << "no node to parse the links as a browser does";
+  }
+  const std::string files = ReadFile(dir_.File("www/files/1.htm"));
+  std::vector<std::string> wanted;
+  for (const std::string& name : odd)
+    wanted.push_back("/files/1/" + name + ".htm");
+  std::vector<std::string> asked =
+      AskedFor("http://bbs.test/files/1.htm", LinksIn(files, "1/"));
+  for (const std::string& page : wanted) {
+    EXPECT_NE(std::find(asked.begin(), asked.end(), page), asked.end())
+        << page << "\n"
+        << files;
+  }
+  const std::string new_page = ReadFile(dir_.File("www/new.htm"));
+  asked = AskedFor("http://bbs.test/new.htm", LinksIn(new_page, "files/"));
+  const std::string feed = ReadFile(dir_.File("www/new.xml"));
+  for (const std::string& link : LinksIn(feed, "http://bbs.test/files/")) {
+    asked.push_back(AskedFor("http://bbs.test/", {link}).at(0));
+  }
+  for (const char* page : {"/files/1/C%41.ZIP.htm",
+                           "/files/1/\x81"
+                           "E.ZIP.htm"}) {
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), page), 2)
+        << page << "\n"
+        << new_page << feed;
+  }
+  for (const std::string& page : asked) {
+    EXPECT_TRUE(testsupport::FileExists(dir_.File("www" + page))) << page;
+  }
+
+  // A file gone from the folder takes its page and its record with it, and
+  // a page the publisher did not write stays; area 5 leaving the board (the
+  // last of DIR.LST's 96-byte records) takes its pages, its page of them,
+  // its folder and its record.
+  ASSERT_TRUE(testsupport::FileExists(dir_.File("www/files/5.htm")));
+  fs::remove(comm + "/A#B.ZIP");
+  testsupport::WriteFile(dir_.File("www/files/1/MINE.htm"), "the sysop's");
+  testsupport::WriteFile(dir_.File("DIR.LST"),
+                         ReadFile(dir_.File("DIR.LST")).substr(0, 4 * 96));
+  run = publish("8");
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_FALSE(testsupport::FileExists(dir_.File("www/files/1/A#B.ZIP.htm")));
+  EXPECT_TRUE(testsupport::FileExists(dir_.File("www/files/1/C%41.ZIP.htm")));
+  EXPECT_EQ(ReadFile(dir_.File("www/files/1/MINE.htm")), "the sysop's");
+  const std::string record =
+      ReadFile(dir_.File(".quilldex-publish/files/read/1"));
+  EXPECT_EQ(record.find(" 4123422e5a4950\n"), std::string::npos) << record;
+  EXPECT_NE(record.find(" 43253431"), std::string::npos) << record;
+  EXPECT_FALSE(testsupport::FileExists(dir_.File("www/files/5.htm")));
+  EXPECT_FALSE(fs::exists(dir_.File("www/files/5")));
+  EXPECT_FALSE(
+      testsupport::FileExists(dir_.File(".quilldex-publish/files/read/5")));
+  EXPECT_TRUE(testsupport::FileExists(dir_.File("www/files/2.htm")));
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// One file of the board read for its page: its bytes taken from the disk
+// once, for the sums and the archive's contents alike.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "publisher/files/archive_cache.h"
+#include "publisher/files/result.h"
+
+namespace publisher {
+
+/// Reads the file `name` at `path` (as the folder listing saw it, changed
+/// at `modified`) on the day `read_day`: its SHA-256, CRC-32 and what its
+/// archive holds, the FILE_ID.DIZ of a ZIP in an old PKZIP method through
+/// `unzip` (none when empty). Safe to call on several threads at once.
+Result<FileRead> ReadBoardFile(const std::string& path, const std::string& name,
+                               const timespec& modified, long read_day,
+                               const std::string& unzip);
+
+}  // namespace publisher

@@ -1,0 +1,89 @@
+// The archive reading over the fuzz target's seeds, one archive of each
+// format libarchive reads (made by fuzz/make-archive-seeds.sh, byte by byte
+// where no tool writes it): each lists its two members and gives its
+// FILE_ID.DIZ. And the sums taken in one pass over blocks agree with
+// sha256sum and zlib over the whole.
+#include "publisher/files/archive_reading.h"
+
+#include <filesystem>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "tests/support/example_board.h"
+#include "tests/support/files.h"
+#include "tests/support/program_run.h"
+#include "tests/support/tempdir.h"
+
+namespace publisher {
+namespace {
+
+constexpr std::string_view kDiz = "NEWTOOL 1.0 - a tool\r\nfor the board\r\n";
+
+class ArchiveSeeds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!FilePagesMissing().empty()) GTEST_SKIP() << FilePagesMissing();
+    const testsupport::RunResult made = testsupport::RunProgram(
+        "/bin/bash",
+        {testsupport::ExamplesDir() + "/../fuzz/make-archive-seeds.sh",
+         dir_.path()},
+        "/");
+    ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
+  }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(ArchiveSeeds, EachFormatListsItsMembersAndGivesItsDiz) {
+  struct Seed {
+    const char* file;
+    bool needs_bsdtar;
+  };
+  for (const Seed seed : {Seed{"diz.zip", false}, Seed{"files.tar", false},
+                          Seed{"files.tgz", false}, Seed{"files.tar.xz", false},
+                          Seed{"files.lzh", false}, Seed{"files.cab", false},
+                          Seed{"files.rar", false}, Seed{"files.7z", true},
+                          Seed{"files.iso", true}}) {
+    SCOPED_TRACE(seed.file);
+    const std::string path = dir_.File(seed.file);
+    if (seed.needs_bsdtar && testsupport::FindInPath("bsdtar").empty()) {
+      continue;  // libarchive-tools (tests/run-all.sh) writes these
+    }
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const ArchiveContents contents = ReadArchive(testsupport::ReadFile(path));
+    EXPECT_TRUE(contents.archive);
+    EXPECT_EQ(contents.damage, "");
+    EXPECT_EQ(contents.description, kDiz);
+    std::string members;
+    for (const ArchiveMember& member : contents.members) {
+      if (member.path == ".") continue;  // the root of an ISO 9660
+      members += member.path + " " + std::to_string(member.size) + ";";
+    }
+    EXPECT_EQ(members, "FILE_ID.DIZ 37;README.TXT 300;");
+  }
+}
+
+TEST_F(ArchiveSeeds, SumsOverManyBlocksAgreeWithSha256sumAndZlib) {
+  const std::string python = testsupport::FindInPath("python3");
+  const std::string sha256sum = testsupport::FindInPath("sha256sum");
+  if (python.empty() || sha256sum.empty()) GTEST_SKIP();
+  // Past several 64 KB blocks and not a whole number of them.
+  const std::string path = dir_.File("large");
+  std::string bytes;
+  for (int i = 0; bytes.size() < 300'001; ++i) bytes += std::to_string(i * 7);
+  testsupport::WriteFile(path, bytes);
+  const FileSums sums = SumsOf(bytes);
+  EXPECT_EQ(sums.sha256,
+            testsupport::RunProgram(sha256sum, {path}, "/").out.substr(0, 64));
+  EXPECT_EQ(
+      sums.crc32 + "\n",
+      testsupport::RunProgram(python,
+                              {"-c",
+                               "import sys, zlib; print('%08x' % "
+                               "zlib.crc32(open(sys.argv[1], 'rb').read()))",
+                               path},
+                              "/")
+          .out);
+}
+
+}  // namespace
+}  // namespace publisher

@@ -248,10 +248,16 @@ void AppendJsChar(std::string& out, char32_t c) {
     out += static_cast<char>(c);
   } else if (c >= 0x20 && c < 0x7F) {
     out += static_cast<char>(c);
+  } else if (c > 0x10FFFF) {
+    out += "\\ufffd";
+  } else if (c > 0xFFFF) {
+    // A JavaScript string holds the character as a surrogate pair.
+    const char32_t above = c - 0x10000;
+    AppendJsChar(out, 0xD800 + (above >> 10));
+    AppendJsChar(out, 0xDC00 + (above & 0x3FF));
   } else {
     char text[8];
-    std::snprintf(text, sizeof text, "\\u%04x",
-                  static_cast<unsigned>(c & 0xFFFF));
+    std::snprintf(text, sizeof text, "\\u%04x", static_cast<unsigned>(c));
     out += text;
   }
 }

@@ -61,8 +61,8 @@ std::string_view FoldTableLatin1();
 void AppendUtf8(std::string& out, char32_t c);
 
 /// Text for a JavaScript string in double quotes: `"`, `\` and the control
-/// characters escaped, every character above 126 as \uXXXX, so the text is
-/// ASCII.
+/// characters escaped, every character above 126 as \uXXXX (above U+FFFF
+/// as a surrogate pair, above U+10FFFF as U+FFFD), so the text is ASCII.
 void AppendJsChar(std::string& out, char32_t c);
 
 /// The text for XML character data and attribute values: "&", "<", ">" and

@@ -102,10 +102,16 @@ TEST(FoldedLetter, PlainLettersOfAccentedOnes) {
 
 TEST(Escapes, JavaScriptXmlAndUrls) {
   std::string js;
-  for (char32_t c : {U'a', U'"', U'\\', U'\n', U'\u00e9', U'\u2500'}) {
+  // Beyond U+FFFF a surrogate pair, as JavaScript strings hold it; no
+  // character past U+10FFFF.
+  for (char32_t c :
+       {U'a', U'"', U'\\', U'\n', U'\u00e9', U'\u2500', U'\U0001F600',
+        U'\U00010000', U'\U0010FFFF', char32_t{0x110000}}) {
     AppendJsChar(js, c);
   }
-  EXPECT_EQ(js, "a\\\"\\\\\\u000a\\u00e9\\u2500");
+  EXPECT_EQ(js,
+            "a\\\"\\\\\\u000a\\u00e9\\u2500\\ud83d\\ude00\\ud800\\udc00"
+            "\\udbff\\udfff\\ufffd");
   std::string xml;
   for (char32_t c : {U'<', U'&', U'\u0001', U'\u0085', U'\u00e9', U'\n'}) {
     AppendXmlChar(xml, c);

@@ -45,8 +45,9 @@ char32_t BoardCharacter(unsigned char byte, BoardTextKind kind,
 char32_t RawPageCharacter(unsigned char byte);
 
 /// The text a page shows for the operator's HTML (an area title, a
-/// download prefix): the references the page generator writes and the
-/// numeric ones decoded, every other byte as RawPageCharacter.
+/// download prefix): the numeric references and the entities of HTML's own
+/// characters and of Latin-1 ("&eacute;", "&copy;") decoded, every other
+/// byte as RawPageCharacter.
 std::u32string ShownPageText(std::string_view html);
 
 /// A plain letter for an accented Latin letter ("e" for U+00E9, "E" for

@@ -1,11 +1,13 @@
 // The site's text forms, search page and feed, as pure text: sizes and
 // dates as the pages write them, the characters the pages show for the
 // board's bytes, the feed's ids and links.
+#include <set>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "pagegen/convert.h"
+#include "pagegen/entity_names.h"
 #include "publisher/board/listings.h"
 #include "publisher/site/feed.h"
 #include "publisher/site/search.h"
@@ -87,6 +89,26 @@ TEST(BoardCharacter, ShowsWhatTheAreaPagesShow) {
           << code;
     }
   }
+}
+
+TEST(ShownPageText, DecodesWhatAnOperatorWritesIntoATitle) {
+  EXPECT_EQ(ShownPageText("Caf&eacute; &copy; 1995 &frac12;&yuml;&nbsp;"
+                          "&#233;&#x263A; R&amp;D &lt;b&gt;"),
+            U"Caf\u00e9 \u00a9 1995 \u00bd\u00ff\u00a0\u00e9\u263a R&D <b>");
+  // No entity of its own name, no entity beyond Latin-1 yet, a byte above
+  // 127 as the page shows it.
+  EXPECT_EQ(ShownPageText("&foo; &copy &mdash; \x80"),
+            U"&foo; &copy &mdash; \u20ac");
+  // Every Latin-1 entity of HTML 4.01 gives its own character of U+00A0 to
+  // U+00FF, each once.
+  std::set<char32_t> latin1;
+  for (std::string_view name : pagegen::kHtmlEntityNames) {
+    const std::u32string shown = ShownPageText("&" + std::string(name) + ";");
+    if (shown.size() == 1 && shown[0] >= 0xA0 && shown[0] <= 0xFF) {
+      EXPECT_TRUE(latin1.insert(shown[0]).second) << name;
+    }
+  }
+  EXPECT_EQ(latin1.size(), 96u);
 }
 
 TEST(FoldedLetter, PlainLettersOfAccentedOnes) {

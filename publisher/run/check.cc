@@ -93,8 +93,12 @@ std::vector<std::string> CheckArea(const Settings& settings,
     findings.push_back(found.failure());
   } else if (IsRegularFile(*found)) {
     report += "listing " + record.listing + " is " + *found + "\n";
-  } else {
+  } else if (platform::IsNotFound(platform::Inspect(*found, true).error)) {
     findings.push_back("listing " + record.listing + " not found");
+  } else if (area == nullptr || area->listing != *found) {
+    // A FIFO or a device is never opened: it would hold up the check. The
+    // area's own listing of that kind is its problem, reported below.
+    findings.push_back("listing " + record.listing + " is not a plain file");
   }
   if (area != nullptr) {
     if (std::string finding = AreaFileFinding(*area); !finding.empty()) {

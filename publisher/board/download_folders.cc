@@ -178,32 +178,37 @@ FolderFiles ListDownloadFolder(const std::string& folder) {
     if (entry.error != 0 || entry.kind != platform::Kind::kFile) continue;
     listed.files.push_back({name, entry.size, entry.modified});
   }
+  KeyFolderFiles(listed);
   return listed;
 }
 
-FileComparison CompareFiles(const std::vector<ListedFile>& listed,
-                            const std::vector<DiskFile>& on_disk) {
-  std::map<std::string, const DiskFile*> disk;
-  for (const DiskFile& file : on_disk) {
-    // Of names that differ in case alone the first in byte order counts, as
-    // the programs find a name.
-    disk.try_emplace(DosKey(file.name), &file);
+void KeyFolderFiles(FolderFiles& folder) {
+  folder.keys.clear();
+  folder.by_key.clear();
+  for (std::size_t i = 0; i < folder.files.size(); ++i) {
+    folder.keys.push_back(DosKey(folder.files[i].name));
+    folder.by_key.try_emplace(folder.keys.back(), i);
   }
+}
+
+FileComparison CompareFiles(const std::vector<ListedFile>& listed,
+                            const FolderFiles& on_disk) {
   FileComparison comparison;
   std::map<std::string, bool> seen;
   for (const ListedFile& file : listed) {
     const std::string key = DosKey(file.name);
     if (!seen.try_emplace(key, true).second) continue;
-    const auto found = disk.find(key);
-    if (found == disk.end()) {
+    const auto found = on_disk.by_key.find(key);
+    if (found == on_disk.by_key.end()) {
       comparison.missing.push_back(file.name);
-    } else if (found->second->size != file.size) {
-      comparison.sizes.push_back({file.name, file.size, found->second->size});
+    } else if (const std::uint64_t size = on_disk.files[found->second].size;
+               size != file.size) {
+      comparison.sizes.push_back({file.name, file.size, size});
     }
   }
-  for (const DiskFile& file : on_disk) {
-    if (!seen.contains(DosKey(file.name))) {
-      comparison.unlisted.push_back(file.name);
+  for (std::size_t i = 0; i < on_disk.files.size(); ++i) {
+    if (!seen.contains(on_disk.keys[i])) {
+      comparison.unlisted.push_back(on_disk.files[i].name);
     }
   }
   return comparison;

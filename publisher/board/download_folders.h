@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,13 +54,21 @@ struct DiskFile {
 };
 
 /// A download folder as listed once: its files (no folders) in byte order of
-/// their names, or why it cannot be read.
+/// their names, or why it cannot be read, and its names as DOS compares
+/// them, made once for every area that shares the folder.
 struct FolderFiles {
   std::string folder;  // the host folder
   std::string error;   // empty when it was read
   std::vector<DiskFile> files;
+  std::vector<std::string> keys;  // DosKey of each of `files`
+  // DosKey: the first of `files` in byte order with it, as the programs
+  // find a name among names that differ in case alone.
+  std::map<std::string, std::size_t> by_key;
 };
 FolderFiles ListDownloadFolder(const std::string& folder);
+
+/// Fills `keys` and `by_key` from `files`.
+void KeyFolderFiles(FolderFiles& folder);
 
 /// A listed file whose size on disk is not the listing's.
 struct SizeDiffers {
@@ -79,7 +88,7 @@ struct FileComparison {
   }
 };
 FileComparison CompareFiles(const std::vector<ListedFile>& listed,
-                            const std::vector<DiskFile>& on_disk);
+                            const FolderFiles& on_disk);
 
 /// The one summary line of an area's comparison for the publish, without a
 /// line end: "3 listed but not on disk, 1 on disk but not listed, 2 of

@@ -78,8 +78,7 @@ std::vector<std::string> MarkFilesOnBoard(const Board& board,
                       " cannot be read: " + files.error);
       continue;
     }
-    const FileComparison comparison =
-        CompareFiles(summaries[i].listed, files.files);
+    const FileComparison comparison = CompareFiles(summaries[i].listed, files);
     Mark(comparison, summaries[i]);
     if (!comparison.clean()) {
       lines.push_back(head + ComparisonSummary(comparison));

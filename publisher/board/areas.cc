@@ -147,13 +147,6 @@ void CollectWorkFiles(const Settings& settings, Board& board) {
 // first, then the others in number order.
 void ClaimPageNames(Board& board) {
   std::map<std::string, unsigned long long> owner;  // lower case name
-  const auto key = [](std::string_view page) {
-    std::string lower(page);
-    for (char& c : lower) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-  };
   for (const bool own_first : {true, false}) {
     for (BoardArea& area : board.areas) {
       if (!area.problem.empty()) continue;
@@ -161,7 +154,8 @@ void ClaimPageNames(Board& board) {
       const bool own = dosname::EqualIgnoringCase(
           page, std::to_string(area.number) + ".htm");
       if (own != own_first) continue;
-      const auto [at, claimed] = owner.try_emplace(key(page), area.number);
+      const auto [at, claimed] =
+          owner.try_emplace(dosname::CaseKey(page), area.number);
       if (!claimed) {
         area.problem = "page name \"" + page + "\" is also the page of area " +
                        std::to_string(at->second);

@@ -12,10 +12,6 @@ namespace publisher {
 
 namespace {
 
-char AsciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::vector<std::string_view> Parts(std::string_view path) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
@@ -118,10 +114,7 @@ std::optional<std::string> FolderBelow(std::string_view folder,
                                        std::string_view root,
                                        bool ignore_case) {
   const auto same = [ignore_case](std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-             return ignore_case ? AsciiUpper(x) == AsciiUpper(y) : x == y;
-           });
+    return ignore_case ? dosname::EqualIgnoringCase(a, b) : a == b;
   };
   if (same(folder, root)) return std::string();
   if (root == "/") {
@@ -154,14 +147,6 @@ std::string DownloadPrefix(std::string_view files_url, std::string_view below) {
   return prefix;
 }
 
-std::string DosKey(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
-
 FolderFiles ListDownloadFolder(const std::string& folder) {
   FolderFiles listed;
   listed.folder = folder;
@@ -186,7 +171,7 @@ void KeyFolderFiles(FolderFiles& folder) {
   folder.keys.clear();
   folder.by_key.clear();
   for (std::size_t i = 0; i < folder.files.size(); ++i) {
-    folder.keys.push_back(DosKey(folder.files[i].name));
+    folder.keys.push_back(dosname::CaseKey(folder.files[i].name));
     folder.by_key.try_emplace(folder.keys.back(), i);
   }
 }
@@ -196,7 +181,7 @@ FileComparison CompareFiles(const std::vector<ListedFile>& listed,
   FileComparison comparison;
   std::map<std::string, bool> seen;
   for (const ListedFile& file : listed) {
-    const std::string key = DosKey(file.name);
+    const std::string key = dosname::CaseKey(file.name);
     if (!seen.try_emplace(key, true).second) continue;
     const auto found = on_disk.by_key.find(key);
     if (found == on_disk.by_key.end()) {

@@ -43,9 +43,6 @@ std::optional<std::string> FolderBelow(std::string_view folder,
 /// of & < > " '.
 std::string DownloadPrefix(std::string_view files_url, std::string_view below);
 
-/// A file name as DOS compares it: a-z as A-Z, every other byte as it is.
-std::string DosKey(std::string_view name);
-
 /// A file in a download folder.
 struct DiskFile {
   std::string name;  // as the folder has it
@@ -60,8 +57,8 @@ struct FolderFiles {
   std::string folder;  // the host folder
   std::string error;   // empty when it was read
   std::vector<DiskFile> files;
-  std::vector<std::string> keys;  // DosKey of each of `files`
-  // DosKey: the first of `files` in byte order with it, as the programs
+  std::vector<std::string> keys;  // dosname::CaseKey of each of `files`
+  // Each key: the first of `files` in byte order with it, as the programs
   // find a name among names that differ in case alone.
   std::map<std::string, std::size_t> by_key;
 };

@@ -16,14 +16,6 @@ namespace publisher {
 
 namespace {
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 bool IsRegularFile(const std::string& path) {
   const platform::EntryInfo entry = platform::Inspect(path, true);
   return entry.error == 0 && entry.kind == platform::Kind::kFile;
@@ -162,7 +154,8 @@ void ListingCheck::Line(std::string_view line) {
     return;
   }
   const std::string_view name = pagegen::SplitLine(line).name;
-  const auto [seen, first] = names_.try_emplace(Upper(name), number_);
+  const auto [seen, first] =
+      names_.try_emplace(dosname::CaseKey(name), number_);
   if (!first) {
     findings_.push_back(std::string(name) + " is listed twice: lines " +
                         std::to_string(seen->second) + " and " +

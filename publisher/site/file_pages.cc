@@ -299,7 +299,7 @@ void MakeFilePages(const Settings& settings, const Board& board,
     }
     std::map<std::string, const ListedFile*> listed;
     for (const ListedFile& file : summaries[i].listed) {
-      listed.try_emplace(DosKey(file.name), &file);
+      listed.try_emplace(dosname::CaseKey(file.name), &file);
     }
     const std::string below = FolderBelow(area.download_host, board.files_root,
                                           platform::NamesIgnoreCase())
@@ -308,7 +308,8 @@ void MakeFilePages(const Settings& settings, const Board& board,
     std::map<std::string, FileRead> kept = KeptReads(record);
     std::vector<FileRead> reads;
     std::vector<AreaFileRow> rows;
-    std::set<std::string> with_page;  // DosKey of the names with a page
+    std::set<std::string>
+        with_page;  // dosname::CaseKey of the names with a page
     bool changed = kept.size() != folder->second.files.size();
     for (const DiskFile& disk : folder->second.files) {
       const std::string path = area.download_host + "/" + disk.name;
@@ -340,7 +341,8 @@ void MakeFilePages(const Settings& settings, const Board& board,
       page.name = disk.name;
       page.size = read.size;
       page.area_page = area.file.desc.page_file_name;
-      if (const auto at = listed.find(DosKey(disk.name)); at != listed.end()) {
+      if (const auto at = listed.find(dosname::CaseKey(disk.name));
+          at != listed.end()) {
         page.listed = true;
         page.days = at->second->days;
         page.description = at->second->description;
@@ -362,7 +364,7 @@ void MakeFilePages(const Settings& settings, const Board& board,
       }
       ++count.made;
       rows.back().page = true;
-      with_page.insert(DosKey(disk.name));
+      with_page.insert(dosname::CaseKey(disk.name));
     }
     if (changed) {
       if (Status kept_now = KeepReads(settings, record, reads);
@@ -380,7 +382,7 @@ void MakeFilePages(const Settings& settings, const Board& board,
       files_pages[i] = AreaFilesPageName(area.number);
     }
     for (NewFile& file : summaries[i].new_files) {
-      if (file.on_board && with_page.contains(DosKey(file.name))) {
+      if (file.on_board && with_page.contains(dosname::CaseKey(file.name))) {
         file.file_page = FilePageName(area.number, file.name);
       }
     }

@@ -234,6 +234,14 @@ std::string PageNameProblem(std::string_view page, bool web_root,
   return {};
 }
 
+std::string RunLogName(const Board& board) {
+  return board.run_log.empty() ? std::string(kRunLog) : board.run_log;
+}
+
+std::string SqlFileName(const Board& board) {
+  return board.sql_file.empty() ? std::string(kSqlFile) : board.sql_file;
+}
+
 Result<Board> ReadBoard(const Settings& settings) {
   Board board;
   if (Status found = FindDirList(settings, board); !found.ok()) {

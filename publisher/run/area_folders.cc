@@ -148,9 +148,7 @@ Status PlaceWorkFiles(const Settings& settings, const Board& board,
   // The run log only ever as a link: quilldex appends through it, creating
   // it when the work folder has none. Where no link can be made, quilldex
   // begins one of the area's folder's own (AppendRunLog).
-  const std::string run_log =
-      settings.work + "/" +
-      (board.run_log.empty() ? std::string("error.txt") : board.run_log);
+  const std::string run_log = settings.work + "/" + RunLogName(board);
   platform::MakeLink(run_log, folder + "/error.txt");
   return Status::Ok();
 }
@@ -322,8 +320,7 @@ Status AreaFolders::Give(const AreaFolder& folder, const BoardArea& area) {
   }
   const std::string log = folder.folder + "/error.txt";
   const platform::EntryInfo own = platform::Inspect(log, false);
-  const platform::EntryInfo work = platform::Inspect(
-      board_.run_log.empty() ? std::string("error.txt") : board_.run_log, true);
+  const platform::EntryInfo work = platform::Inspect(RunLogName(board_), true);
   if (own.error == 0 && own.kind == platform::Kind::kFile &&
       (work.error != 0 || work.id != own.id)) {
     Status removed = RemoveIfThere(log);
@@ -343,8 +340,7 @@ Status AppendRunLog(const AreaFolder& folder, const Board& board) {
   if (entry.error != 0 || entry.kind != platform::Kind::kFile) {
     return Status::Ok();
   }
-  const std::string run_log =
-      board.run_log.empty() ? std::string("error.txt") : board.run_log;
+  const std::string run_log = RunLogName(board);
   // A hard link is the work folder's run log itself: appended to itself, it
   // would grow for ever. A run log that cannot be looked at is none to
   // append to.

@@ -101,8 +101,7 @@ Status TakeStatements(const Settings& settings, const Board& board,
   if (!settings.options.sql) return Status::Ok();
   const std::string made = run.folder.folder + "/pcboard.sql";
   if (settings.options.sql_append) {
-    const std::string sql_file =
-        board.sql_file.empty() ? std::string("pcboard.sql") : board.sql_file;
+    const std::string sql_file = SqlFileName(board);
     const std::lock_guard lock(appends);
     return AppendWhole(made, sql_file, "pcboard.sql");
   }

@@ -58,9 +58,7 @@ int AreaNumberOf(const std::string& name) {
   return std::stoi(digits);
 }
 
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using testsupport::Has;
 
 std::string Shown(const RunResult& run) {
   return "exit " + std::to_string(run.exit_code) + "\n" + run.out + run.err;

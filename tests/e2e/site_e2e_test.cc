@@ -783,6 +783,15 @@ TEST(SitePrefix, AHostilePrefixRunsNoMarkupOnTheBoardPages) {
       << data.substr(0, 400);
 }
 
+// Neither index.htm nor new.htm links a search page.
+void ExpectNoSearchLink(const testsupport::TempDir& dir) {
+  for (const char* page : {"index.htm", "new.htm"}) {
+    EXPECT_EQ(testsupport::ReadFile(dir.File(page)).find("search.htm"),
+              std::string::npos)
+        << page;
+  }
+}
+
 TEST(SiteSearch, NoSearchMakesNoneAndLinksNone) {
   testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
@@ -795,11 +804,7 @@ TEST(SiteSearch, NoSearchMakesNoneAndLinksNone) {
   EXPECT_EQ(run.out.find("search.htm"), std::string::npos) << run.out;
   EXPECT_FALSE(testsupport::FileExists(dir.File("search.htm")));
   EXPECT_TRUE(SearchDataFiles(dir.path()).empty());
-  for (const char* page : {"index.htm", "new.htm"}) {
-    EXPECT_EQ(testsupport::ReadFile(dir.File(page)).find("search.htm"),
-              std::string::npos)
-        << page;
-  }
+  ExpectNoSearchLink(dir);
 }
 
 TEST(SiteSearch, NoSearchTakesDownTheSearchItMadeBeforeButNoneOfTheOperators) {
@@ -817,11 +822,7 @@ TEST(SiteSearch, NoSearchTakesDownTheSearchItMadeBeforeButNoneOfTheOperators) {
       << run.out;
   EXPECT_FALSE(testsupport::FileExists(dir.File("search.htm")));
   EXPECT_TRUE(SearchDataFiles(dir.path()).empty());
-  for (const char* page : {"index.htm", "new.htm"}) {
-    EXPECT_EQ(testsupport::ReadFile(dir.File(page)).find("search.htm"),
-              std::string::npos)
-        << page;
-  }
+  ExpectNoSearchLink(dir);
   // A search page the operator wrote, even one that loads a script of the
   // publisher's name, is not the publisher's to remove.
   const std::string own =

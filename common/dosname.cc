@@ -279,6 +279,12 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string CaseKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) c = LowerLetter(c);
+  return key;
+}
+
 bool MatchesWildcard(std::string_view pattern, std::string_view name,
                      bool ignore_case) {
   const auto same = [ignore_case](char a, char b) {

@@ -67,6 +67,10 @@ std::string MapName(std::string_view name, const DriveMap& drives);
 /// byte changes, whatever the locale.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
+/// The name with A-Z as a-z and no other byte changed: names equal ignoring
+/// case (EqualIgnoringCase) have the same key.
+std::string CaseKey(std::string_view name);
+
 /// DOS-style match of a name against a pattern, "*" any run of characters,
 /// "?" exactly one; with ignore_case letters A-Z match a-z, as on DOS.
 bool MatchesWildcard(std::string_view pattern, std::string_view name,

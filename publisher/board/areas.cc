@@ -148,13 +148,6 @@ void CollectWorkFiles(const Settings& settings, Board& board) {
 // first, then the others in number order.
 void ClaimPageNames(Board& board) {
   std::map<std::string, unsigned long long> owner;  // lower case name
-  const auto key = [](std::string_view page) {
-    std::string lower(page);
-    for (char& c : lower) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-  };
   for (const bool own_first : {true, false}) {
     for (BoardArea& area : board.areas) {
       if (!area.problem.empty()) continue;
@@ -162,7 +155,8 @@ void ClaimPageNames(Board& board) {
       const bool own = dosname::EqualIgnoringCase(
           page, std::to_string(area.number) + ".htm");
       if (own != own_first) continue;
-      const auto [at, claimed] = owner.try_emplace(key(page), area.number);
+      const auto [at, claimed] =
+          owner.try_emplace(dosname::CaseKey(page), area.number);
       if (!claimed) {
         area.problem = "page name \"" + page + "\" is also the page of area " +
                        std::to_string(at->second);
@@ -239,6 +233,14 @@ std::string PageNameProblem(std::string_view page, bool web_root,
   }
   if (AreaNumber(page) > 0) return quoted + " is a work file of the board";
   return {};
+}
+
+std::string RunLogName(const Board& board) {
+  return board.run_log.empty() ? std::string(kRunLog) : board.run_log;
+}
+
+std::string SqlFileName(const Board& board) {
+  return board.sql_file.empty() ? std::string(kSqlFile) : board.sql_file;
 }
 
 Result<Board> ReadBoard(const Settings& settings) {

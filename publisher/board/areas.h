@@ -52,6 +52,11 @@ struct Board {
   std::unordered_set<std::string> page_keys;
 };
 
+/// The work folder's run log and pcboard.sql as it has them, else the
+/// names the programs create them under ("error.txt", "pcboard.sql").
+std::string RunLogName(const Board& board);
+std::string SqlFileName(const Board& board);
+
 /// Reads the board: the configuration's line 1, DIR.LST's record count, the
 /// work folder's names and every area file of 1 to the record count. A
 /// Failure only when the board cannot be read at all.

@@ -12,10 +12,6 @@ namespace publisher {
 
 namespace {
 
-char AsciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::vector<std::string_view> Parts(std::string_view path) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
@@ -118,10 +114,7 @@ std::optional<std::string> FolderBelow(std::string_view folder,
                                        std::string_view root,
                                        bool ignore_case) {
   const auto same = [ignore_case](std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-             return ignore_case ? AsciiUpper(x) == AsciiUpper(y) : x == y;
-           });
+    return ignore_case ? dosname::EqualIgnoringCase(a, b) : a == b;
   };
   if (same(folder, root)) return std::string();
   if (root == "/") {
@@ -154,14 +147,6 @@ std::string DownloadPrefix(std::string_view files_url, std::string_view below) {
   return prefix;
 }
 
-std::string DosKey(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
-
 FolderFiles ListDownloadFolder(const std::string& folder) {
   FolderFiles listed;
   listed.folder = folder;
@@ -178,32 +163,37 @@ FolderFiles ListDownloadFolder(const std::string& folder) {
     if (entry.error != 0 || entry.kind != platform::Kind::kFile) continue;
     listed.files.push_back({name, entry.size, entry.modified});
   }
+  KeyFolderFiles(listed);
   return listed;
 }
 
-FileComparison CompareFiles(const std::vector<ListedFile>& listed,
-                            const std::vector<DiskFile>& on_disk) {
-  std::map<std::string, const DiskFile*> disk;
-  for (const DiskFile& file : on_disk) {
-    // Of names that differ in case alone the first in byte order counts, as
-    // the programs find a name.
-    disk.try_emplace(DosKey(file.name), &file);
+void KeyFolderFiles(FolderFiles& folder) {
+  folder.keys.clear();
+  folder.by_key.clear();
+  for (std::size_t i = 0; i < folder.files.size(); ++i) {
+    folder.keys.push_back(dosname::CaseKey(folder.files[i].name));
+    folder.by_key.try_emplace(folder.keys.back(), i);
   }
+}
+
+FileComparison CompareFiles(const std::vector<ListedFile>& listed,
+                            const FolderFiles& on_disk) {
   FileComparison comparison;
   std::map<std::string, bool> seen;
   for (const ListedFile& file : listed) {
-    const std::string key = DosKey(file.name);
+    const std::string key = dosname::CaseKey(file.name);
     if (!seen.try_emplace(key, true).second) continue;
-    const auto found = disk.find(key);
-    if (found == disk.end()) {
+    const auto found = on_disk.by_key.find(key);
+    if (found == on_disk.by_key.end()) {
       comparison.missing.push_back(file.name);
-    } else if (found->second->size != file.size) {
-      comparison.sizes.push_back({file.name, file.size, found->second->size});
+    } else if (const std::uint64_t size = on_disk.files[found->second].size;
+               size != file.size) {
+      comparison.sizes.push_back({file.name, file.size, size});
     }
   }
-  for (const DiskFile& file : on_disk) {
-    if (!seen.contains(DosKey(file.name))) {
-      comparison.unlisted.push_back(file.name);
+  for (std::size_t i = 0; i < on_disk.files.size(); ++i) {
+    if (!seen.contains(on_disk.keys[i])) {
+      comparison.unlisted.push_back(on_disk.files[i].name);
     }
   }
   return comparison;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,9 +43,6 @@ std::optional<std::string> FolderBelow(std::string_view folder,
 /// of & < > " '.
 std::string DownloadPrefix(std::string_view files_url, std::string_view below);
 
-/// A file name as DOS compares it: a-z as A-Z, every other byte as it is.
-std::string DosKey(std::string_view name);
-
 /// A file in a download folder.
 struct DiskFile {
   std::string name;  // as the folder has it
@@ -53,13 +51,21 @@ struct DiskFile {
 };
 
 /// A download folder as listed once: its files (no folders) in byte order of
-/// their names, or why it cannot be read.
+/// their names, or why it cannot be read, and its names as DOS compares
+/// them, made once for every area that shares the folder.
 struct FolderFiles {
   std::string folder;  // the host folder
   std::string error;   // empty when it was read
   std::vector<DiskFile> files;
+  std::vector<std::string> keys;  // dosname::CaseKey of each of `files`
+  // Each key: the first of `files` in byte order with it, as the programs
+  // find a name among names that differ in case alone.
+  std::map<std::string, std::size_t> by_key;
 };
 FolderFiles ListDownloadFolder(const std::string& folder);
+
+/// Fills `keys` and `by_key` from `files`.
+void KeyFolderFiles(FolderFiles& folder);
 
 /// A listed file whose size on disk is not the listing's.
 struct SizeDiffers {
@@ -79,7 +85,7 @@ struct FileComparison {
   }
 };
 FileComparison CompareFiles(const std::vector<ListedFile>& listed,
-                            const std::vector<DiskFile>& on_disk);
+                            const FolderFiles& on_disk);
 
 /// The one summary line of an area's comparison for the publish, without a
 /// line end: "3 listed but not on disk, 1 on disk but not listed, 2 of

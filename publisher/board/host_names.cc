@@ -32,24 +32,14 @@ Result<std::string> FindBoardName(std::string_view name,
       .value_or(host);
 }
 
-namespace {
-
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 FolderNames::FolderNames(std::vector<std::string> names)
     : names_(std::move(names)) {
   std::sort(names_.begin(), names_.end());
   first_of_folded_.reserve(names_.size());
   for (std::size_t i = 0; i < names_.size(); ++i) {
-    first_of_folded_.try_emplace(Folded(names_[i]), i);
+    first_of_folded_.try_emplace(dosname::CaseKey(names_[i]), i);
   }
 }
 
@@ -57,7 +47,7 @@ std::string FolderNames::Find(std::string_view name) const {
   if (std::binary_search(names_.begin(), names_.end(), name)) {
     return std::string(name);
   }
-  const auto found = first_of_folded_.find(Folded(name));
+  const auto found = first_of_folded_.find(dosname::CaseKey(name));
   return found == first_of_folded_.end() ? std::string()
                                          : names_[found->second];
 }

@@ -58,23 +58,35 @@ Status Place(const std::string& target, const std::string& link) {
   return CopyWithTime(target, link);
 }
 
+// The listing path on the host, "/" between its parts.
+std::string ListingHost(const Settings& settings, const BoardArea& area) {
+  return WithSlashes(
+      dosname::MapName(area.file.desc.file_list_path, settings.drives));
+}
+
+// The folder a listing path that climbs `climb` folders counts from.
+std::string ClimbedFolder(const Settings& settings, std::size_t climb) {
+  std::string base = settings.work;
+  for (std::size_t i = 0; i < climb; ++i) base += "/..";
+  return platform::AbsolutePath(base);
+}
+
 Result<ListingLink> ListingLinkOf(const Settings& settings, const Board& board,
+                                  const ClimbedNames& climbed,
                                   const BoardArea& area) {
   ListingLink link;
-  const std::string host = WithSlashes(
-      dosname::MapName(area.file.desc.file_list_path, settings.drives));
+  const std::string host = ListingHost(settings, area);
   if (!IsRelative(host)) return link;
   link.climb = ClimbOf(host);
   link.rest = host.substr(std::min(link.climb * 3, host.size()));
   const std::string first = link.rest.substr(0, link.rest.find('/'));
   if (first.empty() || first == ".") return link;
-  link.base = settings.work;
-  for (std::size_t i = 0; i < link.climb; ++i) link.base += "/..";
-  link.base = platform::AbsolutePath(link.base);
-  const std::string on_disk =
-      link.climb == 0
-          ? board.work_names.Find(first)
-          : FolderNames(platform::ListFolder(link.base).names).Find(first);
+  link.base = ClimbedFolder(settings, link.climb);
+  const auto listed = climbed.find(link.base);
+  const std::string on_disk = link.climb == 0 ? board.work_names.Find(first)
+                              : listed != climbed.end()
+                                  ? listed->second.Find(first)
+                                  : std::string();
   // A listing that is not there is quilldex's to report.
   if (on_disk.empty()) return link;
   if (platform::LinksFolders() || first == link.rest) {
@@ -136,9 +148,7 @@ Status PlaceWorkFiles(const Settings& settings, const Board& board,
   // The run log only ever as a link: quilldex appends through it, creating
   // it when the work folder has none. Where no link can be made, quilldex
   // begins one of the area's folder's own (AppendRunLog).
-  const std::string run_log =
-      settings.work + "/" +
-      (board.run_log.empty() ? std::string("error.txt") : board.run_log);
+  const std::string run_log = settings.work + "/" + RunLogName(board);
   platform::MakeLink(run_log, folder + "/error.txt");
   return Status::Ok();
 }
@@ -161,6 +171,18 @@ AreaFolders::AreaFolders(const Settings& settings, const Board& board,
   slots_.resize(static_cast<std::size_t>(std::max(slots, 1)));
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     slots_[i].folder = settings.temp + "/slot-" + std::to_string(i + 1);
+  }
+  // The folders above the work folder that listing paths climb to, each
+  // listed once, whatever the number of areas in them.
+  for (const BoardArea& area : board.areas) {
+    if (area.file.state != AreaFileState::kWhole) continue;
+    const std::string host = ListingHost(settings, area);
+    const std::size_t climb = ClimbOf(host);
+    if (!IsRelative(host) || climb == 0) continue;
+    const std::string base = ClimbedFolder(settings, climb);
+    if (!climbed_.contains(base)) {
+      climbed_.emplace(base, FolderNames(platform::ListFolder(base).names));
+    }
   }
 }
 
@@ -193,17 +215,16 @@ Status AreaFolders::PlaceCopy(const BoardArea& area, const std::string& folder,
   return Status::Ok();
 }
 
-Result<AreaFolder> AreaFolders::Own(const BoardArea& area, std::size_t climb) {
+Result<AreaFolder> AreaFolders::Own(const BoardArea& area,
+                                    const ListingLink& link) {
   AreaFolder made;
   made.root = settings_.temp + "/area-" + std::to_string(area.number);
   made.folder = made.root;
-  for (std::size_t i = 0; i < climb; ++i) made.folder += "/up";
+  for (std::size_t i = 0; i < link.climb; ++i) made.folder += "/up";
   Status placed = MakeFolders(made.folder);
   if (placed.ok()) placed = PlaceWorkFiles(settings_, board_, made.folder);
   if (!placed.ok()) return Failure{placed.failure()};
-  const Result<ListingLink> link = ListingLinkOf(settings_, board_, area);
-  if (!link.ok()) return Failure{link.failure()};
-  const auto linked = PlaceLink(*link, made.root);
+  const auto linked = PlaceLink(link, made.root);
   if (!linked.ok()) return Failure{linked.failure()};
   if (Status copied = PlaceCopy(area, made.folder, false); !copied.ok()) {
     return Failure{copied.failure()};
@@ -212,13 +233,14 @@ Result<AreaFolder> AreaFolders::Own(const BoardArea& area, std::size_t climb) {
 }
 
 Result<AreaFolder> AreaFolders::Take(const BoardArea& area) {
-  const Result<ListingLink> link = ListingLinkOf(settings_, board_, area);
+  const Result<ListingLink> link =
+      ListingLinkOf(settings_, board_, climbed_, area);
   if (!link.ok()) return Failure{link.failure()};
   if (link->climb > 0 || !board_.legacy_template.empty()) {
-    return Own(area, link->climb);
+    return Own(area, *link);
   }
   const std::optional<std::size_t> index = Reserve(*link);
-  if (!index) return Own(area, 0);
+  if (!index) return Own(area, *link);
   Slot& slot = slots_[*index];
   Result<AreaFolder> ready = Prepare(slot, *link, area);
   if (!ready.ok()) {
@@ -298,8 +320,7 @@ Status AreaFolders::Give(const AreaFolder& folder, const BoardArea& area) {
   }
   const std::string log = folder.folder + "/error.txt";
   const platform::EntryInfo own = platform::Inspect(log, false);
-  const platform::EntryInfo work = platform::Inspect(
-      board_.run_log.empty() ? std::string("error.txt") : board_.run_log, true);
+  const platform::EntryInfo work = platform::Inspect(RunLogName(board_), true);
   if (own.error == 0 && own.kind == platform::Kind::kFile &&
       (work.error != 0 || work.id != own.id)) {
     Status removed = RemoveIfThere(log);
@@ -319,8 +340,7 @@ Status AppendRunLog(const AreaFolder& folder, const Board& board) {
   if (entry.error != 0 || entry.kind != platform::Kind::kFile) {
     return Status::Ok();
   }
-  const std::string run_log =
-      board.run_log.empty() ? std::string("error.txt") : board.run_log;
+  const std::string run_log = RunLogName(board);
   // A hard link is the work folder's run log itself: appended to itself, it
   // would grow for ever. A run log that cannot be looked at is none to
   // append to.

@@ -27,6 +27,10 @@ namespace publisher {
 
 struct ListingLink;
 
+/// The names of each folder above the work folder that a listing path
+/// climbs to with "..", by its absolute path.
+using ClimbedNames = std::map<std::string, FolderNames>;
+
 struct AreaFolder {
   std::string folder;      // where quilldex runs
   int slot = -1;           // the shared folder it is, -1 for one of its own
@@ -62,7 +66,7 @@ class AreaFolders {
   // The taken folder made ready for the area: made, linked, its copy placed.
   Result<AreaFolder> Prepare(Slot& slot, const ListingLink& link,
                              const BoardArea& area);
-  Result<AreaFolder> Own(const BoardArea& area, std::size_t climb);
+  Result<AreaFolder> Own(const BoardArea& area, const ListingLink& link);
   // The copy of the area file, with the file's time; in a shared folder
   // over the file its last copy left (`reuse`).
   Status PlaceCopy(const BoardArea& area, const std::string& folder,
@@ -71,6 +75,7 @@ class AreaFolders {
   const Settings& settings_;
   const Board& board_;
   std::vector<Slot> slots_;
+  ClimbedNames climbed_;  // listed when made, only read after
   std::mutex mutex_;
 };
 

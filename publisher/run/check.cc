@@ -17,14 +17,6 @@ namespace publisher {
 
 namespace {
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 bool IsRegularFile(const std::string& path) {
   const platform::EntryInfo entry = platform::Inspect(path, true);
   return entry.error == 0 && entry.kind == platform::Kind::kFile;
@@ -94,8 +86,12 @@ std::vector<std::string> CheckArea(const Settings& settings,
     findings.push_back(found.failure());
   } else if (IsRegularFile(*found)) {
     report += "listing " + record.listing + " is " + *found + "\n";
-  } else {
+  } else if (platform::IsNotFound(platform::Inspect(*found, true).error)) {
     findings.push_back("listing " + record.listing + " not found");
+  } else if (area == nullptr || area->listing != *found) {
+    // A FIFO or a device is never opened: it would hold up the check. The
+    // area's own listing of that kind is its problem, reported below.
+    findings.push_back("listing " + record.listing + " is not a plain file");
   }
   if (area != nullptr) {
     if (std::string finding = AreaFileFinding(*area); !finding.empty()) {
@@ -159,7 +155,8 @@ void ListingCheck::Line(std::string_view line) {
     return;
   }
   const std::string_view name = pagegen::SplitLine(line).name;
-  const auto [seen, first] = names_.try_emplace(Upper(name), number_);
+  const auto [seen, first] =
+      names_.try_emplace(dosname::CaseKey(name), number_);
   if (!first) {
     findings_.push_back(std::string(name) + " is listed twice: lines " +
                         std::to_string(seen->second) + " and " +

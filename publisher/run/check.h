@@ -29,7 +29,7 @@ class ListingCheck {
   long number_ = 0;
   long high_byte_lines_ = 0, first_high_byte_line_ = 0;
   std::vector<std::string> findings_;
-  std::map<std::string, long> names_;  // upper case name: first line
+  std::map<std::string, long> names_;  // dosname::CaseKey: first line
 };
 
 /// Titles go into the pages as HTML: a title with & < > or " needs a look.

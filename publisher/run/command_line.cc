@@ -205,7 +205,8 @@ const Option kOptions[] = {
      "newest (the newest listing date of the board) or a date\n"
      "YYYY-MM-DD",
      SetNewSince},
-    {"--no-search", "", "make no search.htm and no search data",
+    {"--no-search", "",
+     "make no search.htm and no search data (removes the ones it made)",
      [](Options& o, std::string_view) {
        return (o.no_search = true, std::string());
      }},

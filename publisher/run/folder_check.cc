@@ -35,7 +35,7 @@ std::vector<std::string> CheckDownloadFiles(const Settings& settings,
   const AreaSummary summary = SummarizeListing(
       listing.bytes, listing.header_lines, "", false,
       std::numeric_limits<long>::max(), settings.code_page, true);
-  const FileComparison comparison = CompareFiles(summary.listed, files.files);
+  const FileComparison comparison = CompareFiles(summary.listed, files);
   for (const std::string& name : comparison.missing) {
     findings.push_back(name + " listed, not in " + dir);
   }

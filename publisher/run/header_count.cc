@@ -24,13 +24,10 @@ std::string AreaFileText(const areadesc::AreaDesc& desc) {
   return writer.text;
 }
 
-Result<std::string> AdjustHeaderCount(const dosname::DriveMap& drives,
-                                      BoardArea& area) {
+Result<std::string> AdjustHeaderCount(BoardArea& area) {
   areadesc::AreaDesc& desc = area.file.desc;
-  const Result<std::string> listing =
-      FindBoardName(desc.file_list_path, drives);
-  if (!listing.ok()) return std::string();
-  const Result<std::string> bytes = ReadWholeFile(*listing, *listing);
+  if (area.listing.empty()) return std::string();
+  const Result<std::string> bytes = ReadWholeFile(area.listing, area.listing);
   if (!bytes.ok()) return std::string();
   const std::optional<int> count = CountHeaderLines(*bytes);
   if (!count || *count == desc.header_line_count) return std::string();

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "common/dosname.h"
 #include "publisher/board/areas.h"
 
 namespace publisher {
@@ -14,10 +13,10 @@ namespace publisher {
 /// area file gets the new count by a rename over it that keeps its time (so
 /// that noforce decides as before), `area` follows, and the note for the
 /// console is given ("3.dat: 2 header lines (was 4)"); else nothing is
-/// written and the note is empty. A listing that cannot be found or read
+/// written and the note is empty. The listing is the one the board found
+/// for the area (BoardArea::listing); one not found or that cannot be read
 /// is left to quilldex to report.
-Result<std::string> AdjustHeaderCount(const dosname::DriveMap& drives,
-                                      BoardArea& area);
+Result<std::string> AdjustHeaderCount(BoardArea& area);
 
 /// The nine lines of an area file as corvine writes them.
 std::string AreaFileText(const areadesc::AreaDesc& desc);

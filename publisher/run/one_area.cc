@@ -29,13 +29,9 @@ bool SaysNoUpdate(std::string_view said) {
 // With noforce, an area whose listing is not newer than its area file, as
 // quilldex's update check would find: nothing to run. Any doubt (a listing
 // not found, a time not read) leaves the decision to quilldex.
-bool IsUnchanged(const Settings& settings, const Decisions& decisions,
-                 const BoardArea& area) {
-  if (!decisions.noforce || area.force) return false;
-  const Result<std::string> listing =
-      FindBoardName(area.file.desc.file_list_path, settings.drives);
-  if (!listing.ok() || listing->empty()) return false;
-  const platform::EntryInfo entry = platform::Inspect(*listing, true);
+bool IsUnchanged(const Decisions& decisions, const BoardArea& area) {
+  if (!decisions.noforce || area.force || area.listing.empty()) return false;
+  const platform::EntryInfo entry = platform::Inspect(area.listing, true);
   if (entry.error != 0 || entry.kind != platform::Kind::kFile) return false;
   const timespec& list = entry.modified;
   const timespec& dat = area.file.modified;
@@ -69,14 +65,14 @@ bool ReadyToRun(const Settings& settings, const Decisions& decisions,
     return false;
   }
   if (settings.options.headers == HeaderMode::kAuto) {
-    const Result<std::string> note = AdjustHeaderCount(settings.drives, area);
+    const Result<std::string> note = AdjustHeaderCount(area);
     if (!note.ok()) {
       run.report.reason = note.failure();
       return false;
     }
     run.report.note = *note;
   }
-  if (IsUnchanged(settings, decisions, area)) {
+  if (IsUnchanged(decisions, area)) {
     run.report.outcome = AreaOutcome::kSkipped;
     return false;
   }
@@ -108,8 +104,7 @@ Status TakeStatements(const Settings& settings, const Board& board,
   if (!settings.options.sql) return Status::Ok();
   const std::string made = run.folder.folder + "/pcboard.sql";
   if (settings.options.sql_append) {
-    const std::string sql_file =
-        board.sql_file.empty() ? std::string("pcboard.sql") : board.sql_file;
+    const std::string sql_file = SqlFileName(board);
     const std::lock_guard lock(appends);
     return AppendWhole(made, sql_file, "pcboard.sql");
   }

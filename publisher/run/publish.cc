@@ -243,8 +243,7 @@ int Summary(const Settings& settings, const Board& board, Console& console,
       list += " " + std::to_string(number);
     }
     // The run log is named only when a failed run wrote a line into it.
-    const std::string run_log =
-        board.run_log.empty() ? std::string("error.txt") : board.run_log;
+    const std::string run_log = RunLogName(board);
     const bool log_there =
         tally.logged &&
         platform::Inspect(settings.work + "/" + run_log, true).error == 0;

@@ -9,10 +9,6 @@ namespace publisher {
 
 namespace {
 
-std::string SqlFileName(const Board& board) {
-  return board.sql_file.empty() ? std::string("pcboard.sql") : board.sql_file;
-}
-
 // Kept statements of areas no longer on the board go.
 Status RemoveGoneAreas(const std::string& folder, const FolderNames& kept,
                        std::uint64_t records) {

@@ -31,14 +31,14 @@ namespace {
 void Mark(const FileComparison& comparison, AreaSummary& summary) {
   std::set<std::string> missing;
   for (const std::string& name : comparison.missing) {
-    missing.insert(DosKey(name));
+    missing.insert(dosname::CaseKey(name));
   }
   if (missing.empty()) return;
   for (ListedFile& file : summary.listed) {
-    file.on_board = !missing.contains(DosKey(file.name));
+    file.on_board = !missing.contains(dosname::CaseKey(file.name));
   }
   for (NewFile& file : summary.new_files) {
-    if (!missing.contains(DosKey(file.name))) continue;
+    if (!missing.contains(dosname::CaseKey(file.name))) continue;
     file.on_board = false;
     file.name_html = NotOnBoardName(file.name_html);
   }
@@ -78,8 +78,7 @@ std::vector<std::string> MarkFilesOnBoard(const Board& board,
                       " cannot be read: " + files.error);
       continue;
     }
-    const FileComparison comparison =
-        CompareFiles(summaries[i].listed, files.files);
+    const FileComparison comparison = CompareFiles(summaries[i].listed, files);
     Mark(comparison, summaries[i]);
     if (!comparison.clean()) {
       lines.push_back(head + ComparisonSummary(comparison));

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "common/dosname.h"
 #include "common/platform.h"
 #include "pagegen/convert.h"
 #include "pagegen/link.h"
@@ -274,7 +275,7 @@ struct AreaJobs {
   std::size_t end = 0;
   std::string below;   // its folder below the files root
   std::string record;  // the record of what was read of it
-  std::map<std::string, const ListedFile*> listed;  // by DosKey
+  std::map<std::string, const ListedFile*> listed;  // by dosname::CaseKey
   std::vector<FileRead> departed;  // read before, no longer in the folder
   bool changed = false;            // its record is to be written anew
 };
@@ -322,7 +323,7 @@ void DoFileJob(const JobFrame& shared, const AreaJobs& jobs, FileJob& job) {
   page.name = disk.name;
   page.size = read.size;
   page.area_page = area.file.desc.page_file_name;
-  if (const auto at = jobs.listed.find(DosKey(disk.name));
+  if (const auto at = jobs.listed.find(dosname::CaseKey(disk.name));
       at != jobs.listed.end()) {
     page.listed = true;
     page.days = at->second->days;
@@ -346,7 +347,7 @@ AreaJobs PlanArea(const Board& board, const std::vector<AreaSummary>& summaries,
   AreaJobs jobs;
   jobs.area = i;
   for (const ListedFile& file : summaries[i].listed) {
-    jobs.listed.try_emplace(DosKey(file.name), &file);
+    jobs.listed.try_emplace(dosname::CaseKey(file.name), &file);
   }
   jobs.below = FolderBelow(area.download_host, board.files_root,
                            platform::NamesIgnoreCase())
@@ -374,11 +375,12 @@ AreaJobs PlanArea(const Board& board, const std::vector<AreaSummary>& summaries,
   std::set<std::string> on_disk_keys;
   for (const DiskFile& disk : folder.files) {
     on_disk.insert(disk.name);
-    on_disk_keys.insert(DosKey(disk.name));
+    on_disk_keys.insert(dosname::CaseKey(disk.name));
   }
   for (auto& [name, read] : kept) {
     if (on_disk.contains(name)) continue;
-    if (platform::NamesIgnoreCase() && on_disk_keys.contains(DosKey(name))) {
+    if (platform::NamesIgnoreCase() &&
+        on_disk_keys.contains(dosname::CaseKey(name))) {
       continue;
     }
     jobs.departed.push_back(std::move(read));
@@ -528,7 +530,7 @@ void MakeFilePages(const Settings& settings, const Board& board,
     const BoardArea& area = board.areas[jobs.area];
     std::vector<FileRead> reads;
     std::vector<AreaFileRow> rows;
-    std::set<std::string> with_page;  // DosKey of the names with a page
+    std::set<std::string> with_page;  // case keys of the names with a page
     for (std::size_t k = jobs.first; k < jobs.end; ++k) {
       FileJob& job = all[k];
       failures.insert(failures.end(), job.failures.begin(), job.failures.end());
@@ -540,7 +542,7 @@ void MakeFilePages(const Settings& settings, const Board& board,
               job.disk->name + "\n";
       if (job.page) {
         ++count.made;
-        with_page.insert(DosKey(job.disk->name));
+        with_page.insert(dosname::CaseKey(job.disk->name));
       }
       reads.push_back(std::move(*job.read));
     }
@@ -569,7 +571,7 @@ void MakeFilePages(const Settings& settings, const Board& board,
       files_pages[jobs.area] = AreaFilesPageName(area.number);
     }
     for (NewFile& file : summaries[jobs.area].new_files) {
-      if (file.on_board && with_page.contains(DosKey(file.name))) {
+      if (file.on_board && with_page.contains(dosname::CaseKey(file.name))) {
         file.file_page = FilePageLink(area.number, file.name);
       }
     }

@@ -272,6 +272,10 @@ void MakePages(const Settings& settings, const Board& board,
   const runlog::DateParts& date = reading.date;
   const bool search = !settings.options.no_search &&
                       MakeSearch(settings, board, frame, reading, outcome);
+  if (settings.options.no_search &&
+      RemoveOldSearch(settings, outcome.failures)) {
+    outcome.lines += "search.htm removed: no search (--no-search)\n";
+  }
   // A search page that could not go live leaves the one before it live,
   // whole with its own data: the other pages link it all the same.
   const bool search_live =

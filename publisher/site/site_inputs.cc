@@ -237,6 +237,27 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
   return reading;
 }
 
+bool RemoveOldSearch(const Settings& settings,
+                     std::vector<std::string>& failures) {
+  const std::string page_path = settings.live + "/" + std::string(kSearchPage);
+  const Result<std::string> page = ReadWholeFile(page_path, kSearchPage);
+  bool removed = false;
+  if (page.ok()) {
+    if (page->find(kGeneratorMeta) == std::string::npos ||
+        SearchDataNamedBy(*page).empty()) {
+      return false;
+    }
+    if (const int gone = platform::RemoveFile(page_path); gone != 0) {
+      failures.push_back(CallFailure("remove", kSearchPage, gone).words);
+      return false;
+    }
+    removed = true;
+  }
+  // No live page loads any piece now (one that cannot be read keeps them).
+  RemoveOldSearchData(settings, {}, failures);
+  return removed;
+}
+
 std::future<std::unique_ptr<BoardReading>> StartReadingAhead(
     const Settings& settings, const Board& board) {
   if (!board.legacy_template.empty() ||

@@ -74,6 +74,13 @@ NewWindow WindowOf(const Options& options, const runlog::DateParts& date);
 std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
                                                 const Board& board);
 
+/// With --no-search: the search page that the publisher wrote before (it
+/// carries its mark and loads search data) goes, then the search data; a
+/// search.htm of the operator's own stays. True when a page went; a removal
+/// that fails is added to `failures`, and a page that stays keeps its data.
+bool RemoveOldSearch(const Settings& settings,
+                     std::vector<std::string>& failures);
+
 /// ReadForBoardPages started on a thread of its own while the areas run,
 /// when nothing they do can change what it reads: the template has its
 /// current name (a legacy one is renamed by the first area run) and

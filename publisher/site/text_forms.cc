@@ -23,17 +23,32 @@ constexpr char32_t kWindows1252High[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// The entities that the page generator writes for single bytes.
+// The entities of HTML's own characters.
 struct NamedEntity {
   std::string_view name;
   char32_t point;
 };
-constexpr NamedEntity kWrittenEntities[] = {
-    {"quot", 0x22},   {"amp", 0x26},    {"lt", 0x3C},     {"gt", 0x3E},
-    {"apos", 0x27},   {"uuml", 0xFC},   {"eacute", 0xE9}, {"auml", 0xE4},
-    {"agrave", 0xE0}, {"ccedil", 0xE7}, {"ecirc", 0xEA},  {"euml", 0xEB},
-    {"egrave", 0xE8}, {"icirc", 0xEE},  {"ocirc", 0xF4},  {"ouml", 0xF6},
-    {"ucirc", 0xFB},  {"aacute", 0xE1}, {"brvbar", 0xA6}};
+constexpr NamedEntity kMarkupEntities[] = {
+    {"quot", 0x22}, {"amp", 0x26}, {"lt", 0x3C}, {"gt", 0x3E}, {"apos", 0x27}};
+
+// The entities of HTML 4.01 for U+00A0 to U+00FF, in that order: those the
+// page generator writes for single bytes and those an operator writes by
+// hand into a title ("&copy;").
+constexpr std::string_view kLatin1Entities[96] = {
+    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar",
+    "sect",   "uml",    "copy",   "ordf",   "laquo",  "not",    "shy",
+    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",
+    "micro",  "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",
+    "frac14", "frac12", "frac34", "iquest", "Agrave", "Aacute", "Acirc",
+    "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute",
+    "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",
+    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",
+    "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",
+    "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",
+    "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave",
+    "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute",
+    "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave", "uacute",
+    "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
 
 // The character of an entity or numeric reference "&...;"; 0 when it is
 // none of those.
@@ -65,8 +80,11 @@ char32_t ReferenceCharacter(std::string_view reference) {
     }
     return value;
   }
-  for (const NamedEntity& entity : kWrittenEntities) {
+  for (const NamedEntity& entity : kMarkupEntities) {
     if (entity.name == inner) return entity.point;
+  }
+  for (std::size_t i = 0; i < std::size(kLatin1Entities); ++i) {
+    if (kLatin1Entities[i] == inner) return static_cast<char32_t>(0xA0 + i);
   }
   return 0;
 }
@@ -248,10 +266,16 @@ void AppendJsChar(std::string& out, char32_t c) {
     out += static_cast<char>(c);
   } else if (c >= 0x20 && c < 0x7F) {
     out += static_cast<char>(c);
+  } else if (c > 0x10FFFF) {
+    out += "\\ufffd";
+  } else if (c > 0xFFFF) {
+    // A JavaScript string holds the character as a surrogate pair.
+    const char32_t above = c - 0x10000;
+    AppendJsChar(out, 0xD800 + (above >> 10));
+    AppendJsChar(out, 0xDC00 + (above & 0x3FF));
   } else {
     char text[8];
-    std::snprintf(text, sizeof text, "\\u%04x",
-                  static_cast<unsigned>(c & 0xFFFF));
+    std::snprintf(text, sizeof text, "\\u%04x", static_cast<unsigned>(c));
     out += text;
   }
 }

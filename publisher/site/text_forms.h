@@ -45,8 +45,9 @@ char32_t BoardCharacter(unsigned char byte, BoardTextKind kind,
 char32_t RawPageCharacter(unsigned char byte);
 
 /// The text a page shows for the operator's HTML (an area title, a
-/// download prefix): the references the page generator writes and the
-/// numeric ones decoded, every other byte as RawPageCharacter.
+/// download prefix): the numeric references and the entities of HTML's own
+/// characters and of Latin-1 ("&eacute;", "&copy;") decoded, every other
+/// byte as RawPageCharacter.
 std::u32string ShownPageText(std::string_view html);
 
 /// A plain letter for an accented Latin letter ("e" for U+00E9, "E" for
@@ -61,8 +62,8 @@ std::string_view FoldTableLatin1();
 void AppendUtf8(std::string& out, char32_t c);
 
 /// Text for a JavaScript string in double quotes: `"`, `\` and the control
-/// characters escaped, every character above 126 as \uXXXX, so the text is
-/// ASCII.
+/// characters escaped, every character above 126 as \uXXXX (above U+FFFF
+/// as a surrogate pair, above U+10FFFF as U+FFFD), so the text is ASCII.
 void AppendJsChar(std::string& out, char32_t c);
 
 /// The text for XML character data and attribute values: "&", "<", ">" and

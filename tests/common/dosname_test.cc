@@ -93,6 +93,18 @@ TEST(MapName, DriveFolderSeparatorsAndNamesWithoutDrive) {
   }
 }
 
+TEST(CaseKey, OnlyAToZFoldAndEqualNamesShareAKey) {
+  EXPECT_EQ(dosname::CaseKey("HarbTerm.ZIP"), "harbterm.zip");
+  // No byte above 127 folds, whatever the locale: \x8E is not \x84.
+  EXPECT_EQ(dosname::CaseKey("\x8E[Z]@`{"), "\x8E[z]@`{");
+  for (const auto& [a, b] :
+       {std::pair{"R&D.ZIP", "r&d.zip"}, std::pair{"\x84.ZIP", "\x8E.ZIP"}}) {
+    EXPECT_EQ(dosname::CaseKey(a) == dosname::CaseKey(b),
+              dosname::EqualIgnoringCase(a, b))
+        << a;
+  }
+}
+
 TEST(MatchesWildcard, LettersIgnoreCaseOnlyWhenAsked) {
   const struct {
     const char* pattern;

@@ -37,9 +37,7 @@ std::vector<std::string> Command(bool noforce) {
   return words;
 }
 
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using testsupport::Has;
 
 struct Stop {
   const char* what;

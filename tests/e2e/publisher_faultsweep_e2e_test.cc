@@ -27,6 +27,7 @@
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
 #include "tests/support/publish_state.h"
+#include "tests/support/publisher_board.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -36,11 +37,7 @@ using testsupport::After;
 constexpr const char kPublisher[] = "quilldex-publish";
 
 std::vector<std::string> Command(int jobs, bool noforce) {
-  std::vector<std::string> words = {
-      "-b", testsupport::BuildDir(), "-w",        "../web",
-      "-j", std::to_string(jobs),    "board.cfg", "sql"};
-  if (noforce) words.push_back("noforce");
-  return words;
+  return testsupport::SweepCommand(jobs, noforce);
 }
 
 struct Errno {

@@ -29,6 +29,7 @@
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
 #include "tests/support/publish_state.h"
+#include "tests/support/publisher_board.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -51,11 +52,7 @@ std::string SinceName(const ::testing::TestParamInfo<Since>& info) {
 // Areas of more than three files in pages, so that a kill meets areas
 // whose pages go live one after the other.
 std::vector<std::string> Command(bool noforce) {
-  std::vector<std::string> words = {
-      "-b", testsupport::BuildDir(), "-w", "../web",    "-j",
-      "4",  "--rows-per-page",       "3",  "board.cfg", "sql"};
-  if (noforce) words.push_back("noforce");
-  return words;
+  return testsupport::SweepCommand(4, noforce, {"--rows-per-page", "3"});
 }
 
 // Starts the publisher in `cwd`, its output to the null device, and kills it

@@ -58,9 +58,7 @@ int AreaNumberOf(const std::string& name) {
   return std::stoi(digits);
 }
 
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using testsupport::Has;
 
 std::string Shown(const RunResult& run) {
   return "exit " + std::to_string(run.exit_code) + "\n" + run.out + run.err;
@@ -157,6 +155,22 @@ TEST_F(PublishedBoard, AListingThatIsNoPlainFileFailsItsAreaAlone) {
   EXPECT_TRUE(Has(run.out, "5 areas: 4 made, 0 without update, 1 failed\n"))
       << run.out;
   EXPECT_EQ(testsupport::ReadFile(web_ + "/2.htm"), live_2);
+
+  // The check reports it without opening it, and goes on to the others.
+  const RunResult check = testsupport::RunProgram(
+      PUBLISHER_BIN,
+      {"-b", testsupport::BuildDir(), "--check", "-u", "437", "board.cfg"},
+      work_, options);
+  ASSERT_FALSE(check.hung) << Shown(check);
+  EXPECT_EQ(check.exit_code, 1) << Shown(check);
+  EXPECT_TRUE(Has(check.out,
+                  "area 2: its listing dirs\\DIR2 is not a plain "
+                  "file\n"))
+      << check.out;
+  EXPECT_FALSE(Has(check.out, "not found")) << check.out;
+  EXPECT_TRUE(Has(check.out, "area 5: listing dirs\\DIR5 is dirs/DIR5\n"))
+      << check.out;
+  EXPECT_TRUE(Has(check.out, "check: 5 areas, 1 with findings\n")) << check.out;
 }
 
 TEST_F(PublishedBoard, CorvineRunsAgainWhenTheAreaFilesDoNotMatchDirLst) {

@@ -783,6 +783,15 @@ TEST(SitePrefix, AHostilePrefixRunsNoMarkupOnTheBoardPages) {
       << data.substr(0, 400);
 }
 
+// Neither index.htm nor new.htm links a search page.
+void ExpectNoSearchLink(const testsupport::TempDir& dir) {
+  for (const char* page : {"index.htm", "new.htm"}) {
+    EXPECT_EQ(testsupport::ReadFile(dir.File(page)).find("search.htm"),
+              std::string::npos)
+        << page;
+  }
+}
+
 TEST(SiteSearch, NoSearchMakesNoneAndLinksNone) {
   testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
@@ -795,11 +804,36 @@ TEST(SiteSearch, NoSearchMakesNoneAndLinksNone) {
   EXPECT_EQ(run.out.find("search.htm"), std::string::npos) << run.out;
   EXPECT_FALSE(testsupport::FileExists(dir.File("search.htm")));
   EXPECT_TRUE(SearchDataFiles(dir.path()).empty());
-  for (const char* page : {"index.htm", "new.htm"}) {
-    EXPECT_EQ(testsupport::ReadFile(dir.File(page)).find("search.htm"),
-              std::string::npos)
-        << page;
-  }
+  ExpectNoSearchLink(dir);
+}
+
+TEST(SiteSearch, NoSearchTakesDownTheSearchItMadeBeforeButNoneOfTheOperators) {
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  testsupport::WriteFile(dir.File("include.cfg"), "<hr>\r\n");
+  ASSERT_EQ(Publish({"board.cfg"}, dir.path()).exit_code, 0);
+  ASSERT_TRUE(testsupport::FileExists(dir.File("search.htm")));
+  ASSERT_FALSE(SearchDataFiles(dir.path()).empty());
+  const testsupport::RunResult run =
+      Publish({"--no-search", "board.cfg"}, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("search.htm removed: no search (--no-search)\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_FALSE(testsupport::FileExists(dir.File("search.htm")));
+  EXPECT_TRUE(SearchDataFiles(dir.path()).empty());
+  ExpectNoSearchLink(dir);
+  // A search page the operator wrote, even one that loads a script of the
+  // publisher's name, is not the publisher's to remove.
+  const std::string own =
+      "<html><script type=\"text/javascript\" "
+      "src=\"search-0123456789abcdef.js\"></script></html>\r\n";
+  testsupport::WriteFile(dir.File("search.htm"), own);
+  const testsupport::RunResult again =
+      Publish({"--no-search", "board.cfg"}, dir.path());
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(again.out.find("search.htm"), std::string::npos) << again.out;
+  EXPECT_EQ(testsupport::ReadFile(dir.File("search.htm")), own);
 }
 
 }  // namespace

@@ -22,6 +22,21 @@ RunResult PublishBoard(const std::vector<std::string>& args,
   return RunProgram(PUBLISHER_BIN, all, cwd);
 }
 
+std::vector<std::string> SweepCommand(int jobs, bool noforce,
+                                      const std::vector<std::string>& extra) {
+  std::vector<std::string> words = {"-b", testsupport::BuildDir(),
+                                    "-w", "../web",
+                                    "-j", std::to_string(jobs)};
+  words.insert(words.end(), extra.begin(), extra.end());
+  words.insert(words.end(), {"board.cfg", "sql"});
+  if (noforce) words.emplace_back("noforce");
+  return words;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 void CopyExampleBoard(const std::string& folder) {
   const std::string examples = testsupport::ExamplesDir();
   fs::create_directories(folder + "/dirs");

@@ -15,6 +15,15 @@ namespace testsupport {
 RunResult PublishBoard(const std::vector<std::string>& args,
                        const std::string& cwd);
 
+/// The command line of the fault and kill sweeps, run in the board folder:
+/// "-b BUILD -w ../web -j JOBS", `extra`, "board.cfg sql", then "noforce"
+/// when asked.
+std::vector<std::string> SweepCommand(
+    int jobs, bool noforce, const std::vector<std::string>& extra = {});
+
+/// True when `part` is in `text`.
+bool Has(const std::string& text, const std::string& part);
+
 /// The example board copied into `folder`: configuration, DIR.LST,
 /// templates, background and the listings in dirs/, all older than any area
 /// file a run writes, as a board's files are.

@@ -3,6 +3,7 @@
 #include "publisher/board/download_folders.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -72,12 +73,22 @@ std::vector<ListedFile> Listed(
   return listed;
 }
 
+// A folder as ListDownloadFolder gives it.
+FolderFiles Folder(std::vector<DiskFile> files) {
+  FolderFiles folder;
+  folder.files = std::move(files);
+  KeyFolderFiles(folder);
+  return folder;
+}
+
 TEST(CompareFiles, ComparesNamesAsDosDoesAndSizesExactly) {
-  const std::vector<DiskFile> disk = {
-      {"EXTRA.TXT", 3, {}},   {"harbterm.zip", 100, {}},
-      {"Pktsort.Zip", 7, {}}, {"\x84NDERN.ZIP", 5, {}},
+  const FolderFiles disk = Folder({
+      {"EXTRA.TXT", 3, {}},
+      {"harbterm.zip", 100, {}},
+      {"Pktsort.Zip", 7, {}},
+      {"\x84NDERN.ZIP", 5, {}},
       {"r&d.zip", 9, {}},
-  };
+  });
   const FileComparison got =
       CompareFiles(Listed({{"HARBTERM.ZIP", 100},
                            {"PKTSORT.ZIP", 8},
@@ -101,11 +112,13 @@ TEST(CompareFiles, ComparesNamesAsDosDoesAndSizesExactly) {
 }
 
 TEST(CompareFiles, AFolderThatHoldsTheListingExactlyIsClean) {
-  const FileComparison got = CompareFiles(Listed({{"A.ZIP", 1}, {"b.zip", 2}}),
-                                          {{"a.zip", 1, {}}, {"B.ZIP", 2, {}}});
+  const FileComparison got =
+      CompareFiles(Listed({{"A.ZIP", 1}, {"b.zip", 2}}),
+                   Folder({{"a.zip", 1, {}}, {"B.ZIP", 2, {}}}));
   EXPECT_TRUE(got.clean());
   EXPECT_EQ(ComparisonSummary(got), "");
-  const FileComparison one_missing = CompareFiles(Listed({{"A.ZIP", 1}}), {});
+  const FileComparison one_missing =
+      CompareFiles(Listed({{"A.ZIP", 1}}), Folder({}));
   EXPECT_EQ(ComparisonSummary(one_missing), "1 listed but not on disk");
 }
 

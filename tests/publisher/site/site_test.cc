@@ -1,11 +1,13 @@
 // The site's text forms, search page and feed, as pure text: sizes and
 // dates as the pages write them, the characters the pages show for the
 // board's bytes, the feed's ids and links.
+#include <set>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "pagegen/convert.h"
+#include "pagegen/entity_names.h"
 #include "publisher/board/listings.h"
 #include "publisher/site/feed.h"
 #include "publisher/site/search.h"
@@ -89,6 +91,26 @@ TEST(BoardCharacter, ShowsWhatTheAreaPagesShow) {
   }
 }
 
+TEST(ShownPageText, DecodesWhatAnOperatorWritesIntoATitle) {
+  EXPECT_EQ(ShownPageText("Caf&eacute; &copy; 1995 &frac12;&yuml;&nbsp;"
+                          "&#233;&#x263A; R&amp;D &lt;b&gt;"),
+            U"Caf\u00e9 \u00a9 1995 \u00bd\u00ff\u00a0\u00e9\u263a R&D <b>");
+  // No entity of its own name, no entity beyond Latin-1 yet, a byte above
+  // 127 as the page shows it.
+  EXPECT_EQ(ShownPageText("&foo; &copy &mdash; \x80"),
+            U"&foo; &copy &mdash; \u20ac");
+  // Every Latin-1 entity of HTML 4.01 gives its own character of U+00A0 to
+  // U+00FF, each once.
+  std::set<char32_t> latin1;
+  for (std::string_view name : pagegen::kHtmlEntityNames) {
+    const std::u32string shown = ShownPageText("&" + std::string(name) + ";");
+    if (shown.size() == 1 && shown[0] >= 0xA0 && shown[0] <= 0xFF) {
+      EXPECT_TRUE(latin1.insert(shown[0]).second) << name;
+    }
+  }
+  EXPECT_EQ(latin1.size(), 96u);
+}
+
 TEST(FoldedLetter, PlainLettersOfAccentedOnes) {
   EXPECT_EQ(FoldedLetter(0xE9), 'e');    // é
   EXPECT_EQ(FoldedLetter(0xC9), 'E');    // É
@@ -102,10 +124,16 @@ TEST(FoldedLetter, PlainLettersOfAccentedOnes) {
 
 TEST(Escapes, JavaScriptXmlAndUrls) {
   std::string js;
-  for (char32_t c : {U'a', U'"', U'\\', U'\n', U'\u00e9', U'\u2500'}) {
+  // Beyond U+FFFF a surrogate pair, as JavaScript strings hold it; no
+  // character past U+10FFFF.
+  for (char32_t c :
+       {U'a', U'"', U'\\', U'\n', U'\u00e9', U'\u2500', U'\U0001F600',
+        U'\U00010000', U'\U0010FFFF', char32_t{0x110000}}) {
     AppendJsChar(js, c);
   }
-  EXPECT_EQ(js, "a\\\"\\\\\\u000a\\u00e9\\u2500");
+  EXPECT_EQ(js,
+            "a\\\"\\\\\\u000a\\u00e9\\u2500\\ud83d\\ude00\\ud800\\udc00"
+            "\\udbff\\udfff\\ufffd");
   std::string xml;
   for (char32_t c : {U'<', U'&', U'\u0001', U'\u0085', U'\u00e9', U'\n'}) {
     AppendXmlChar(xml, c);

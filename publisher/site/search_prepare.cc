@@ -2,6 +2,8 @@
 #include "publisher/site/search_prepare.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 
 #include "publisher/site/search_terms.h"
@@ -11,31 +13,44 @@ namespace publisher {
 
 namespace {
 
-// The words of one file, each once with the highest mark it has there: 2
-// the first word of the name, 1 another word of the name, 0 elsewhere.
-void FileWords(const ListedFile& file, const SearchBytes& names,
-               const SearchBytes& texts,
-               const std::vector<std::string>& title_words,
-               std::vector<std::pair<std::string, unsigned>>& words) {
-  words.clear();
-  std::vector<std::string> found;
-  AppendSearchWords(file.name, names, found);
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    words.emplace_back(std::move(found[i]), i == 0 ? 2u : 1u);
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const {
+    return std::hash<std::string_view>{}(key);
   }
-  found.clear();
-  AppendSearchWords(file.description, texts, found);
-  for (std::string& word : found) words.emplace_back(std::move(word), 0u);
-  for (const std::string& word : title_words) words.emplace_back(word, 0u);
-  std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : a.second > b.second;
-  });
-  words.erase(std::unique(words.begin(), words.end(),
-                          [](const auto& a, const auto& b) {
-                            return a.first == b.first;
-                          }),
-              words.end());
-}
+};
+
+// The words of an area as they come, file by file: each word's files a
+// chain through `postings`, each file once with the highest mark the word
+// has there (2 the first word of the name, 1 another word of the name, 0
+// elsewhere).
+struct AreaWords {
+  struct Chain {
+    std::uint32_t first = 0, last = 0;
+  };
+  struct Posting {
+    std::uint32_t place_mark = 0, next = 0;  // next 0: the chain ends
+  };
+  std::unordered_map<std::string, Chain, KeyHash, std::equal_to<>> chains;
+  std::vector<Posting> postings = std::vector<Posting>(1);
+
+  void Add(std::string_view word, std::uint32_t place, std::uint32_t mark) {
+    auto found = chains.find(word);
+    if (found == chains.end()) found = chains.emplace(word, Chain{}).first;
+    Chain& chain = found->second;
+    if (chain.first != 0) {
+      Posting& last = postings[chain.last];
+      if (last.place_mark / 4 == place) {
+        last.place_mark = std::max(last.place_mark, place * 4 + mark);
+        return;
+      }
+    }
+    const auto index = static_cast<std::uint32_t>(postings.size());
+    postings.push_back({place * 4 + mark, 0});
+    (chain.first == 0 ? chain.first : postings[chain.last].next) = index;
+    chain.last = index;
+  }
+};
 
 }  // namespace
 
@@ -69,13 +84,11 @@ PreparedSearchArea PrepareSearchArea(const SearchArea& area,
   const SearchBytes& names = SearchBytesOf(BoardTextKind::kName, code_page);
   const SearchBytes& texts =
       SearchBytesOf(BoardTextKind::kDescription, code_page);
-  // (word, place * 4 + mark) for every file, sorted below into the area's
-  // lists.
-  std::vector<std::pair<std::string, std::uint32_t>> pairs;
-  std::vector<std::pair<std::string, unsigned>> words;
+  AreaWords area_words;
+  std::vector<std::string> found;
   std::u32string name, description;
-  for (std::size_t place = 0; place < area.files->size(); ++place) {
-    const ListedFile& file = (*area.files)[place];
+  for (std::size_t index = 0; index < area.files->size(); ++index) {
+    const ListedFile& file = (*area.files)[index];
     name.clear();
     description.clear();
     for (char c : file.name) name += names.shown[static_cast<unsigned char>(c)];
@@ -90,22 +103,31 @@ PreparedSearchArea PrepareSearchArea(const SearchArea& area,
     record += ',';
     prepared.record_ends.push_back(record.size());
 
-    FileWords(file, names, texts, title_words, words);
-    for (auto& [word, mark] : words) {
-      pairs.emplace_back(std::move(word),
-                         static_cast<std::uint32_t>(place * 4 + mark));
+    const auto place = static_cast<std::uint32_t>(index);
+    found.clear();
+    AppendSearchWords(file.name, names, found);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      area_words.Add(found[i], place, i == 0 ? 2 : 1);
     }
+    found.clear();
+    AppendSearchWords(file.description, texts, found);
+    for (const std::string& word : found) area_words.Add(word, place, 0);
+    for (const std::string& word : title_words) area_words.Add(word, place, 0);
   }
-  std::sort(pairs.begin(), pairs.end());
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (i == 0 || pairs[i].first != pairs[i - 1].first) {
-      if (i > 0) prepared.posting_ends.push_back(prepared.postings.size());
-      prepared.words += pairs[i].first;
-      prepared.word_ends.push_back(prepared.words.size());
+  std::vector<const std::pair<const std::string, AreaWords::Chain>*> order;
+  order.reserve(area_words.chains.size());
+  for (const auto& entry : area_words.chains) order.push_back(&entry);
+  std::sort(order.begin(), order.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
+  for (const auto* entry : order) {
+    prepared.words += entry->first;
+    prepared.word_ends.push_back(prepared.words.size());
+    for (std::uint32_t i = entry->second.first; i != 0;
+         i = area_words.postings[i].next) {
+      prepared.postings.push_back(area_words.postings[i].place_mark);
     }
-    prepared.postings.push_back(pairs[i].second);
+    prepared.posting_ends.push_back(prepared.postings.size());
   }
-  if (!pairs.empty()) prepared.posting_ends.push_back(prepared.postings.size());
   return prepared;
 }
 

@@ -159,8 +159,8 @@ void RemoveLeftovers(const std::string& folder, bool state,
   for (const std::string& name : listing.names) {
     const bool left =
         state ? name != "lock" && name != "sql" && name != "files" &&
-                    name != kDueMark && name != kBoardIdFile &&
-                    (name != kDoneNotes || !marked)
+                    name != "search" && name != kDueMark &&
+                    name != kBoardIdFile && (name != kDoneNotes || !marked)
               : IsTemporaryName(name) || (name.starts_with(old_temp) &&
                                           name.size() == old_temp.size() + 6);
     if (!left) continue;

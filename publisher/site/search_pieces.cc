@@ -20,7 +20,7 @@ constexpr std::uint64_t kFilesPerRecordPiece = 1024;
 constexpr std::uint64_t kAreaPlaces = 8;
 constexpr std::size_t kWholeListMost = 64;
 constexpr std::size_t kSuggested = 1500;
-// Entries per sorted run of (word, file) pairs: about 8 MB of memory.
+// (word, file) pairs per sorted run: about 4 MB of memory, and the words.
 constexpr std::size_t kRunEntries = 256 * 1024;
 
 // FNV-1a with a last mixing step (MurmurHash3's), so that texts that
@@ -63,19 +63,6 @@ void AppendList(std::string& out, const std::vector<std::uint64_t>& postings,
   }
 }
 
-// A (word, file) pair as sorted: the word, a 0 byte, the file's number in
-// four bytes from the highest, its mark.
-std::string PairEntry(const std::string& word, std::uint64_t number,
-                      unsigned mark) {
-  std::string entry = word;
-  entry += '\0';
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    entry += static_cast<char>((number >> shift) & 0xFF);
-  }
-  entry += static_cast<char>(mark);
-  return entry;
-}
-
 std::string HashOf(const std::string& name) {
   return name.substr(7, 16);  // "search-" HASH ".js"
 }
@@ -114,19 +101,13 @@ std::string SearchPieceWriter::Put(const std::string& body) {
 }
 
 void SearchPieceWriter::Add(const SearchArea& area) {
-  std::vector<std::string> title_words;
-  const std::u32string title = ShownPageText(area.title_html);
-  AppendSearchWords(title, title_words);
-  std::string line = "[";
-  AppendJsString(line, ShownPageText(area.page));
-  line += ',';
-  AppendJsString(line, title);
-  line += ',';
-  AppendJsString(line, ShownPageText(area.download_prefix));
-  line += area.upper_case_links ? ",1]" : ",0]";
+  Add(PrepareSearchArea(area, code_page_));
+}
+
+void SearchPieceWriter::Add(const PreparedSearchArea& area) {
   ++area_count_;
-  if (area.files == nullptr) return;
-  for (const ListedFile& file : *area.files) {
+  numbers_.clear();
+  for (std::size_t i = 0; i < area.Files(); ++i) {
     // The area's line goes into each record piece that holds its files.
     if (areas_in_piece_ == 0 || last_area_ != area_count_) {
       // Each area begins at a place that is a multiple of 8 (the places
@@ -138,59 +119,39 @@ void SearchPieceWriter::Add(const SearchArea& area) {
       }
       if (in_piece_ + kAreaPlaces > kFilesPerRecordPiece) EndRecordPiece();
       if (areas_in_piece_ > 0) areas_ += ',';
-      areas_ += line;
+      areas_ += area.line;
       ++areas_in_piece_;
       last_area_ = area_count_;
     }
-    AddFile(file, areas_in_piece_ - 1, title_words);
+    AddFile(area, i, areas_in_piece_ - 1);
+  }
+  // Each word's files of the area, as their numbers and marks.
+  for (std::size_t w = 0; w < area.Words() && made_.written.ok(); ++w) {
+    postings_.clear();
+    const std::size_t from = w == 0 ? 0 : area.posting_ends[w - 1];
+    for (std::size_t p = from; p < area.posting_ends[w]; ++p) {
+      postings_.push_back(numbers_[area.postings[p] / 4] * 4 +
+                          area.postings[p] % 4);
+    }
+    made_.written = words_.Add(area.Word(w), postings_);
   }
   // A piece of some size ends with an area where it can.
-  if (records_.size() + areas_.size() >= 2 * kPieceLeast) EndRecordPiece();
+  if (area.listed && records_.size() + areas_.size() >= 2 * kPieceLeast) {
+    EndRecordPiece();
+  }
 }
 
-void SearchPieceWriter::AddFile(const ListedFile& file, std::size_t area_slot,
-                                const std::vector<std::string>& title_words) {
-  const std::uint64_t number =
-      record_names_.size() * kFilesPerRecordPiece + in_piece_;
-  const SearchBytes& names = SearchBytesOf(BoardTextKind::kName, code_page_);
-  const SearchBytes& texts =
-      SearchBytesOf(BoardTextKind::kDescription, code_page_);
-  std::u32string name, description;
-  for (char c : file.name) name += names.shown[static_cast<unsigned char>(c)];
-  for (char c : file.description) {
-    description += texts.shown[static_cast<unsigned char>(c)];
-  }
-  std::string record = in_piece_ > 0 ? ",[" : "[";
-  AppendJsString(record, name);
-  record += "," + std::to_string(file.size) + "," +
-            std::to_string(file.days > 0 ? file.days : 0) + ",";
-  AppendJsString(record, description);
-  record += "," + std::to_string(area_slot) + "]";
-  records_ += record;
+void SearchPieceWriter::AddFile(const PreparedSearchArea& area, std::size_t i,
+                                std::size_t area_slot) {
+  numbers_.push_back(record_names_.size() * kFilesPerRecordPiece + in_piece_);
+  const std::size_t start = records_.size();
+  records_ += in_piece_ > 0 ? ",[" : "[";
+  records_ += area.Record(i);
+  records_ += std::to_string(area_slot);
+  records_ += ']';
   ++in_piece_;
   ++made_.files;
-
-  // Each word once, with the highest mark it has in this file.
-  std::vector<std::pair<std::string, unsigned>> words;
-  std::vector<std::string> found;
-  AppendSearchWords(file.name, names, found);
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    words.emplace_back(std::move(found[i]), i == 0 ? 2u : 1u);
-  }
-  found.clear();
-  AppendSearchWords(file.description, texts, found);
-  for (std::string& word : found) words.emplace_back(std::move(word), 0u);
-  for (const std::string& word : title_words) words.emplace_back(word, 0u);
-  std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : a.second > b.second;
-  });
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0 && words[i].first == words[i - 1].first) continue;
-    if (made_.written.ok()) {
-      made_.written =
-          words_.Add(PairEntry(words[i].first, number, words[i].second));
-    }
-  }
+  const std::string_view record = std::string_view(records_).substr(start);
   if (in_piece_ == kFilesPerRecordPiece ||
       EndsHere(records_.size() + areas_.size(), record, 64)) {
     EndRecordPiece();
@@ -276,24 +237,10 @@ void SearchPieceWriter::EndBlockPiece(std::size_t block) {
 
 SearchPiecesMade SearchPieceWriter::Finish() {
   EndRecordPiece();
-  std::string word;
-  std::vector<std::uint64_t> postings;
-  Status merged = words_.Merge([&](std::string_view entry) {
-    const std::size_t end = entry.find('\0');
-    if (end == std::string_view::npos || entry.size() != end + 6) return;
-    const std::string_view this_word = entry.substr(0, end);
-    std::uint64_t number = 0;
-    for (std::size_t i = end + 1; i < end + 5; ++i) {
-      number = number * 256 + static_cast<unsigned char>(entry[i]);
-    }
-    if (this_word != word) {
-      if (!postings.empty()) AddWord(word, postings);
-      word = this_word;
-      postings.clear();
-    }
-    postings.push_back(number * 4 + static_cast<unsigned char>(entry[end + 5]));
-  });
-  if (!postings.empty()) AddWord(word, postings);
+  Status merged = words_.Merge(
+      [&](std::string_view word, const std::vector<std::uint64_t>& postings) {
+        AddWord(std::string(word), postings);
+      });
   if (made_.written.ok()) made_.written = merged;
   EndWordPiece();
   for (std::size_t block = 0; block < blocks_.size(); ++block) {

@@ -48,9 +48,10 @@
 #include <vector>
 
 #include "pagegen/codepage.h"
+#include "publisher/files/posting_runs.h"
 #include "publisher/files/result.h"
-#include "publisher/files/sorted_runs.h"
 #include "publisher/site/search.h"
+#include "publisher/site/search_prepare.h"
 
 namespace publisher {
 
@@ -73,13 +74,15 @@ class SearchPieceWriter {
 
   /// The files of the next area.
   void Add(const SearchArea& area);
+  /// The same, prepared (PrepareSearchArea with this writer's code page).
+  void Add(const PreparedSearchArea& area);
 
   /// The last pieces and the directory.
   SearchPiecesMade Finish();
 
  private:
-  void AddFile(const ListedFile& file, std::size_t area_slot,
-               const std::vector<std::string>& title_words);
+  void AddFile(const PreparedSearchArea& area, std::size_t i,
+               std::size_t area_slot);
   void EndRecordPiece();
   void AddWord(const std::string& word,
                const std::vector<std::uint64_t>& postings);
@@ -90,7 +93,8 @@ class SearchPieceWriter {
   std::string temp_, live_;
   pagegen::CodePage code_page_;
   SearchPiecesMade made_;
-  SortedRuns words_;
+  PostingRuns words_;
+  std::vector<std::uint64_t> numbers_, postings_;  // of the area being added
   // The record piece being filled.
   std::string records_, areas_;
   std::size_t in_piece_ = 0, areas_in_piece_ = 0;

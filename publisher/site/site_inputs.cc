@@ -16,6 +16,7 @@
 #include "publisher/files/parallel.h"
 #include "publisher/site/file_marks.h"
 #include "publisher/site/file_pages.h"
+#include "publisher/site/search_cache.h"
 
 namespace publisher {
 
@@ -83,7 +84,10 @@ SearchArea SearchRow(const Settings& settings, const Board& board,
 
 // Every area summed up. With `pieces` every listed file goes to the search
 // pieces, in board order a batch of areas at a time, and is let go: the
-// memory is that of one batch, whatever the board's size. With
+// memory is that of one batch, whatever the board's size. Each area's files
+// are prepared for the pieces on the -j threads as it is summed up, or
+// taken as the last publish kept them (search_cache.h); the writer only
+// places them, in board order. With
 // --new-since newest the window's last day is known after the last
 // listing: the new files are taken in a second pass.
 void SummarizeAreas(const Settings& settings, const Board& board,
@@ -98,8 +102,13 @@ void SummarizeAreas(const Settings& settings, const Board& board,
   const bool keep_listed = UsesDownloadFolders(settings.options);
   const std::size_t batch =
       static_cast<std::size_t>(std::max(settings.options.jobs, 1)) * 16;
+  std::vector<PreparedSearchArea> prepared;
+  const std::string kept = settings.state + "/search";
+  const bool keeps = pieces != nullptr && MakeFolders(kept).ok();
+  if (keeps) RemoveKeptLeftovers(kept);
   for (std::size_t from = 0; from < board.areas.size(); from += batch) {
     const std::size_t to = std::min(board.areas.size(), from + batch);
+    if (pieces != nullptr) prepared.resize(to - from);
     EveryArea(
         settings, board, from, to,
         [&](const BoardArea& area, std::string& failure) {
@@ -109,13 +118,22 @@ void SummarizeAreas(const Settings& settings, const Board& board,
         },
         [&](std::size_t i, AreaSummary summary) {
           rows.summaries[i] = std::move(summary);
+          if (pieces == nullptr) return;
+          const SearchArea row = SearchRow(settings, board, upper_case_links,
+                                           rows.summaries[i], i);
+          prepared[i - from] =
+              keeps ? PrepareKept(
+                          row, settings.code_page,
+                          kept + "/" + std::to_string(board.areas[i].number))
+                    : PrepareSearchArea(row, settings.code_page);
+          if (!keep_listed)
+            rows.summaries[i].listed = std::vector<ListedFile>();
         },
         rows);
     if (pieces == nullptr) continue;
     for (std::size_t i = from; i < to; ++i) {
-      pieces->Add(
-          SearchRow(settings, board, upper_case_links, rows.summaries[i], i));
-      if (!keep_listed) rows.summaries[i].listed = std::vector<ListedFile>();
+      pieces->Add(prepared[i - from]);
+      prepared[i - from] = PreparedSearchArea();
     }
   }
   if (!newest) return;

@@ -145,6 +145,33 @@ struct Findings {
 
 // The bytes of an entry as the checks compare them: the index without its
 // times, the lock's holder not at all.
+// An area's prepared search files as the publisher keeps them: its form
+// line first, and last the hash of all before it (eight bytes a step, read
+// as a little-endian number, FNV-1a's constants), in 16 hex digits.
+bool IsWholePreparedSearch(std::string_view bytes) {
+  constexpr std::string_view kForm = "quilldex search area 1\n";
+  if (!bytes.starts_with(kForm) || bytes.size() < kForm.size() + 16) {
+    return false;
+  }
+  const std::string_view body = bytes.substr(0, bytes.size() - 16);
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  std::size_t at = 0;
+  for (; at + 8 <= body.size(); at += 8) {
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) {
+      word = word << 8 | static_cast<unsigned char>(body[at + i]);
+    }
+    hash = (hash ^ word) * 0x100000001b3ULL;
+  }
+  for (; at < body.size(); ++at) {
+    hash = (hash ^ static_cast<unsigned char>(body[at])) * 0x100000001b3ULL;
+  }
+  char text[20];
+  std::snprintf(text, sizeof text, "%016llx",
+                static_cast<unsigned long long>(hash));
+  return bytes.substr(body.size()) == text;
+}
+
 std::string Compared(const std::string& path, const std::string& bytes) {
   if (path == "index.htm") return WithoutTimes(bytes);
   if (path == ".quilldex-publish/lock") return {};
@@ -154,6 +181,12 @@ std::string Compared(const std::string& path, const std::string& bytes) {
         bytes.size() == 33 && bytes.back() == '\n' &&
         bytes.find_first_not_of("0123456789abcdef") == bytes.size() - 1;
     return whole ? "<an id>" : bytes;
+  }
+  // An area's prepared search files are taken only under the key of what
+  // they were made from: any whole one will do, a part of one never.
+  if (path.starts_with(".quilldex-publish/search/") &&
+      IsWholePreparedSearch(bytes)) {
+    return "<whole prepared search files>";
   }
   return bytes;
 }

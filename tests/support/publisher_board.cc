@@ -82,8 +82,17 @@ void ExpectNoTemporaryFiles(const std::string& folder, bool areas_due) {
       const std::vector<std::string> state = NamesIn(folder + "/" + name);
       for (const std::string& kept : state) {
         EXPECT_TRUE(kept == "lock" || kept == "sql" || kept == "board-id" ||
+                    kept == "search" ||
                     (areas_due && (kept == "due" || kept == "done")))
             << kept << " left in " << folder << "/" << name;
+        // The areas' prepared search files, each named by its area's
+        // number: never a temporary one.
+        if (kept != "search") continue;
+        for (const std::string& area :
+             NamesIn(folder + "/" + name + "/search")) {
+          EXPECT_EQ(area.find_first_not_of("0123456789"), std::string::npos)
+              << area << " left in " << folder << "/" << name << "/search";
+        }
       }
       if (areas_due) {
         EXPECT_NE(std::find(state.begin(), state.end(), "due"), state.end())

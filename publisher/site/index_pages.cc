@@ -221,6 +221,7 @@ void AppendBoardPageHead(std::string& page, const PageFrame& frame,
                    IsViewportLine)) {
     Line(page, kViewportMeta);
   }
+  if (!frame.icon_line.empty()) Line(page, frame.icon_line);
   for (const std::string& line : BoardPageStyle()) Line(page, line);
   Line(page, kGeneratorMeta);
   Line(page, pagegen::DateModifiedLine(date));

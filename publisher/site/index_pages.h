@@ -27,12 +27,14 @@ inline constexpr std::string_view kViewportMeta =
     "initial-scale=1\">";
 
 /// The frame every board page shares: the template's head lines and body
-/// line (with the board's background put in as on the area pages) and the
-/// lines of include.cfg.
+/// line (with the board's background put in as on the area pages), the
+/// lines of include.cfg, and the head line that names the board's icon
+/// (none when the template names an icon of its own).
 struct PageFrame {
   std::vector<std::string> head_lines;
   std::string body_line;
   std::vector<std::string> footer_lines;
+  std::string icon_line{};
 };
 
 /// One row of the index.
@@ -122,7 +124,8 @@ std::string BoardTitle(std::string_view board_title);
 std::vector<std::string> BoardPageStyle();
 
 /// The lines of a board page up to its own content: the template's head
-/// lines, the viewport line (unless they have one), the publisher's style,
+/// lines, the viewport line (unless they have one), the icon line, the
+/// publisher's style,
 /// the generator mark, the date, `head_lines`, the title, the body line,
 /// the heading and the update line.
 void AppendBoardPageHead(std::string& page, const PageFrame& frame,

@@ -15,6 +15,7 @@
 #include "publisher/files/file_work.h"
 #include "publisher/files/page_parts.h"
 #include "publisher/files/put_live.h"
+#include "publisher/site/favicon.h"
 #include "publisher/site/feed.h"
 #include "publisher/site/index_pages.h"
 #include "publisher/site/search.h"
@@ -269,6 +270,11 @@ void MakePages(const Settings& settings, const Board& board,
   const BoardRows& rows = reading.rows;
   const NewWindow& window = reading.window;
   const runlog::DateParts& date = reading.date;
+  // The icon the pages name, before them; a web root's own is kept.
+  if (!frame.icon_line.empty()) {
+    const Result<bool> icon = PlaceFavicon(settings.live);
+    if (!icon.ok()) outcome.failures.push_back(icon.failure());
+  }
   const bool search = !settings.options.no_search &&
                       MakeSearch(settings, board, frame, reading, outcome);
   // A search page that could not go live leaves the one before it live,

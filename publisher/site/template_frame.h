@@ -17,7 +17,8 @@ struct BoardTemplate {
 };
 
 /// The template of the board (quilldex.cfg) with `background` put into its
-/// body line as on the area pages, and the lines of include.cfg; or why
+/// body line as on the area pages, the lines of include.cfg, and the line
+/// naming the publisher's icon unless the template names an icon; or why
 /// they cannot be read.
 Result<BoardTemplate> ReadBoardTemplate(const Board& board,
                                         std::string_view background);

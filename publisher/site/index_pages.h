@@ -105,12 +105,23 @@ std::string IndexPage(const PageFrame& frame, std::string_view board_title,
                       const NewWindow& window, std::size_t new_count,
                       const SiteLinks& links, const IndexPart& part = {});
 
-/// The whole new-files page, rows in the order given (newest first).
+/// The pages of `count` new files: at most `per_page` each (0: any
+/// number); one page for none.
+std::vector<IndexPart> NewFilesParts(std::size_t count, std::size_t per_page);
+
+/// The whole new-files page, rows in the order given (newest first). A part
+/// of several pages (new.htm, new-2.htm, ...) shows its rows alone, with
+/// the page links above and below its table; every part counts all rows.
 std::string NewFilesPage(const PageFrame& frame, std::string_view board_title,
                          const runlog::DateParts& date,
                          const std::vector<NewRow>& rows,
                          const NewWindow& window, bool link_index,
-                         const SiteLinks& links);
+                         const SiteLinks& links, const IndexPart& part = {});
+
+/// True when a line of the frame's footer (include.cfg) links `page`
+/// (href="index.htm", letter case ignored, quoted or not): the board's
+/// pages then leave their own link line out, so a visitor sees one.
+bool FooterLinks(const PageFrame& frame, std::string_view page);
 
 /// The board's name as the pages write it: "File areas" when none is given.
 std::string BoardTitle(std::string_view board_title);

@@ -55,9 +55,8 @@ struct OwnSeries {
 };
 
 /// The search data ("search-" HASH ".js"), the later pages of the index
-/// ("index-2.htm", ...) and of the new files ("new-2.htm", ...) and the files
-/// of a sitemap index ("sitemap-1.xml",
-/// ...).
+/// ("index-2.htm", ...) and of the new files ("new-2.htm", ...), and the
+/// files of a sitemap index ("sitemap-1.xml", ...).
 inline constexpr OwnSeries kOwnSeries[] = {
     {kSearchDataStart, kSearchDataEnd, false,
      "a name of the board's search data"},

@@ -59,28 +59,36 @@ const std::uint8_t* PixelOf(char drawn) {
   }
 }
 
-// The value of the rel attribute of a line's link (quoted or not), in
-// lower case; empty when it has none.
-std::string RelOf(const std::string& line) {
+// The value of the attribute `name` ("rel=") of a line's link (quoted or
+// not), in lower case; empty when it has none.
+std::string LinkAttribute(const std::string& line, std::string_view name) {
   std::string lower(line);
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   const std::size_t link = lower.find("<link");
   if (link == std::string::npos) return {};
-  std::size_t at = lower.find("rel=", link);
-  // "rel=" inside another attribute's name ("prel=") is not it.
+  std::size_t at = lower.find(name, link);
+  // "rel=" inside another attribute's name ("data-rel=") is not it.
   while (at != std::string::npos && lower[at - 1] != ' ' &&
          lower[at - 1] != '\t') {
-    at = lower.find("rel=", at + 1);
+    at = lower.find(name, at + 1);
   }
   if (at == std::string::npos) return {};
-  at += 4;
+  at += name.size();
   if (at < lower.size() && (lower[at] == '"' || lower[at] == '\'')) {
     const std::size_t end = lower.find(lower[at], at + 1);
     return lower.substr(at + 1, end == std::string::npos ? end : end - at - 1);
   }
   return lower.substr(at, lower.find_first_of(" \t>", at) - at);
+}
+
+// Whether the line is a link naming the page's icon: "icon" or "shortcut
+// icon"; "apple-touch-icon" is another word, which leaves the browser
+// asking for favicon.ico.
+bool IsIconLink(const std::string& line) {
+  const std::string rel = " " + LinkAttribute(line, "rel=") + " ";
+  return rel.find(" icon ") != std::string::npos;
 }
 
 }  // namespace
@@ -126,14 +134,13 @@ std::string FaviconLine(std::string_view prefix) {
          std::string(prefix) + std::string(kFavicon) + "\">";
 }
 
-bool NamesAnIcon(const std::vector<std::string>& head_lines) {
-  // "icon" or "shortcut icon"; "apple-touch-icon" is another word, which
-  // leaves the browser asking for favicon.ico.
-  return std::any_of(head_lines.begin(), head_lines.end(),
-                     [](const std::string& line) {
-                       const std::string rel = " " + RelOf(line) + " ";
-                       return rel.find(" icon ") != std::string::npos;
-                     });
+IconNamed IconNamedBy(const std::vector<std::string>& head_lines) {
+  const auto line =
+      std::find_if(head_lines.begin(), head_lines.end(), IsIconLink);
+  if (line == head_lines.end()) return IconNamed::kNone;
+  std::string href = LinkAttribute(*line, "href=");
+  if (href.starts_with("./")) href.erase(0, 2);
+  return href == kFavicon ? IconNamed::kOurs : IconNamed::kOther;
 }
 
 Result<bool> PlaceFavicon(const std::string& folder) {

@@ -20,10 +20,12 @@ std::string FaviconBytes();
 /// line of a page `prefix` ("", "../../") below the web root.
 std::string FaviconLine(std::string_view prefix);
 
-/// True when one of the template's head lines names an icon of its own
-/// (a link whose rel says "icon", letter case ignored): the pages then
-/// name that one and not the publisher's.
-bool NamesAnIcon(const std::vector<std::string>& head_lines);
+/// Which icon the template's head lines name: none (no link whose rel says
+/// "icon", letter case ignored), favicon.ico beside the page (the name of
+/// the publisher's icon, so the publisher still puts one there where there
+/// is none), or another.
+enum class IconNamed { kNone, kOurs, kOther };
+IconNamed IconNamedBy(const std::vector<std::string>& head_lines);
 
 /// Puts the publisher's icon into `folder` as favicon.ico unless something
 /// has that name there already: a sysop's icon (or a link, or the icon of

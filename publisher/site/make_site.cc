@@ -288,11 +288,6 @@ void MakePages(const Settings& settings, const Board& board,
                BoardPagesOutcome& outcome) {
   const BoardRows& rows = reading.rows;
   const NewWindow& window = reading.window;
-  // The icon the pages name, before them; a web root's own is kept.
-  if (!frame.icon_line.empty()) {
-    const Result<bool> icon = PlaceFavicon(settings.live);
-    if (!icon.ok()) outcome.failures.push_back(icon.failure());
-  }
   const bool search = !settings.options.no_search &&
                       MakeSearch(settings, board, frame, reading, outcome);
   // A search page that could not go live leaves the one before it live,
@@ -364,6 +359,11 @@ BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board,
       outcome.failures.push_back(failure + ": the board's pages are kept");
     }
     return outcome;
+  }
+  // The icon the pages name, before them; a web root's own is kept.
+  if (reading.frame->place_icon) {
+    const Result<bool> icon = PlaceFavicon(settings.live);
+    if (!icon.ok()) outcome.failures.push_back(icon.failure());
   }
   MakePages(settings, board, reading.frame->frame, reading, outcome);
   return outcome;

@@ -130,19 +130,27 @@ TEST(PublisherWebRoot, TheIconGoesOnlyWhereTheWebRootHasNone) {
   ExpectNoTemporaryFiles(web);
 
   // A template naming its own icon: the pages name that one alone, and no
-  // icon of the publisher's is put there.
+  // icon of the publisher's is put there; one naming favicon.ico gets the
+  // publisher's there, and its line is not written twice.
   ASSERT_EQ(fs::remove(icon), true);
-  std::string template_text = testsupport::ReadFile(board + "/quilldex.cfg");
+  const std::string template_text =
+      testsupport::ReadFile(board + "/quilldex.cfg");
   const std::size_t head = template_text.find("<meta");
   ASSERT_NE(head, std::string::npos);
-  template_text.insert(head, "<link rel=\"icon\" href=\"lantern.png\">\r\n");
-  testsupport::WriteFile(board + "/quilldex.cfg", template_text);
-  publish();
-  EXPECT_FALSE(testsupport::FileExists(icon));
-  const std::string index = testsupport::ReadFile(web + "/index.htm");
-  EXPECT_NE(index.find("<link rel=\"icon\" href=\"lantern.png\">"),
-            std::string::npos);
-  EXPECT_EQ(index.find(line), std::string::npos);
+  for (const char* own : {"<link rel=\"icon\" href=\"lantern.png\">",
+                          "<link rel=\"icon\" href=\"favicon.ico\">"}) {
+    SCOPED_TRACE(own);
+    std::string text = template_text;
+    text.insert(head, std::string(own) + "\r\n");
+    testsupport::WriteFile(board + "/quilldex.cfg", text);
+    publish();
+    const bool ours = std::string(own).find("favicon") != std::string::npos;
+    EXPECT_EQ(testsupport::FileExists(icon), ours);
+    const std::string index = testsupport::ReadFile(web + "/index.htm");
+    EXPECT_NE(index.find(own), std::string::npos);
+    EXPECT_EQ(index.find(line), std::string::npos);
+    EXPECT_EQ(index.find("rel=\"icon\""), index.rfind("rel=\"icon\""));
+  }
 }
 
 TEST(PublisherWebRoot, AFailedAreaKeepsItsLivePage) {

@@ -54,22 +54,26 @@ TEST(Favicon, IsOneWholeIconOf16By16) {
 TEST(Favicon, TheTemplatesOwnIconIsNamedInsteadOfOurs) {
   const struct {
     const char* line;
-    bool names_icon;
+    IconNamed named;
   } kCases[] = {
-      {"<link rel=\"icon\" href=\"board.png\">", true},
-      {"<LINK REL=\"SHORTCUT ICON\" HREF=\"/bbs.ico\">", true},
-      {"<link type=\"image/png\" rel='icon' href=\"b.png\">", true},
-      {"<link rel=icon href=b.ico>", true},
-      {"<link rel=\"stylesheet\" href=\"icon.css\">", false},
-      {"<link rel=\"apple-touch-icon\" href=\"touch.png\">", false},
-      {"<meta name=\"icon\" content=\"x\">", false},
-      {"<link data-rel=\"icon\" rel=\"stylesheet\" href=\"s.css\">", false},
+      {"<link rel=\"icon\" href=\"board.png\">", IconNamed::kOther},
+      {"<LINK REL=\"SHORTCUT ICON\" HREF=\"/bbs.ico\">", IconNamed::kOther},
+      {"<link type=\"image/png\" rel='icon' href=\"b.png\">",
+       IconNamed::kOther},
+      // favicon.ico beside the page is the publisher's name.
+      {"<link rel=icon href=favicon.ico>", IconNamed::kOurs},
+      {"<link rel=\"shortcut icon\" href=\"./FAVICON.ICO\">", IconNamed::kOurs},
+      {"<link rel=\"icon\" href=\"/favicon.ico\">", IconNamed::kOther},
+      {"<link rel=\"stylesheet\" href=\"icon.css\">", IconNamed::kNone},
+      {"<link rel=\"apple-touch-icon\" href=\"touch.png\">", IconNamed::kNone},
+      {"<meta name=\"icon\" content=\"x\">", IconNamed::kNone},
+      {"<link data-rel=\"icon\" rel=\"stylesheet\" href=\"s.css\">",
+       IconNamed::kNone},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(NamesAnIcon({"<title>x</title>", c.line}), c.names_icon)
-        << c.line;
+    EXPECT_EQ(IconNamedBy({"<title>x</title>", c.line}), c.named) << c.line;
   }
-  EXPECT_FALSE(NamesAnIcon({}));
+  EXPECT_EQ(IconNamedBy({}), IconNamed::kNone);
 }
 
 TEST(Favicon, ALineForPagesBelowTheRootClimbs) {

@@ -40,10 +40,11 @@ struct Options {
   bool sql_append = false;                   // --sql-append
   int rows_per_page = 1000;                  // --rows-per-page, 0: one page
   int areas_per_page = 1000;                 // --areas-per-page, 0: one page
-  std::string files_url;    // --files-url, without a "/" at its end
-  std::string files_root;   // --files-root, as given
-  bool file_pages = false;  // --file-pages
-  std::string config;       // CONFIG
+  int new_files_per_page = 500;  // --new-files-per-page, 0: one page
+  std::string files_url;         // --files-url, without a "/" at its end
+  std::string files_root;        // --files-root, as given
+  bool file_pages = false;       // --file-pages
+  std::string config;            // CONFIG
   bool noforce = false;
   bool sql = false;
 };

@@ -15,6 +15,8 @@ inline constexpr std::string_view kNewFilesPage = "new.htm";
 inline constexpr std::string_view kSearchPage = "search.htm";
 inline constexpr std::string_view kFeed = "new.xml";
 inline constexpr std::string_view kSitemap = "sitemap.xml";
+/// The board's icon, written only where the web root has none.
+inline constexpr std::string_view kFavicon = "favicon.ico";
 /// The search data is published as "search-" HASH ".js".
 inline constexpr std::string_view kSearchDataStart = "search-";
 inline constexpr std::string_view kSearchDataEnd = ".js";
@@ -39,6 +41,7 @@ inline constexpr OwnName kOwnNames[] = {
     {kSearchPage, "a page of the board's own"},
     {kFeed, "the board's feed"},
     {kSitemap, "the board's sitemap"},
+    {kFavicon, "the board's icon"},
     {kChecksums, "the board's checksums"},
     {kWebRootMark, "the web root's mark of its board"},
     {kStateFolder, "the publisher's folder"},
@@ -52,12 +55,13 @@ struct OwnSeries {
 };
 
 /// The search data ("search-" HASH ".js"), the later pages of the index
-/// ("index-2.htm", ...) and the files of a sitemap index ("sitemap-1.xml",
-/// ...).
+/// ("index-2.htm", ...) and of the new files ("new-2.htm", ...), and the
+/// files of a sitemap index ("sitemap-1.xml", ...).
 inline constexpr OwnSeries kOwnSeries[] = {
     {kSearchDataStart, kSearchDataEnd, false,
      "a name of the board's search data"},
     {"index-", ".htm", true, "a page of the board's own"},
+    {"new-", ".htm", true, "a page of the board's own"},
     {"sitemap-", ".xml", true, "the board's sitemap"},
 };
 

@@ -57,6 +57,9 @@ constexpr WholeOption kRowsPerPage = {"--rows-per-page", " of rows", 0,
                                       1000000000, &Options::rows_per_page};
 constexpr WholeOption kAreasPerPage = {"--areas-per-page", " of areas", 0,
                                        1000000000, &Options::areas_per_page};
+constexpr WholeOption kNewFilesPerPage = {"--new-files-per-page", " of files",
+                                          0, 1000000000,
+                                          &Options::new_files_per_page};
 
 template <const WholeOption& option>
 std::string SetWhole(Options& o, std::string_view value) {
@@ -225,6 +228,10 @@ const Option kOptions[] = {
      "pages of N areas each, index.htm, index-2.htm, ..., the\n"
      "board's totals on the first; 0 for one page",
      SetWhole<kAreasPerPage>},
+    {"--new-files-per-page", "N",
+     "more than N new files (default 500) are shown in pages of\n"
+     "N files each, new.htm, new-2.htm, ...; 0 for one page",
+     SetWhole<kNewFilesPerPage>},
     {"--files-url", "URL",
      "each area's download links go to URL, then the area's\n"
      "download folder (DIR.LST) below the files root, then the\n"

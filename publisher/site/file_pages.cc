@@ -184,6 +184,7 @@ PageFrame FrameBelow(const PageFrame& frame, int up) {
   for (const std::string& line : frame.footer_lines) {
     below.footer_lines.push_back(Climbed(line, up));
   }
+  below.icon_line = Climbed(frame.icon_line, up);
   return below;
 }
 

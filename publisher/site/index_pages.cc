@@ -177,7 +177,10 @@ void AppendScript(std::string& page, std::string_view script) {
 std::vector<std::string> BoardPageStyle() {
   // Below about 600 px a row is a block of its cells, each named by its
   // heading, and the headings a line of sort buttons: no table is wider
-  // than the screen.
+  // than the screen. A row's block out of sight is skipped until it comes
+  // near (content-visibility), so that a phone lays out a screen of a long
+  // table, not all of it; its height is guessed above what a row takes,
+  // so that no skipped row overlaps the next.
   static constexpr std::string_view kRules = R"css(
 <style type="text/css">
 .visually-hidden { position: absolute; width: 1px; height: 1px; margin: -1px; padding: 0; border: 0; overflow: hidden; clip: rect(0 0 0 0); white-space: nowrap; }
@@ -193,6 +196,8 @@ th[aria-sort="descending"] button:after { content: " \25BC"; }
 #area-index tr td.right, #archives tr td.right { text-align: left; }
 #area-index td:empty, #archives td:empty { display: none; }
 #archives pre { white-space: pre-wrap; word-wrap: break-word; }
+#area-index tbody tr { content-visibility: auto; contain-intrinsic-height: auto 12em; }
+#archives tr { content-visibility: auto; contain-intrinsic-height: auto 24em; }
 form input { max-width: 100%; box-sizing: border-box; }
 )css";
   std::vector<std::string> style = TextLines(kRules);
@@ -201,6 +206,31 @@ form input { max-width: 100%; box-sizing: border-box; }
   style.emplace_back("}");
   style.emplace_back("</style>");
   return style;
+}
+
+bool FooterLinks(const PageFrame& frame, std::string_view page) {
+  std::string wanted = "href=";
+  wanted += page;
+  for (char& c : wanted) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (const std::string& line : frame.footer_lines) {
+    std::string lower;
+    // The quotes left out, so that a quoted value reads as a bare one.
+    for (char c : line) {
+      if (c == '"' || c == '\'') continue;
+      lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    for (std::size_t at = lower.find(wanted); at != std::string::npos;
+         at = lower.find(wanted, at + 1)) {
+      const std::size_t end = at + wanted.size();
+      if (end == lower.size() || lower[end] == ' ' || lower[end] == '>' ||
+          lower[end] == '\t') {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 std::string BoardTitle(std::string_view board_title) {
@@ -221,6 +251,7 @@ void AppendBoardPageHead(std::string& page, const PageFrame& frame,
                    IsViewportLine)) {
     Line(page, kViewportMeta);
   }
+  if (!frame.icon_line.empty()) Line(page, frame.icon_line);
   for (const std::string& line : BoardPageStyle()) Line(page, line);
   Line(page, kGeneratorMeta);
   Line(page, pagegen::DateModifiedLine(date));
@@ -330,11 +361,30 @@ std::string IndexPage(const PageFrame& frame, std::string_view board_title,
   return page;
 }
 
+std::vector<IndexPart> NewFilesParts(std::size_t count, std::size_t per_page) {
+  const std::size_t pages =
+      per_page == 0 || count == 0 ? 1 : (count + per_page - 1) / per_page;
+  std::vector<IndexPart> parts;
+  for (std::size_t i = 0; i < pages; ++i) {
+    const std::size_t first = per_page == 0 ? 0 : i * per_page;
+    parts.push_back({first,
+                     per_page == 0 ? count : std::min(per_page, count - first),
+                     i + 1, pages});
+  }
+  return parts;
+}
+
 std::string NewFilesPage(const PageFrame& frame, std::string_view board_title,
                          const runlog::DateParts& date,
                          const std::vector<NewRow>& rows,
                          const NewWindow& window, bool link_index,
-                         const SiteLinks& links) {
+                         const SiteLinks& links, const IndexPart& part) {
+  const std::vector<std::string> page_links =
+      part.pages > 1
+          ? pagegen::PageNavigationLines("new.htm", part.page, part.pages)
+          : std::vector<std::string>{};
+  const std::size_t first = std::min(part.first, rows.size());
+  const std::size_t end = first + std::min(part.count, rows.size() - first);
   std::string page;
   const std::string title = BoardTitle(board_title) + ": new files";
   AppendBoardPageHead(page, frame, date, title, FeedHeadLines(links));
@@ -342,15 +392,17 @@ std::string NewFilesPage(const PageFrame& frame, std::string_view board_title,
   if (link_index) subtitle += " &middot; <a href=\"index.htm\">all areas</a>";
   Line(page, "<p class=\"center\">" + subtitle + "</p>");
   if (links.search) WriteSearchBox(page);
+  for (const std::string& line : page_links) Line(page, line);
   Line(page, "<div id=\"archives\">");
   Line(page, "<table border=\"1\" cellpadding=\"5\" summary=\"" +
                  SummaryOf<NewRow>("New files", kNewFileColumns) + "\">");
   Line(page, HeadingRow<NewRow>(kNewFileColumns));
-  for (const NewRow& row : rows) {
-    Line(page, TableRow<NewRow>(kNewFileColumns, row));
+  for (std::size_t i = first; i < end; ++i) {
+    Line(page, TableRow<NewRow>(kNewFileColumns, rows[i]));
   }
   Line(page, "</table>");
   Line(page, "</div>");
+  for (const std::string& line : page_links) Line(page, line);
   AppendScript(page, kSortScript);
   AppendBoardPageFoot(page, frame);
   return page;

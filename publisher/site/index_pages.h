@@ -27,12 +27,14 @@ inline constexpr std::string_view kViewportMeta =
     "initial-scale=1\">";
 
 /// The frame every board page shares: the template's head lines and body
-/// line (with the board's background put in as on the area pages) and the
-/// lines of include.cfg.
+/// line (with the board's background put in as on the area pages), the
+/// lines of include.cfg, and the head line that names the board's icon
+/// (none when the template names an icon of its own).
 struct PageFrame {
   std::vector<std::string> head_lines;
   std::string body_line;
   std::vector<std::string> footer_lines;
+  std::string icon_line{};
 };
 
 /// One row of the index.
@@ -103,12 +105,23 @@ std::string IndexPage(const PageFrame& frame, std::string_view board_title,
                       const NewWindow& window, std::size_t new_count,
                       const SiteLinks& links, const IndexPart& part = {});
 
-/// The whole new-files page, rows in the order given (newest first).
+/// The pages of `count` new files: at most `per_page` each (0: any
+/// number); one page for none.
+std::vector<IndexPart> NewFilesParts(std::size_t count, std::size_t per_page);
+
+/// The whole new-files page, rows in the order given (newest first). A part
+/// of several pages (new.htm, new-2.htm, ...) shows its rows alone, with
+/// the page links above and below its table; every part counts all rows.
 std::string NewFilesPage(const PageFrame& frame, std::string_view board_title,
                          const runlog::DateParts& date,
                          const std::vector<NewRow>& rows,
                          const NewWindow& window, bool link_index,
-                         const SiteLinks& links);
+                         const SiteLinks& links, const IndexPart& part = {});
+
+/// True when a line of the frame's footer (include.cfg) links `page`
+/// (href="index.htm", letter case ignored, quoted or not): the board's
+/// pages then leave their own link line out, so a visitor sees one.
+bool FooterLinks(const PageFrame& frame, std::string_view page);
 
 /// The board's name as the pages write it: "File areas" when none is given.
 std::string BoardTitle(std::string_view board_title);
@@ -122,7 +135,8 @@ std::string BoardTitle(std::string_view board_title);
 std::vector<std::string> BoardPageStyle();
 
 /// The lines of a board page up to its own content: the template's head
-/// lines, the viewport line (unless they have one), the publisher's style,
+/// lines, the viewport line (unless they have one), the icon line, the
+/// publisher's style,
 /// the generator mark, the date, `head_lines`, the title, the body line,
 /// the heading and the update line.
 void AppendBoardPageHead(std::string& page, const PageFrame& frame,

@@ -15,6 +15,7 @@
 #include "publisher/files/file_work.h"
 #include "publisher/files/page_parts.h"
 #include "publisher/files/put_live.h"
+#include "publisher/site/favicon.h"
 #include "publisher/site/feed.h"
 #include "publisher/site/file_pages.h"
 #include "publisher/site/index_pages.h"
@@ -157,22 +158,21 @@ bool MakeSearch(const Settings& settings, const Board& board,
                 outcome);
 }
 
-// The pages of the index written into the temporary folder, then put live,
-// index.htm last; the pages of a longer index behind them removed.
-Status PutIndexLive(const Settings& settings,
+// The pages of the index or of the new files (`first`: "index.htm",
+// "new.htm") written into the temporary folder, then put live, the first
+// last; the pages of a longer run behind them removed.
+Status PutPartsLive(const Settings& settings, const std::string& first,
                     const std::vector<std::string>& pages) {
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const std::string made =
-        settings.temp + "/" + pagegen::PagePartName("index.htm", i + 1);
+        settings.temp + "/" + pagegen::PagePartName(first, i + 1);
     if (Status written = WriteNewFile(made, pages[i]); !written.ok()) {
       return written;
     }
   }
-  Status put =
-      PutPagesLive(settings.temp + "/index.htm", {settings.live, "index.htm"},
-                   pages.size(), settings.mode);
-  if (put.ok())
-    put = RemovePagesAfter(settings.live, "index.htm", pages.size());
+  Status put = PutPagesLive(settings.temp + "/" + first, {settings.live, first},
+                            pages.size(), settings.mode);
+  if (put.ok()) put = RemovePagesAfter(settings.live, first, pages.size());
   return put;
 }
 
@@ -193,7 +193,9 @@ bool MakeIndex(const Settings& settings, const Board& board,
       pages.size() == 1
           ? std::string("index.htm made\n")
           : "index.htm made: " + std::to_string(pages.size()) + " pages\n";
-  if (Report(PutIndexLive(settings, pages), made, outcome)) return true;
+  if (Report(PutPartsLive(settings, "index.htm", pages), made, outcome)) {
+    return true;
+  }
   // The index that was live stays live, and new.htm links it.
   return platform::Inspect(settings.live + "/index.htm", true).error == 0;
 }
@@ -211,6 +213,24 @@ std::vector<std::string> IndexPageTexts(const Settings& settings,
     pages.push_back(IndexPage(frame, settings.options.title, reading.date,
                               rows.index, reading.window, rows.new_files.size(),
                               links, part));
+  }
+  return pages;
+}
+
+// The new files' pages as text.
+std::vector<std::string> NewFilesPageTexts(const Settings& settings,
+                                           const PageFrame& frame,
+                                           const BoardReading& reading,
+                                           bool link_index,
+                                           const SiteLinks& links) {
+  const BoardRows& rows = reading.rows;
+  std::vector<std::string> pages;
+  for (const IndexPart& part : NewFilesParts(
+           rows.new_files.size(),
+           static_cast<std::size_t>(settings.options.new_files_per_page))) {
+    pages.push_back(NewFilesPage(frame, settings.options.title, reading.date,
+                                 rows.new_files, reading.window, link_index,
+                                 links, part));
   }
   return pages;
 }
@@ -269,7 +289,6 @@ void MakePages(const Settings& settings, const Board& board,
                BoardPagesOutcome& outcome) {
   const BoardRows& rows = reading.rows;
   const NewWindow& window = reading.window;
-  const runlog::DateParts& date = reading.date;
   const bool search = !settings.options.no_search &&
                       MakeSearch(settings, board, frame, reading, outcome);
   if (settings.options.no_search &&
@@ -288,12 +307,15 @@ void MakePages(const Settings& settings, const Board& board,
           ? std::vector<std::string>{}
           : IndexPageTexts(settings, frame, reading, links);
   const bool index = MakeIndex(settings, board, index_pages, outcome);
+  const std::vector<std::string> new_pages =
+      NewFilesPageTexts(settings, frame, reading, index, links);
   const bool new_page =
-      Report(PutPageLive(settings, std::string(kNewFilesPage),
-                         NewFilesPage(frame, settings.options.title, date,
-                                      rows.new_files, window, index, links)),
+      Report(PutPartsLive(settings, std::string(kNewFilesPage), new_pages),
              "new.htm made: " + std::to_string(rows.new_files.size()) +
-                 (rows.new_files.size() == 1 ? " new file\n" : " new files\n"),
+                 (rows.new_files.size() == 1 ? " new file" : " new files") +
+                 (new_pages.size() == 1
+                      ? std::string("\n")
+                      : ", " + std::to_string(new_pages.size()) + " pages\n"),
              outcome);
   if (links.feed) {
     std::vector<SitemapPage> pages;
@@ -303,6 +325,10 @@ void MakePages(const Settings& settings, const Board& board,
                   pages);
     }
     if (new_page) AddLivePage(settings, kNewFilesPage, pages);
+    for (std::size_t k = 2; new_page && k <= new_pages.size(); ++k) {
+      AddLivePage(settings,
+                  pagegen::PagePartName(std::string(kNewFilesPage), k), pages);
+    }
     if (search) AddLivePage(settings, kSearchPage, pages);
     MakeFeed(settings, window, rows, std::move(pages), outcome);
   }
@@ -338,6 +364,11 @@ BoardPagesOutcome MakeBoardPages(const Settings& settings, const Board& board,
       outcome.failures.push_back(failure + ": the board's pages are kept");
     }
     return outcome;
+  }
+  // The icon the pages name, before them; a web root's own is kept.
+  if (reading.frame->place_icon) {
+    const Result<bool> icon = PlaceFavicon(settings.live);
+    if (!icon.ok()) outcome.failures.push_back(icon.failure());
   }
   MakePages(settings, board, reading.frame->frame, reading, outcome);
   RemoveLeftFilePages(settings, reading.left_file_pages, outcome.failures);

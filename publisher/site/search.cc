@@ -84,7 +84,11 @@ std::string SearchPage(const PageFrame& frame, std::string_view board_title,
                        std::string_view data_name, bool link_index) {
   std::string page;
   const std::string title = BoardTitle(board_title) + ": search";
-  AppendBoardPageHead(page, frame, date, title, {});
+  // The results' place holds a screen from the start, so that the lines
+  // below it do not move when they come.
+  AppendBoardPageHead(
+      page, frame, date, title,
+      {"<style type=\"text/css\">#archives { min-height: 100vh; }</style>"});
   Line(page,
        "<form id=\"search-form\" action=\"search.htm\" method=\"get\" "
        "accept-charset=\"UTF-8\">");
@@ -102,10 +106,14 @@ std::string SearchPage(const PageFrame& frame, std::string_view board_title,
            browse + ".</p></noscript>");
   Line(page, "<p class=\"center\" id=\"status\"></p>");
   Line(page, "<div id=\"archives\"></div>");
-  std::string links = "<p class=\"center\">";
-  if (link_index) links += "<a href=\"index.htm\">All areas</a> &middot; ";
-  links += "<a href=\"new.htm\">New files</a></p>";
-  Line(page, links);
+  // The line of links, unless the footer links those pages already.
+  if ((link_index && !FooterLinks(frame, "index.htm")) ||
+      !FooterLinks(frame, "new.htm")) {
+    std::string links = "<p class=\"center\">";
+    if (link_index) links += "<a href=\"index.htm\">All areas</a> &middot; ";
+    links += "<a href=\"new.htm\">New files</a></p>";
+    Line(page, links);
+  }
   std::string source = "<script type=\"text/javascript\" src=\"";
   pagegen::AppendEscapedHtml(source, data_name);
   // Deferred: the box takes what the visitor types while it loads.

@@ -7,6 +7,7 @@
 #include "pagegen/background.h"
 #include "pagegen/pageframe.h"
 #include "publisher/board/board_files.h"
+#include "publisher/site/favicon.h"
 
 namespace publisher {
 
@@ -36,6 +37,11 @@ Result<BoardTemplate> ReadBoardTemplate(const Board& board,
       });
   if (!lines.failure().empty()) return Failure{lines.failure()};
   made.upper_case_links = start.upper_case_links;
+  // The publisher's icon, unless the sysop's template names another; a
+  // template's own line naming favicon.ico is not written twice.
+  const IconNamed icon = IconNamedBy(made.frame.head_lines);
+  if (icon == IconNamed::kNone) made.frame.icon_line = FaviconLine("");
+  made.place_icon = icon != IconNamed::kOther;
   made.frame.body_line = pagegen::InsertBackground(start.body_line, background);
   if (!board.footer.empty()) {
     Result<std::vector<std::string>> footer = LinesOf(board.footer);

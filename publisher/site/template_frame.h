@@ -14,11 +14,14 @@ namespace publisher {
 struct BoardTemplate {
   PageFrame frame;
   bool upper_case_links = false;
+  bool place_icon = false;  // favicon.ico is named: put it where there is none
 };
 
 /// The template of the board (quilldex.cfg) with `background` put into its
-/// body line as on the area pages, and the lines of include.cfg; or why
-/// they cannot be read.
+/// body line as on the area pages, the lines of include.cfg, and the line
+/// naming the publisher's icon unless the template names an icon (whether
+/// to put that icon there: unless it names another); or why they cannot
+/// be read.
 Result<BoardTemplate> ReadBoardTemplate(const Board& board,
                                         std::string_view background);
 

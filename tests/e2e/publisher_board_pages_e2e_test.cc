@@ -276,4 +276,33 @@ TEST(PublisherBoardPages, NewDaysAndTheBoardsOwnIndex) {
   testsupport::ExpectValidPage(dir.File("new.htm"));
 }
 
+// The example's include.cfg links the index, the search and the new files:
+// the search page shows that line alone, not its own beside it; a footer
+// without those links leaves the search page its own line.
+TEST(PublisherBoardPages, TheSearchPageShowsOneLineOfLinks) {
+  testsupport::TempDir dir;
+  testsupport::CopyExampleBoard(dir.path());
+  const auto links_to_new = [&] {
+    EXPECT_EQ(PublishBoard({"board.cfg"}, dir.path()).exit_code, 0);
+    const std::string page = testsupport::ReadFile(dir.File("search.htm"));
+    testsupport::ExpectValidPage(dir.File("search.htm"));
+    std::size_t count = 0;
+    for (std::size_t at = page.find("<a href=\"new.htm\">New files</a>");
+         at != std::string::npos;
+         at = page.find("<a href=\"new.htm\">New files</a>", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(links_to_new(), 1u);
+  EXPECT_NE(testsupport::ReadFile(dir.File("search.htm")).find("class=\"nav\""),
+            std::string::npos);
+  testsupport::WriteFile(dir.File("include.cfg"), "<hr>\r\n");
+  EXPECT_EQ(links_to_new(), 1u);
+  EXPECT_NE(testsupport::ReadFile(dir.File("search.htm"))
+                .find("<a href=\"index.htm\">All areas</a> &middot; <a "
+                      "href=\"new.htm\">New files</a></p>"),
+            std::string::npos);
+}
+
 }  // namespace

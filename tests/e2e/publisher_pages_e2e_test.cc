@@ -283,4 +283,71 @@ TEST(PublisherIndexPages, AnIndexOfManyAreasInPagesAndBackToOne) {
             std::string::npos);
 }
 
+TEST(PublisherNewFilesPages, ManyNewFilesInPagesAndBackToOne) {
+  testsupport::TempDir dir;
+  const std::string board = dir.File("board");
+  testsupport::CopyExampleBoard(board);
+  const auto publish = [&](const std::string& per_page) {
+    const testsupport::RunResult run = testsupport::PublishBoard(
+        {"--new-since", "newest", "--new-days", "36500", "--new-files-per-page",
+         per_page, "--site-url", "http://bbs.example.org/", "board.cfg"},
+        board);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    return run.out;
+  };
+  const auto new_pages = [&] {
+    std::vector<std::string> pages;
+    for (const std::string& name : testsupport::NamesIn(board)) {
+      if (name.starts_with("new") && name.ends_with(".htm")) {
+        pages.push_back(name);
+      }
+    }
+    return pages;
+  };
+  // The whole list first, to know what the pages must hold between them.
+  const std::string all = publish("0");
+  const std::size_t made = all.find("new.htm made: ");
+  ASSERT_NE(made, std::string::npos) << all;
+  const int count = std::stoi(all.substr(made + 14));
+  ASSERT_GE(count, 3) << all;
+  const std::string whole = testsupport::ReadFile(board + "/new.htm");
+  const int pages = (count + 1) / 2;
+  EXPECT_NE(
+      publish("2").find("new.htm made: " + std::to_string(count) +
+                        " new files, " + std::to_string(pages) + " pages\n"),
+      std::string::npos);
+  ASSERT_EQ(new_pages().size(), static_cast<std::size_t>(pages));
+  const std::string sitemap = testsupport::ReadFile(board + "/sitemap.xml");
+  std::string rows;
+  for (int k = 1; k <= pages; ++k) {
+    const std::string name =
+        k == 1 ? "new.htm" : "new-" + std::to_string(k) + ".htm";
+    SCOPED_TRACE(name);
+    testsupport::ExpectValidPage(board + "/" + name);
+    const std::string page = testsupport::ReadFile(board + "/" + name);
+    EXPECT_NE(
+        page.find("Page " + std::to_string(k) + " of " + std::to_string(pages)),
+        std::string::npos);
+    // Each page says how many are new in all.
+    EXPECT_NE(page.find(std::to_string(count) + " files dated"),
+              std::string::npos);
+    for (std::size_t at = page.find("<tr><td"); at != std::string::npos;
+         at = page.find("<tr><td", at + 1)) {
+      rows += page.substr(at, page.find("</tr>", at) - at);
+    }
+    EXPECT_NE(sitemap.find("<loc>http://bbs.example.org/" + name + "</loc>"),
+              std::string::npos);
+  }
+  // The pages hold the rows of the whole list, in its order.
+  std::string whole_rows;
+  for (std::size_t at = whole.find("<tr><td"); at != std::string::npos;
+       at = whole.find("<tr><td", at + 1)) {
+    whole_rows += whole.substr(at, whole.find("</tr>", at) - at);
+  }
+  EXPECT_EQ(rows, whole_rows);
+  publish("0");
+  EXPECT_EQ(new_pages(), std::vector<std::string>{"new.htm"});
+  EXPECT_EQ(testsupport::ReadFile(board + "/new.htm"), whole);
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // The board publisher end to end, the web root: only what is served goes
-// there, a failed area keeps its live page, a page named with a folder is
-// never written. The built quilldex-publish runs on boards in a fresh folder,
-// with the built quilldex and corvine.
+// there, the board's icon only where it has none, a failed area keeps its
+// live page, a page named with a folder is never written. The built
+// quilldex-publish runs on boards in a fresh folder, with the built quilldex
+// and corvine.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -57,10 +58,10 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
   EXPECT_EQ(testsupport::ReadFile(web + "/.quilldex-board"),
             testsupport::ReadFile(board + "/.quilldex-publish/board-id"));
   served.erase(served.begin());
-  EXPECT_EQ(served,
-            (std::vector<std::string>{"1.htm", "2.htm", "3.htm", "4.htm",
-                                      "5.htm", "index.htm", "new.htm",
-                                      "paper.gif", "search.htm", "site.css"}));
+  EXPECT_EQ(served, (std::vector<std::string>{
+                        "1.htm", "2.htm", "3.htm", "4.htm", "5.htm",
+                        "favicon.ico", "index.htm", "new.htm", "paper.gif",
+                        "search.htm", "site.css"}));
   EXPECT_EQ(testsupport::ReadFile(web + "/paper.gif"),
             testsupport::ReadFile(board + "/paper.gif"));
   EXPECT_EQ(testsupport::ReadFile(web + "/site.css"),
@@ -85,7 +86,7 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
               std::string::npos)
         << refused.err;
   }
-  EXPECT_EQ(NamesIn(web).size(), 11 + pieces);
+  EXPECT_EQ(NamesIn(web).size(), 12 + pieces);
 
   // The live pages are the ones a run in place makes.
   const std::string in_place = dir.File("in-place");
@@ -95,6 +96,60 @@ TEST(PublisherWebRoot, HoldsOnlyWhatIsServed) {
     EXPECT_EQ(testsupport::ReadFile(web + "/" + page),
               testsupport::ReadFile(in_place + "/" + page))
         << page;
+  }
+}
+
+// Browsers ask every site for /favicon.ico: the publisher puts its icon
+// there and names it on its pages, unless the web root has a favicon.ico of
+// the sysop's, which stays, or the template names an icon of its own.
+TEST(PublisherWebRoot, TheIconGoesOnlyWhereTheWebRootHasNone) {
+  testsupport::TempDir dir;
+  const std::string board = dir.File("board");
+  CopyExampleBoard(board);
+  const std::string web = dir.File("web"), icon = web + "/favicon.ico";
+  const std::string line =
+      "<link rel=\"icon\" type=\"image/x-icon\" href=\"favicon.ico\">";
+  const auto publish = [&] {
+    const testsupport::RunResult run = PublishBoard(
+        {"-o", "board", "-w", "web", "board/board.cfg"}, dir.path());
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  };
+  publish();
+  // An icon file (reserved 0, type 1, one image), as the unit test reads
+  // it whole.
+  EXPECT_TRUE(
+      testsupport::ReadFile(icon).starts_with(std::string("\0\0\1\0\1\0", 6)));
+  for (const char* page : {"index.htm", "new.htm", "search.htm"}) {
+    EXPECT_NE(testsupport::ReadFile(web + "/" + page).find(line + "\r\n"),
+              std::string::npos)
+        << page;
+  }
+  testsupport::WriteFile(icon, "the sysop's icon");
+  publish();
+  EXPECT_EQ(testsupport::ReadFile(icon), "the sysop's icon");
+  ExpectNoTemporaryFiles(web);
+
+  // A template naming its own icon: the pages name that one alone, and no
+  // icon of the publisher's is put there; one naming favicon.ico gets the
+  // publisher's there, and its line is not written twice.
+  ASSERT_EQ(fs::remove(icon), true);
+  const std::string template_text =
+      testsupport::ReadFile(board + "/quilldex.cfg");
+  const std::size_t head = template_text.find("<meta");
+  ASSERT_NE(head, std::string::npos);
+  for (const char* own : {"<link rel=\"icon\" href=\"lantern.png\">",
+                          "<link rel=\"icon\" href=\"favicon.ico\">"}) {
+    SCOPED_TRACE(own);
+    std::string text = template_text;
+    text.insert(head, std::string(own) + "\r\n");
+    testsupport::WriteFile(board + "/quilldex.cfg", text);
+    publish();
+    const bool ours = std::string(own).find("favicon") != std::string::npos;
+    EXPECT_EQ(testsupport::FileExists(icon), ours);
+    const std::string index = testsupport::ReadFile(web + "/index.htm");
+    EXPECT_NE(index.find(own), std::string::npos);
+    EXPECT_EQ(index.find(line), std::string::npos);
+    EXPECT_EQ(index.find("rel=\"icon\""), index.rfind("rel=\"icon\""));
   }
 }
 

@@ -217,6 +217,12 @@ TEST(IndexParts, AtMostNAreasAndTheRowBytesAPageHolds) {
   for (IndexRow& row : rows) row.title = std::string(600000, 'x');
   EXPECT_EQ(spans(IndexParts(rows, 0)),
             (Spans{{0, 2, 1, 4}, {2, 2, 2, 4}, {4, 2, 3, 4}, {6, 1, 4, 4}}));
+  // The new files by count alone.
+  EXPECT_EQ(spans(NewFilesParts(7, 3)),
+            (Spans{{0, 3, 1, 3}, {3, 3, 2, 3}, {6, 1, 3, 3}}));
+  EXPECT_EQ(spans(NewFilesParts(6, 3)), (Spans{{0, 3, 1, 2}, {3, 3, 2, 2}}));
+  EXPECT_EQ(spans(NewFilesParts(7, 0)), (Spans{{0, 7, 1, 1}}));
+  EXPECT_EQ(spans(NewFilesParts(0, 3)), (Spans{{0, 0, 1, 1}}));
 }
 
 TEST(IndexPage, APartShowsItsRowsThePageLinksAndTheTotalsOnTheFirst) {

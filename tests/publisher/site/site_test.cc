@@ -177,6 +177,57 @@ TEST(SearchPage, LoadsItsDataAndSaysWhatItNeeds) {
       std::string::npos);
 }
 
+// The search page's own line "All areas · New files" shows unless the
+// footer (include.cfg) links the same pages, so a visitor sees one line.
+TEST(SearchPage, OneLineOfLinksWithTheFootersOwn) {
+  const std::string own_line =
+      "<p class=\"center\"><a href=\"index.htm\">All areas</a> &middot; "
+      "<a href=\"new.htm\">New files</a></p>";
+  const std::string own_line_no_index =
+      "<p class=\"center\"><a href=\"new.htm\">New files</a></p>";
+  const struct {
+    std::vector<std::string> footer;
+    bool link_index;
+    std::string own;  // the line the page shows, or "" for none
+  } kCases[] = {
+      {{}, true, own_line},
+      // The example's footer.
+      {{"<p class=\"nav\"><a href=\"index.htm\">All areas</a> &middot; <a "
+        "href=\"search.htm\">Search</a> &middot; <a href=\"new.htm\">New "
+        "files</a></p>",
+        "<hr>"},
+       true,
+       ""},
+      // Across lines, in upper case, unquoted.
+      {{"<A HREF=INDEX.HTM>Areas</A>", "<a href='new.htm'>New</a>"}, true, ""},
+      // Only one of the two, or another page that begins alike.
+      {{"<a href=\"new.htm\">New files</a>"}, true, own_line},
+      {{"<a href=\"index.htm\">x</a> <a href=\"new.htm#top\">y</a>"},
+       true,
+       own_line},
+      {{"<a href=\"index.html\">x</a> <a href=\"new.htm\">y</a>"},
+       true,
+       own_line},
+      // Without an index the line links new.htm alone.
+      {{"<a href=\"new.htm\">New files</a>"}, false, ""},
+      {{"<a href=\"index.htm\">x</a>"}, false, own_line_no_index},
+  };
+  for (const auto& c : kCases) {
+    const PageFrame frame = {{}, "<body>", c.footer};
+    const std::string page =
+        SearchPage(frame, "", runlog::MakeDateParts(2026, 12, 4),
+                   "search-0123456789abcdef.js", c.link_index);
+    SCOPED_TRACE(c.footer.empty() ? "no footer" : c.footer.front());
+    EXPECT_EQ(page.find(own_line) != std::string::npos, c.own == own_line);
+    EXPECT_EQ(page.find(own_line_no_index) != std::string::npos,
+              c.own == own_line_no_index);
+    // The footer's lines stay, whatever the page leaves out.
+    for (const std::string& line : c.footer) {
+      EXPECT_NE(page.find(line + "\r\n"), std::string::npos) << line;
+    }
+  }
+}
+
 TEST(SiteUrlOf, HttpAddressesWithAHostEndingInASlash) {
   EXPECT_EQ(SiteUrlOf("http://bbs.example.org"), "http://bbs.example.org/");
   EXPECT_EQ(SiteUrlOf("https://h.example/files/"), "https://h.example/files/");

@@ -3,13 +3,13 @@
 #include "publisher/site/favicon.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "publisher/site/file_pages.h"
 #include "tests/support/files.h"
-#include "tests/support/publisher_board.h"
 #include "tests/support/tempdir.h"
 
 namespace publisher {
@@ -99,8 +99,11 @@ TEST(Favicon, PutIntoAFolderOnlyWhereItHasNone) {
   ASSERT_TRUE(again.ok()) << again.failure();
   EXPECT_FALSE(*again);
   EXPECT_EQ(testsupport::ReadFile(path), "the sysop's icon");
-  EXPECT_EQ(testsupport::NamesIn(dir.path()),
-            std::vector<std::string>{"favicon.ico"});
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"favicon.ico"});
   // A folder that is not there is a failure in words, not an icon.
   const Result<bool> missing = PlaceFavicon(dir.File("none"));
   EXPECT_FALSE(missing.ok());

@@ -94,8 +94,8 @@ FileComparison CompareFiles(const std::vector<ListedFile>& listed,
 
 /// The files of `on_disk` that none of `listed_keys` (dosname::CaseKey of
 /// each listed name) names, in the folder's order.
-std::vector<std::string> UnlistedFiles(const FolderFiles& on_disk,
-                                       const std::set<std::string>& listed_keys);
+std::vector<std::string> UnlistedFiles(
+    const FolderFiles& on_disk, const std::set<std::string>& listed_keys);
 
 /// The numbers of the areas whose download folder each host folder is, in
 /// area order.

@@ -244,7 +244,6 @@ TEST_F(BoardWithFolders, CheckWarnsOfHttpDownloadsUnderAnHttpsSite) {
   EXPECT_EQ(https.out.find("http://"), std::string::npos) << https.out;
 }
 
-
 TEST(SharedFolder, FilesNoAreaListsAreSaidOnceForTheFolderMissingOnesPerArea) {
   testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
@@ -264,9 +263,9 @@ TEST(SharedFolder, FilesNoAreaListsAreSaidOnceForTheFolderMissingOnesPerArea) {
   }
   testsupport::WriteFile((comm / "EXTRA.TXT").string(), "neither lists it");
   const std::string folder = Folder(c, "pcb/files/comm");
-  const std::vector<std::string> args = {"board.cfg", "-u", "437", "-d",
-                                         "C=" + c, "--files-root",
-                                         "C:\\PCB\\FILES"};
+  const std::vector<std::string> args = {
+      "board.cfg", "-u",           "437",           "-d",
+      "C=" + c,    "--files-root", "C:\\PCB\\FILES"};
 
   std::vector<std::string> check_args = args;
   check_args.insert(check_args.begin(), "--check");

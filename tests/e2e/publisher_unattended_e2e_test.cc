@@ -187,13 +187,14 @@ TEST_F(PublishedBoard, AnAreaFileThatIsNoPlainFileFailsItsAreaAlone) {
     const char* flag;
     const char* corvine;  // the line on corvine, "" for none
   };
-  for (const Case& c : {Case{"-k", ""},
-                        Case{"-c", "corvine not run: 3.dat is not a plain "
-                                   "file\n"}}) {
+  for (const Case& c :
+       {Case{"-k", ""}, Case{"-c",
+                             "corvine not run: 3.dat is not a plain "
+                             "file\n"}}) {
     const RunResult run = testsupport::RunProgram(
         PUBLISHER_BIN,
-        {"-b", testsupport::BuildDir(), c.flag, "-w", web_, "board.cfg"},
-        work_, options);
+        {"-b", testsupport::BuildDir(), c.flag, "-w", web_, "board.cfg"}, work_,
+        options);
     ASSERT_FALSE(run.hung) << c.flag << Shown(run);
     EXPECT_EQ(run.exit_code, 1) << c.flag << Shown(run);
     EXPECT_EQ(Has(run.out, "corvine"), *c.corvine != '\0') << run.out;

@@ -276,7 +276,8 @@ bool CorvineDue(const Settings& settings, const Board& board) {
   for (const BoardArea& area : board.areas) {
     const AreaFileState state = area.file.state;
     if (state == AreaFileState::kMissing || state == AreaFileState::kShort ||
-        state == AreaFileState::kUnreadable) {
+        state == AreaFileState::kUnreadable ||
+        state == AreaFileState::kNotPlain) {
       return true;
     }
     if (IsNewer(oldest, area.file.modified)) oldest = area.file.modified;

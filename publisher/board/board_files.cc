@@ -8,6 +8,11 @@ namespace publisher {
 
 Result<std::string> ReadWholeFile(const std::string& path,
                                   std::string_view shown) {
+  // A FIFO or a device would hold the open or the read up for good.
+  if (const platform::EntryInfo entry = platform::Inspect(path, true);
+      entry.error == 0 && entry.kind != platform::Kind::kFile) {
+    return Failure{std::string(shown) + " is not a plain file"};
+  }
   const platform::Opened opened =
       platform::Open(path, platform::OpenMode::kRead);
   if (opened.file == platform::kNoFile) {
@@ -79,6 +84,13 @@ AreaFile ReadAreaFile(const std::string& path, std::string_view name) {
     return area;
   }
   area.modified = entry.modified;
+  // A FIFO or a device is never opened: it would hold up the publish and
+  // the check for good.
+  if (entry.kind != platform::Kind::kFile) {
+    area.state = AreaFileState::kNotPlain;
+    area.problem = std::string(name) + " is not a plain file";
+    return area;
+  }
   Result<std::string> bytes = ReadWholeFile(path, name);
   if (!bytes.ok()) {
     area.state = AreaFileState::kUnreadable;

@@ -58,6 +58,7 @@ enum class AreaFileState {
   kMissing,     // not there
   kShort,       // fewer than nine lines, as a write cut off leaves it
   kUnreadable,  // there, but it cannot be read
+  kNotPlain,    // a FIFO, a device or a folder: never opened
   kBad,         // nine lines, but a number line holds no number
 };
 struct AreaFile {

@@ -177,7 +177,7 @@ void KeyFolderFiles(FolderFiles& folder) {
 }
 
 FileComparison CompareFiles(const std::vector<ListedFile>& listed,
-                            const FolderFiles& on_disk) {
+                            const FolderFiles& on_disk, bool with_unlisted) {
   FileComparison comparison;
   std::map<std::string, bool> seen;
   for (const ListedFile& file : listed) {
@@ -191,12 +191,43 @@ FileComparison CompareFiles(const std::vector<ListedFile>& listed,
       comparison.sizes.push_back({file.name, file.size, size});
     }
   }
+  if (!with_unlisted) return comparison;
   for (std::size_t i = 0; i < on_disk.files.size(); ++i) {
     if (!seen.contains(on_disk.keys[i])) {
       comparison.unlisted.push_back(on_disk.files[i].name);
     }
   }
   return comparison;
+}
+
+std::vector<std::string> UnlistedFiles(
+    const FolderFiles& on_disk, const std::set<std::string>& listed_keys) {
+  std::vector<std::string> unlisted;
+  for (std::size_t i = 0; i < on_disk.files.size(); ++i) {
+    if (!listed_keys.contains(on_disk.keys[i])) {
+      unlisted.push_back(on_disk.files[i].name);
+    }
+  }
+  return unlisted;
+}
+
+std::map<std::string, std::vector<unsigned long long>> AreasByFolder(
+    const Board& board) {
+  std::map<std::string, std::vector<unsigned long long>> areas;
+  for (const BoardArea& area : board.areas) {
+    if (!area.download_host.empty()) {
+      areas[area.download_host].push_back(area.number);
+    }
+  }
+  return areas;
+}
+
+std::string AreaNumbers(const std::vector<unsigned long long>& numbers) {
+  std::string text = "areas";
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    text += (i == 0 ? " " : ", ") + std::to_string(numbers[i]);
+  }
+  return text;
 }
 
 std::string ComparisonSummary(const FileComparison& comparison) {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,8 +85,25 @@ struct FileComparison {
     return missing.empty() && unlisted.empty() && sizes.empty();
   }
 };
+/// Without `with_unlisted` (a folder other areas share, whose unlisted
+/// files only all its areas' listings together decide) `unlisted` stays
+/// empty, and the cost is the listing's, not the folder's.
 FileComparison CompareFiles(const std::vector<ListedFile>& listed,
-                            const FolderFiles& on_disk);
+                            const FolderFiles& on_disk,
+                            bool with_unlisted = true);
+
+/// The files of `on_disk` that none of `listed_keys` (dosname::CaseKey of
+/// each listed name) names, in the folder's order.
+std::vector<std::string> UnlistedFiles(
+    const FolderFiles& on_disk, const std::set<std::string>& listed_keys);
+
+/// The numbers of the areas whose download folder each host folder is, in
+/// area order.
+std::map<std::string, std::vector<unsigned long long>> AreasByFolder(
+    const Board& board);
+
+/// "areas 1, 3, 7": the numbers of the areas that share a folder.
+std::string AreaNumbers(const std::vector<unsigned long long>& numbers);
 
 /// The one summary line of an area's comparison for the publish, without a
 /// line end: "3 listed but not on disk, 1 on disk but not listed, 2 of

@@ -229,7 +229,7 @@ CheckReport CheckBoard(const Settings& settings) {
   // Without noforce: the check looks at no area's update.
   CheckAreas(settings, Decisions{}, *board);
   std::size_t with_findings = 0;
-  ListedFolders folders;
+  ListedFolders folders = FoldersToCheck(*board);
   for (std::size_t i = 0; i < records->size(); ++i) {
     const std::string area = "area " + std::to_string(i + 1) + ": ";
     std::string listed;

@@ -2,10 +2,19 @@
 #include "publisher/run/folder_check.h"
 
 #include <limits>
+#include <utility>
 
 #include "publisher/board/listings.h"
 
 namespace publisher {
+
+ListedFolders FoldersToCheck(const Board& board) {
+  ListedFolders folders;
+  for (auto& [host, areas] : AreasByFolder(board)) {
+    folders[host].areas = std::move(areas);
+  }
+  return folders;
+}
 
 std::vector<std::string> CheckDownloadFiles(const Settings& settings,
                                             const BoardArea& area,
@@ -23,9 +32,13 @@ std::vector<std::string> CheckDownloadFiles(const Settings& settings,
   if (!UsesDownloadFolders(settings.options)) return findings;
   if (!area.download_note.empty()) findings.push_back(area.download_note);
   if (area.download_host.empty()) return findings;
-  auto [at, fresh] = folders.try_emplace(area.download_host);
-  if (fresh) at->second = ListDownloadFolder(area.download_host);
-  const FolderFiles& files = at->second;
+  CheckedFolder& folder = folders[area.download_host];
+  if (!folder.read) {
+    folder.files = ListDownloadFolder(area.download_host);
+    folder.read = true;
+  }
+  const FolderFiles& files = folder.files;
+  const bool shared = folder.areas.size() > 1;
   const std::string& dir = files.folder;
   if (!files.error.empty()) {
     findings.push_back("download folder " + dir +
@@ -35,12 +48,25 @@ std::vector<std::string> CheckDownloadFiles(const Settings& settings,
   const AreaSummary summary = SummarizeListing(
       listing.bytes, listing.header_lines, "", false,
       std::numeric_limits<long>::max(), settings.code_page, true);
-  const FileComparison comparison = CompareFiles(summary.listed, files);
+  const FileComparison comparison =
+      CompareFiles(summary.listed, files, !shared);
   for (const std::string& name : comparison.missing) {
     findings.push_back(name + " listed, not in " + dir);
   }
   for (const std::string& name : comparison.unlisted) {
     findings.push_back(name + " in " + dir + ", not listed");
+  }
+  if (shared) {
+    for (const ListedFile& file : summary.listed) {
+      folder.listed_keys.insert(dosname::CaseKey(file.name));
+    }
+    // Said once, when every area sharing the folder has had its say.
+    if (area.number == folder.areas.back()) {
+      const std::string by = AreaNumbers(folder.areas);
+      for (const std::string& name : UnlistedFiles(files, folder.listed_keys)) {
+        findings.push_back(name + " in " + dir + ", not listed by " + by);
+      }
+    }
   }
   for (const SizeDiffers& size : comparison.sizes) {
     findings.push_back(size.name + " is " + std::to_string(size.on_disk) +

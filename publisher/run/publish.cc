@@ -98,6 +98,15 @@ void ShowArea(Console& console, const AreaReport& report) {
 std::optional<EarlyEnd> TakeCorvine(const Settings& settings, Board& board,
                                     Decisions& decisions, Console& console) {
   if (!CorvineDue(settings, board)) return std::nullopt;
+  // corvine would open a FIFO or a device in place of an area file to
+  // write it and wait there for good: the areas go on with the files they
+  // have, that area fails alone, and corvine stays due for the next publish.
+  for (const BoardArea& area : board.areas) {
+    if (area.file.state == AreaFileState::kNotPlain) {
+      console.Out("corvine not run: " + area.file.problem + "\n");
+      return std::nullopt;
+    }
+  }
   // Marked before corvine writes an area file: a publish stopped at any
   // point after it leaves every area due for the next one.
   if (Status marked = MarkAreasDue(settings.state); !marked.ok()) {

@@ -67,6 +67,10 @@ std::vector<std::string> MarkFilesOnBoard(const Board& board,
                                           const DownloadListings& folders,
                                           std::vector<AreaSummary>& summaries) {
   std::vector<std::string> lines;
+  const std::map<std::string, std::vector<unsigned long long>> sharing =
+      AreasByFolder(board);
+  // The names the areas sharing a folder list, gathered up to the last.
+  std::map<std::string, std::set<std::string>> listed_keys;
   for (std::size_t i = 0; i < board.areas.size() && i < summaries.size(); ++i) {
     const BoardArea& area = board.areas[i];
     if (area.download_host.empty()) continue;
@@ -78,10 +82,27 @@ std::vector<std::string> MarkFilesOnBoard(const Board& board,
                       " cannot be read: " + files.error);
       continue;
     }
-    const FileComparison comparison = CompareFiles(summaries[i].listed, files);
+    const std::vector<unsigned long long>& areas =
+        sharing.at(area.download_host);
+    const bool shared = areas.size() > 1;
+    const FileComparison comparison =
+        CompareFiles(summaries[i].listed, files, !shared);
     Mark(comparison, summaries[i]);
     if (!comparison.clean()) {
       lines.push_back(head + ComparisonSummary(comparison));
+    }
+    if (!shared) continue;
+    std::set<std::string>& keys = listed_keys[area.download_host];
+    for (const ListedFile& file : summaries[i].listed) {
+      keys.insert(dosname::CaseKey(file.name));
+    }
+    if (area.number != areas.back()) continue;
+    // Said once for the folder, when every area sharing it has had its say.
+    const std::size_t unlisted = UnlistedFiles(files, keys).size();
+    if (unlisted > 0) {
+      lines.push_back("files: download folder " + files.folder + " of " +
+                      AreaNumbers(areas) + ": " + std::to_string(unlisted) +
+                      " on disk but not listed");
     }
   }
   return lines;

@@ -244,6 +244,58 @@ TEST_F(BoardWithFolders, CheckWarnsOfHttpDownloadsUnderAnHttpsSite) {
   EXPECT_EQ(https.out.find("http://"), std::string::npos) << https.out;
 }
 
+TEST(SharedFolder, FilesNoAreaListsAreSaidOnceForTheFolderMissingOnesPerArea) {
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  const std::string c = dir.File("c");
+  MakeDownloads(dir.path(), c);
+  // Area 2's record names area 1's folder, which holds both areas' files
+  // but one of area 2's, and one file neither lists.
+  std::string dir_list = ReadFile(dir.File("DIR.LST"));
+  dir_list.replace(96 + 30, 30, dir_list.substr(30, 30));
+  testsupport::WriteFile(dir.File("DIR.LST"), dir_list);
+  const fs::path comm = fs::path(c) / "pcb" / "files" / "comm";
+  const std::vector<Entry> area2 = EntriesOf(dir.File("dirs/DIR2"));
+  ASSERT_GE(area2.size(), 2u);
+  for (std::size_t i = 1; i < area2.size(); ++i) {
+    testsupport::WriteFile((comm / area2[i].name).string(),
+                           std::string(area2[i].size, 'x'));
+  }
+  testsupport::WriteFile((comm / "EXTRA.TXT").string(), "neither lists it");
+  const std::string folder = Folder(c, "pcb/files/comm");
+  const std::vector<std::string> args = {
+      "board.cfg", "-u",           "437",           "-d",
+      "C=" + c,    "--files-root", "C:\\PCB\\FILES"};
+
+  std::vector<std::string> check_args = args;
+  check_args.insert(check_args.begin(), "--check");
+  testsupport::RunResult run = PublishBoard(check_args, dir.path());
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+  const std::string missing =
+      "area 2: " + area2[0].name + " listed, not in " + folder + "\n";
+  const std::string unlisted =
+      "area 2: EXTRA.TXT in " + folder + ", not listed by areas 1, 2\n";
+  EXPECT_NE(run.out.find(missing + unlisted), std::string::npos) << run.out;
+  // Neither area's files are "not listed" for the other, nor EXTRA.TXT twice.
+  EXPECT_EQ(run.out.find(", not listed"),
+            run.out.find(unlisted) + unlisted.find(", not listed"))
+      << run.out;
+  EXPECT_EQ(run.out.find(", not listed"), run.out.rfind(", not listed"))
+      << run.out;
+  EXPECT_NE(run.out.find("check: 5 areas, 1 with findings\n"),
+            std::string::npos)
+      << run.out;
+
+  run = PublishBoard(args, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("area 2: files: 1 listed but not on disk\n"
+                         "files: download folder " +
+                         folder + " of areas 1, 2: 1 on disk but not listed\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("area 1: files:"), std::string::npos) << run.out;
+}
+
 }  // namespace
 
 namespace {

@@ -173,6 +173,48 @@ TEST_F(PublishedBoard, AListingThatIsNoPlainFileFailsItsAreaAlone) {
   EXPECT_TRUE(Has(check.out, "check: 5 areas, 1 with findings\n")) << check.out;
 }
 
+TEST_F(PublishedBoard, AnAreaFileThatIsNoPlainFileFailsItsAreaAlone) {
+  // A FIFO would hold the publisher's reading, and corvine's writing, for
+  // good: it is never opened, and corvine is not run over it.
+  if (testsupport::ProgramsAreWindows()) {
+    GTEST_SKIP() << "no FIFO for a Windows program under Wine";
+  }
+  std::filesystem::remove(work_ + "/3.dat");
+  ASSERT_EQ(mkfifo((work_ + "/3.dat").c_str(), 0644), 0);
+  testsupport::RunOptions options;
+  options.seconds = 60;
+  struct Case {
+    const char* flag;
+    const char* corvine;  // the line on corvine, "" for none
+  };
+  for (const Case& c :
+       {Case{"-k", ""}, Case{"-c",
+                             "corvine not run: 3.dat is not a plain "
+                             "file\n"}}) {
+    const RunResult run = testsupport::RunProgram(
+        PUBLISHER_BIN,
+        {"-b", testsupport::BuildDir(), c.flag, "-w", web_, "board.cfg"}, work_,
+        options);
+    ASSERT_FALSE(run.hung) << c.flag << Shown(run);
+    EXPECT_EQ(run.exit_code, 1) << c.flag << Shown(run);
+    EXPECT_EQ(Has(run.out, "corvine"), *c.corvine != '\0') << run.out;
+    EXPECT_TRUE(run.out.starts_with(c.corvine)) << run.out;
+    EXPECT_TRUE(Has(run.out, "3.dat: FAILED (3.dat is not a plain file)\n"))
+        << run.out;
+    EXPECT_TRUE(Has(run.out, "5 areas: 4 made, 0 without update, 1 failed\n"))
+        << run.out;
+  }
+  const RunResult check = testsupport::RunProgram(
+      PUBLISHER_BIN,
+      {"-b", testsupport::BuildDir(), "--check", "-u", "437", "board.cfg"},
+      work_, options);
+  ASSERT_FALSE(check.hung) << Shown(check);
+  EXPECT_EQ(check.exit_code, 1) << Shown(check);
+  EXPECT_TRUE(Has(check.out, "area 3: 3.dat is not a plain file\n"))
+      << check.out;
+  EXPECT_TRUE(Has(check.out, "check: 5 areas, 1 with findings\n")) << check.out;
+}
+
 TEST_F(PublishedBoard, CorvineRunsAgainWhenTheAreaFilesDoNotMatchDirLst) {
   const std::string corvine_ran = "corvine: 5 area files from DIR.LST\n";
   // A write cut off by a full disk: 4.dat short.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "pagegen/pagenav.h"
 #include "publisher/files/file_work.h"
 #include "publisher/site/search_terms.h"
 #include "publisher/site/text_forms.h"
@@ -18,7 +19,15 @@ constexpr std::size_t kPieceLeast = 16 * 1024;
 constexpr std::size_t kPieceMost = 48 * 1024;
 constexpr std::uint64_t kFilesPerRecordPiece = 1024;
 constexpr std::uint64_t kAreaPlaces = 8;
+constexpr std::uint64_t kFirstBlockPieces = 8;
 constexpr std::size_t kWholeListMost = 64;
+constexpr std::size_t kPrefixLongest = 4;
+constexpr std::size_t kSharedMost = 35;
+constexpr std::uint64_t kDayEnd = 36 * 36 * 36;
+// Between a file's name and its description and between the description's
+// lines: one byte as it stands in the string, where "\n" takes two. No
+// shown text holds it (SearchBytesOf shows it as the replacement mark).
+constexpr char kLineMark = 0x7F;
 constexpr std::size_t kSuggested = 1500;
 // Entries per sorted run of (word, file) pairs: about 8 MB of memory.
 constexpr std::size_t kRunEntries = 256 * 1024;
@@ -43,12 +52,16 @@ bool EndsHere(std::size_t size, std::string_view last, std::uint64_t one_in) {
   return size >= kPieceLeast && Fnv(last) % one_in == 0;
 }
 
-// The block of a record piece: 0 for piece 0, 1 for 1-2, 2 for 3-6, ...
+// The block of a record piece: 0 for pieces 0-7, 1 for 8-23, 2 for
+// 24-55, ...: the first block holds enough files for a page of most
+// queries of several words.
 std::size_t BlockOf(std::uint64_t record_piece) {
-  return static_cast<std::size_t>(std::bit_width(record_piece + 1) - 1);
+  return static_cast<std::size_t>(
+      std::bit_width(record_piece / kFirstBlockPieces + 1) - 1);
 }
 std::uint64_t BlockStart(std::size_t block) {
-  return ((std::uint64_t{1} << block) - 1) * kFilesPerRecordPiece;
+  return ((std::uint64_t{1} << block) - 1) * kFirstBlockPieces *
+         kFilesPerRecordPiece;
 }
 
 void AppendList(std::string& out, const std::vector<std::uint64_t>& postings,
@@ -74,6 +87,50 @@ std::string PairEntry(const std::string& word, std::uint64_t number,
   }
   entry += static_cast<char>(mark);
   return entry;
+}
+
+// One word of a word piece after `before`: the letters it shares with it,
+// the rest, its value and ";".
+void AppendWordEntry(std::string& out, std::string_view before,
+                     std::string_view word, std::string_view value) {
+  std::size_t shared = 0;
+  while (shared < kSharedMost && shared < before.size() &&
+         shared < word.size() && before[shared] == word[shared]) {
+    ++shared;
+  }
+  AppendBase36(out, shared);
+  for (char c : word.substr(shared)) {
+    AppendPieceChar(out, static_cast<unsigned char>(c));
+  }
+  out += value;
+  out += ';';
+}
+
+// The files of several lists in one, each once with its highest mark.
+std::string MergedList(std::vector<std::uint64_t> postings) {
+  std::sort(postings.begin(), postings.end());
+  std::vector<std::uint64_t> merged;
+  for (std::uint64_t posting : postings) {
+    if (!merged.empty() && merged.back() >> 2 == posting >> 2) {
+      merged.back() = posting;  // the same file, a higher mark
+    } else {
+      merged.push_back(posting);
+    }
+  }
+  std::string list = ":";
+  AppendList(list, merged, 0, merged.size(), 0, true);
+  return list;
+}
+
+// The id quilldex gives a row, when the script cannot tell it from the
+// name ("f-" and the name in capitals); else empty.
+std::string IdToWrite(const ListedFile& file) {
+  if (file.row_id.empty()) return {};
+  std::string plain = "f-";
+  for (char c : file.name) {
+    plain += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return file.row_id == plain ? std::string() : file.row_id;
 }
 
 std::string HashOf(const std::string& name) {
@@ -117,18 +174,18 @@ void SearchPieceWriter::Add(const SearchArea& area) {
   std::vector<std::string> title_words;
   const std::u32string title = ShownPageText(area.title_html);
   AppendSearchWords(title, title_words);
-  std::string line = "[";
-  AppendJsString(line, ShownPageText(area.page));
-  line += ',';
-  AppendJsString(line, title);
-  line += ',';
-  AppendJsString(line, ShownPageText(area.download_prefix));
-  line += area.upper_case_links ? ",1]" : ",0]";
+  std::string head = "[";
+  AppendJsString(head, ShownPageText(area.page));
+  head += ',';
+  AppendJsString(head, title);
+  head += ',';
+  AppendJsString(head, ShownPageText(area.download_prefix));
+  head += area.upper_case_links ? ",1" : ",0";
   ++area_count_;
   if (area.files == nullptr) return;
   for (const ListedFile& file : *area.files) {
     // The area's line goes into each record piece that holds its files.
-    if (areas_in_piece_ == 0 || last_area_ != area_count_) {
+    if (areas_.empty() || last_area_ != area_count_) {
       // Each area begins at a place that is a multiple of 8 (the places
       // between hold 0), so that a file added at the end of an area seldom
       // moves the files of the next one.
@@ -137,38 +194,59 @@ void SearchPieceWriter::Add(const SearchArea& area) {
         ++in_piece_;
       }
       if (in_piece_ + kAreaPlaces > kFilesPerRecordPiece) EndRecordPiece();
-      if (areas_in_piece_ > 0) areas_ += ',';
-      areas_ += line;
-      ++areas_in_piece_;
+      areas_.push_back({area.page, head, in_piece_, {}});
       last_area_ = area_count_;
     }
-    AddFile(file, areas_in_piece_ - 1, title_words);
+    AddFile(file, area.page, title_words);
   }
   // A piece of some size ends with an area where it can.
-  if (records_.size() + areas_.size() >= 2 * kPieceLeast) EndRecordPiece();
+  if (records_.size() >= 2 * kPieceLeast) EndRecordPiece();
 }
 
-void SearchPieceWriter::AddFile(const ListedFile& file, std::size_t area_slot,
+void SearchPieceWriter::AddFile(const ListedFile& file,
+                                std::string_view area_page,
                                 const std::vector<std::string>& title_words) {
   const std::uint64_t number =
       record_names_.size() * kFilesPerRecordPiece + in_piece_;
   const SearchBytes& names = SearchBytesOf(BoardTextKind::kName, code_page_);
   const SearchBytes& texts =
       SearchBytesOf(BoardTextKind::kDescription, code_page_);
-  std::u32string name, description;
-  for (char c : file.name) name += names.shown[static_cast<unsigned char>(c)];
-  for (char c : file.description) {
-    description += texts.shown[static_cast<unsigned char>(c)];
+  std::string record = in_piece_ > 0 ? ",\"" : "\"";
+  // The day in three digits (up to 2097), so that no mark ends it; a day
+  // past that counts as none.
+  const std::uint64_t day = static_cast<std::uint64_t>(std::max(file.days, 0L));
+  std::string day_digits;
+  AppendBase36(day_digits, day < kDayEnd ? day : 0);
+  record += std::string(3 - day_digits.size(), '0') + day_digits;
+  AppendBase36(record, file.size);
+  if (!file.on_board) record += ",-";
+  if (const std::string id = IdToWrite(file); !id.empty()) {
+    record += ",#" + id;
   }
-  std::string record = in_piece_ > 0 ? ",[" : "[";
-  AppendJsString(record, name);
-  record += "," + std::to_string(file.size) + "," +
-            std::to_string(file.days > 0 ? file.days : 0) + ",";
-  AppendJsString(record, description);
-  record += "," + std::to_string(area_slot) + "]";
+  record += ' ';
+  for (char c : file.name) {
+    AppendPieceChar(record, names.shown[static_cast<unsigned char>(c)]);
+  }
+  if (!file.description.empty()) record += kLineMark;
+  for (char c : file.description) {
+    const char32_t shown = texts.shown[static_cast<unsigned char>(c)];
+    if (shown == '\n') {
+      record += kLineMark;
+    } else {
+      AppendPieceChar(record, shown);
+    }
+  }
+  record += '"';
   records_ += record;
   ++in_piece_;
   ++made_.files;
+  // The page of a paged area that holds the file's row, in runs.
+  PieceArea& in_area = areas_.back();
+  std::string page = pagegen::PagePartName(area_page, file.page);
+  if (in_area.runs.empty() || in_area.runs.back().first != page) {
+    in_area.runs.emplace_back(std::move(page), 0);
+  }
+  ++in_area.runs.back().second;
 
   // Each word once, with the highest mark it has in this file.
   std::vector<std::pair<std::string, unsigned>> words;
@@ -192,24 +270,42 @@ void SearchPieceWriter::AddFile(const ListedFile& file, std::size_t area_slot,
     }
   }
   if (in_piece_ == kFilesPerRecordPiece ||
-      EndsHere(records_.size() + areas_.size(), record, 64)) {
+      EndsHere(records_.size(), record, 64)) {
     EndRecordPiece();
   }
 }
 
 void SearchPieceWriter::EndRecordPiece() {
   if (in_piece_ == 0) return;
-  record_names_.push_back(Put("[[" + areas_ + "],[" + records_ + "]]"));
+  std::string areas;
+  for (const PieceArea& area : areas_) {
+    if (!areas.empty()) areas += ',';
+    areas += area.head + "," + std::to_string(area.first_place);
+    // The runs of pages only where a file is on another page than the
+    // area's first.
+    if (area.runs.size() > 1 ||
+        (!area.runs.empty() && area.runs[0].first != area.page)) {
+      areas += ",[";
+      for (std::size_t i = 0; i < area.runs.size(); ++i) {
+        if (i > 0) areas += ',';
+        AppendJsString(areas, ShownPageText(area.runs[i].first));
+        areas += "," + std::to_string(area.runs[i].second);
+      }
+      areas += ']';
+    }
+    areas += ']';
+  }
+  record_names_.push_back(Put("[[" + areas + "],[" + records_ + "]]"));
   records_.clear();
   areas_.clear();
   in_piece_ = 0;
-  areas_in_piece_ = 0;
 }
 
 void SearchPieceWriter::AddWord(const std::string& word,
                                 const std::vector<std::uint64_t>& postings) {
-  // The words in most files, for the suggestions.
-  if (word.size() >= 3) {
+  // The words in most files, for the suggestions; a word of one file is
+  // none, so that one upload seldom changes them.
+  if (word.size() >= 3 && postings.size() >= 2) {
     common_.emplace_back(postings.size(), word);
     std::push_heap(common_.begin(), common_.end(), std::greater<>());
     if (common_.size() > kSuggested) {
@@ -217,53 +313,105 @@ void SearchPieceWriter::AddWord(const std::string& word,
       common_.pop_back();
     }
   }
-  if (word_body_.empty()) word_first_ = word;
-  std::string entry = word_body_.empty() ? "" : ",";
-  AppendJsWord(entry, word);
-  if (postings.size() <= kWholeListMost) {
-    entry += ",\"";
-    AppendList(entry, postings, 0, postings.size(), 0, true);
-    entry += '"';
-    word_body_ += entry;
-    if (EndsHere(word_body_.size(), word, 32)) EndWordPiece();
-    return;
-  }
-  std::uint64_t mask = 0;
-  for (std::size_t from = 0; from < postings.size();) {
-    const std::size_t block =
-        BlockOf((postings[from] >> 2) / kFilesPerRecordPiece);
-    std::size_t to = from;
-    while (to < postings.size() &&
-           BlockOf((postings[to] >> 2) / kFilesPerRecordPiece) == block) {
-      ++to;
+  std::string value;
+  const bool whole = postings.size() <= kWholeListMost;
+  if (whole) {
+    value = ":";
+    AppendList(value, postings, 0, postings.size(), 0, true);
+  } else {
+    std::uint64_t mask = 0;
+    for (std::size_t from = 0; from < postings.size();) {
+      const std::size_t block =
+          BlockOf((postings[from] >> 2) / kFilesPerRecordPiece);
+      std::size_t to = from;
+      while (to < postings.size() &&
+             BlockOf((postings[to] >> 2) / kFilesPerRecordPiece) == block) {
+        ++to;
+      }
+      if (blocks_.size() <= block) blocks_.resize(block + 1);
+      OpenBlock& open = blocks_[block];
+      if (open.body.empty()) open.first = word;
+      if (!open.body.empty()) open.body += ',';
+      AppendJsWord(open.body, word);
+      open.body += ",\"";
+      AppendList(open.body, postings, from, to, BlockStart(block), true);
+      open.body += '"';
+      mask |= std::uint64_t{1} << block;
+      if (EndsHere(open.body.size(), word, 16)) EndBlockPiece(block);
+      from = to;
     }
-    if (blocks_.size() <= block) blocks_.resize(block + 1);
-    OpenBlock& open = blocks_[block];
-    if (open.body.empty()) open.first = word;
-    if (!open.body.empty()) open.body += ',';
-    AppendJsWord(open.body, word);
-    open.body += ",\"";
-    AppendList(open.body, postings, from, to, BlockStart(block), true);
-    open.body += '"';
-    mask |= std::uint64_t{1} << block;
-    if (EndsHere(open.body.size(), word, 16)) EndBlockPiece(block);
-    from = to;
+    value = "~";
+    AppendBase36(value, mask);
+    value += ':';
+    std::uint64_t before = 0;
+    for (std::uint64_t posting : postings) {
+      if ((posting & 3) != 2) continue;
+      AppendPieceNumber(value, ((posting >> 2) - before) * 4);
+      before = posting >> 2;
+    }
   }
-  entry += ",[" + std::to_string(mask) + ",\"";
-  std::uint64_t before = 0;
-  for (std::uint64_t posting : postings) {
-    if ((posting & 3) != 2) continue;
-    AppendPieceNumber(entry, ((posting >> 2) - before) * 4);
-    before = posting >> 2;
+  if (word_body_.empty()) {
+    word_first_ = word;
+    word_before_.clear();
   }
-  entry += "\"]";
-  word_body_ += entry;
+  const std::size_t size_before = word_body_.size();
+  AppendWordEntry(word_body_, word_before_, word, value);
+  word_before_ = word;
+  AddToPrefixes(word, value, postings, whole);
+  for (OpenPrefix& open : prefixes_) {
+    open.bytes += word_body_.size() - size_before;
+  }
   if (EndsHere(word_body_.size(), word, 32)) EndWordPiece();
+}
+
+void SearchPieceWriter::AddToPrefixes(
+    const std::string& word, const std::string& value,
+    const std::vector<std::uint64_t>& postings, bool whole) {
+  while (!prefixes_.empty() && !word.starts_with(prefixes_.back().prefix)) {
+    EndPrefix();
+  }
+  while (prefixes_.size() < std::min(kPrefixLongest, word.size())) {
+    prefixes_.push_back({word.substr(0, prefixes_.size() + 1), 0, {}, {}, {}});
+  }
+  for (OpenPrefix& open : prefixes_) {
+    if (word == open.prefix) {
+      open.exact = value;
+    } else if (!whole) {
+      open.long_words.emplace_back(word, value);
+    } else {
+      open.others.insert(open.others.end(), postings.begin(), postings.end());
+    }
+  }
+}
+
+// The longest open prefix ends; it gets a piece of its own when its words
+// take more than a word piece and the piece is no larger than one.
+void SearchPieceWriter::EndPrefix() {
+  OpenPrefix open = std::move(prefixes_.back());
+  prefixes_.pop_back();
+  if (open.bytes < kPieceLeast) return;
+  std::string body = "\"", before;
+  if (!open.exact.empty()) {
+    AppendWordEntry(body, before, open.prefix, open.exact);
+    before = open.prefix;
+  }
+  if (!open.others.empty()) {
+    AppendWordEntry(body, before, open.prefix + "*", MergedList(open.others));
+    before = open.prefix + "*";
+  }
+  for (const auto& [word, value] : open.long_words) {
+    AppendWordEntry(body, before, word, value);
+    before = word;
+  }
+  // One larger than a word piece's most would be new with almost any
+  // upload: its words are read from their word pieces instead.
+  if (body.size() > kPieceMost) return;
+  prefix_pieces_.emplace_back(open.prefix, Put(body + "\""));
 }
 
 void SearchPieceWriter::EndWordPiece() {
   if (word_body_.empty()) return;
-  word_pieces_.emplace_back(word_first_, Put("[" + word_body_ + "]"));
+  word_pieces_.emplace_back(word_first_, Put("\"" + word_body_ + "\""));
   word_body_.clear();
 }
 
@@ -295,13 +443,26 @@ SearchPiecesMade SearchPieceWriter::Finish() {
   });
   if (!postings.empty()) AddWord(word, postings);
   if (made_.written.ok()) made_.written = merged;
+  while (!prefixes_.empty()) EndPrefix();
   EndWordPiece();
   for (std::size_t block = 0; block < blocks_.size(); ++block) {
     EndBlockPiece(block);
   }
+  std::vector<std::string> suggested;
+  for (auto& [count, common] : common_) suggested.push_back(std::move(common));
+  std::sort(suggested.begin(), suggested.end());
+  std::string suggest = "[";
+  for (std::size_t i = 0; i < suggested.size(); ++i) {
+    if (i > 0) suggest += ',';
+    AppendJsWord(suggest, suggested[i]);
+  }
+  const std::string suggest_name = Put(suggest + "]");
+  std::sort(prefix_pieces_.begin(), prefix_pieces_.end());
   std::string directory =
       "{\"files\":" + std::to_string(made_.files) + ",\"ranges\":";
   AppendFirstAndHash(directory, word_pieces_);
+  directory += ",\"prefixes\":";
+  AppendFirstAndHash(directory, prefix_pieces_);
   directory += ",\"blocks\":[";
   for (std::size_t block = 0; block < blocks_.size(); ++block) {
     if (block > 0) directory += ',';
@@ -311,15 +472,7 @@ SearchPiecesMade SearchPieceWriter::Finish() {
   for (std::size_t i = 0; i < record_names_.size(); ++i) {
     directory += (i > 0 ? ",\"" : "\"") + HashOf(record_names_[i]) + "\"";
   }
-  directory += "],\"suggest\":[";
-  std::vector<std::string> suggested;
-  for (auto& [count, common] : common_) suggested.push_back(std::move(common));
-  std::sort(suggested.begin(), suggested.end());
-  for (std::size_t i = 0; i < suggested.size(); ++i) {
-    if (i > 0) directory += ',';
-    AppendJsWord(directory, suggested[i]);
-  }
-  directory += "]}";
+  directory += "],\"suggest\":\"" + HashOf(suggest_name) + "\"}";
   made_.directory = Put(directory);
   // The directory goes live last, once every piece it names is live.
   auto directory_at =

@@ -194,7 +194,7 @@ TEST_F(ExampleSite, SearchFromItsAddressFindsFilesHoldingEveryWord) {
             "search in 10,000 messages.\nUploaded by: Ren\xc3\xa9 "
             "Lef\xc3\xa8vre");
   EXPECT_EQ(row[4].text, "Communications and Internet");
-  EXPECT_EQ(row[4].href, "1.htm");
+  EXPECT_EQ(row[4].href, "1.htm#f-QWKQUILL.ZIP");
 
   // Every row's link is its area page's link, the first address of a
   // description line is linked as there.
@@ -383,7 +383,7 @@ TEST(SiteSearch, HostileTextOfTheDataRunsNoScriptAndShowsAsText) {
     EXPECT_EQ(rows[0][0].href, prefix + "<B>\"X&.ZIP");
     EXPECT_EQ(rows[0][3].text, description);
     EXPECT_EQ(rows[0][4].text, "<b>Comms & caf\xc3\xa9");
-    EXPECT_EQ(rows[0][4].href, "1.htm");
+    EXPECT_EQ(rows[0][4].href, "1.htm#f-:3CB:3E:22X:26.ZIP");
     // No element came of the data, and no handler ran.
     for (const testsupport::DomNode& node : testsupport::ScanDom(dom)) {
       if (node.kind != testsupport::DomNode::kStart) continue;

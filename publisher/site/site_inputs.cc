@@ -83,7 +83,9 @@ SearchArea SearchRow(const Settings& settings, const Board& board,
 
 // Every area summed up. With `pieces` every listed file goes to the search
 // pieces, in board order a batch of areas at a time, and is let go: the
-// memory is that of one batch, whatever the board's size. With
+// memory is that of one batch, whatever the board's size. With download
+// folders the listed files are kept to be held against them, and go to
+// the pieces only once they are marked (AddMarkedAreas). With
 // --new-since newest the window's last day is known after the last
 // listing: the new files are taken in a second pass.
 void SummarizeAreas(const Settings& settings, const Board& board,
@@ -111,11 +113,11 @@ void SummarizeAreas(const Settings& settings, const Board& board,
           rows.summaries[i] = std::move(summary);
         },
         rows);
-    if (pieces == nullptr) continue;
+    if (pieces == nullptr || keep_listed) continue;
     for (std::size_t i = from; i < to; ++i) {
       pieces->Add(
           SearchRow(settings, board, upper_case_links, rows.summaries[i], i));
-      if (!keep_listed) rows.summaries[i].listed = std::vector<ListedFile>();
+      rows.summaries[i].listed = std::vector<ListedFile>();
     }
   }
   if (!newest) return;
@@ -135,6 +137,17 @@ void SummarizeAreas(const Settings& settings, const Board& board,
         rows.summaries[i].new_files = std::move(summary.new_files);
       },
       rows);
+}
+
+// Every area's listed files, marked against the download folders, to the
+// search pieces in board order.
+void AddMarkedAreas(const Settings& settings, const Board& board,
+                    bool upper_case_links, const BoardRows& rows,
+                    SearchPieceWriter& pieces) {
+  for (std::size_t i = 0; i < board.areas.size(); ++i) {
+    pieces.Add(
+        SearchRow(settings, board, upper_case_links, rows.summaries[i], i));
+  }
 }
 
 // The pieces the live search page loads now: its directory and what that
@@ -221,6 +234,9 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
   if (UsesDownloadFolders(settings.options)) {
     const DownloadListings folders = ListDownloadFolders(settings, board);
     reading->file_findings = MarkFilesOnBoard(board, folders, rows.summaries);
+    if (pieces.has_value()) {
+      AddMarkedAreas(settings, board, upper_case_links, rows, pieces.value());
+    }
     if (settings.options.file_pages) {
       MakeFilePages(settings, board, rows.summaries, folders, board_frame,
                     reading->date, reading->files_pages,

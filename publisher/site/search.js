@@ -350,6 +350,7 @@
     this.waiters = [];
     this.named = [];
     this.taken = {};
+    this.loadingPage = false;  // rows of a page still on their way
   }
 
   function gone(search) { return search !== current; }
@@ -434,25 +435,43 @@
   }
 
   // The records of files `numbers` (readRecord), each with its area and
-  // the page of its row.
-  function readRecords(numbers, then) {
-    var hashes = [];
-    for (var i = 0; i < numbers.length; i++) {
-      var hash = directory.records[Math.floor(numbers[i] / FILES_PER_RECORD_PIECE)];
-      if (hashes.indexOf(hash) < 0) hashes.push(hash);
+  // the page of its row, given to `each` in their order as soon as it and
+  // those before it are in; then `then`. The piece of the first comes
+  // alone, so that the first row waits for no other piece; the others are
+  // asked for then, all at once, in the order of their first file.
+  function readRecords(numbers, each, then) {
+    var next = 0, finished = false;
+    function pieceOf(at) {
+      return directory.records[Math.floor(numbers[at] / FILES_PER_RECORD_PIECE)];
     }
-    loadAll(hashes, function () {
-      var records = [];
-      for (var i = 0; i < numbers.length; i++) {
-        var piece = loaded[directory.records[
-            Math.floor(numbers[i] / FILES_PER_RECORD_PIECE)]];
-        var place = numbers[i] % FILES_PER_RECORD_PIECE;
+    function give() {
+      while (next < numbers.length && loaded.hasOwnProperty(pieceOf(next))) {
+        var piece = loaded[pieceOf(next)];
+        var place = numbers[next] % FILES_PER_RECORD_PIECE;
         var file = readRecord(piece[1][place]), where = areaOf(piece[0], place);
         file.area = where.area;
         file.page = where.page;
-        records.push(file);
+        next++;
+        each(file);
       }
-      then(records);
+      if (next === numbers.length && !finished) {
+        finished = true;
+        then();
+      }
+    }
+    if (numbers.length === 0) {
+      give();
+      return;
+    }
+    load(pieceOf(0), function () {
+      give();
+      var asked = {};
+      for (var i = next; i < numbers.length; i++) {
+        var hash = pieceOf(i);
+        if (loaded.hasOwnProperty(hash) || asked.hasOwnProperty(hash)) continue;
+        asked[hash] = true;
+        load(hash, give);
+      }
     });
   }
 
@@ -666,21 +685,30 @@
   // for the page after it.
   function showMore(search) {
     readUntil(search, search.shown + PAGE + 1, function () {
+      if (gone(search)) return;
       rank(search);
       var numbers = [];
       for (var n = 0; n < search.ranked.length && numbers.length < PAGE; n++) {
         if (!search.taken[search.ranked[n]]) numbers.push(search.ranked[n]);
       }
       for (var m = 0; m < numbers.length; m++) search.taken[numbers[m]] = true;
-      readRecords(numbers, function (records) {
+      // Each row as soon as it and those above it are in; the page's count
+      // once the whole page is.
+      say('Searching\u2026', true);
+      search.loadingPage = true;
+      readRecords(numbers, function (record) {
         if (gone(search)) return;
         if (!search.body) search.body = table();
-        for (var i = 0; i < records.length; i++) {
-          search.body.appendChild(fileRow(records[i], search.words));
-        }
-        search.shown += records.length;
-        if (global.performance && performance.mark && search.shown <= PAGE) {
+        search.body.appendChild(fileRow(record, search.words));
+        search.shown++;
+        if (global.performance && performance.mark && search.shown === 1) {
           performance.mark('search-results-shown');
+        }
+      }, function () {
+        if (gone(search)) return;
+        search.loadingPage = false;
+        if (global.performance && performance.mark && search.shown <= PAGE) {
+          performance.mark('search-page-shown');
         }
         say(statusOf(search));
         placeMore(search);
@@ -689,6 +717,8 @@
           readUntil(search, Infinity, function () {
             if (gone(search)) return;
             rank(search);
+            // A page on its way says the count once it is in.
+            if (search.loadingPage) return;
             say(statusOf(search));
             placeMore(search);
           });

@@ -364,7 +364,7 @@ function (next) { open('search.htm?q=zip', function () { until(done, function ()
   more.focus();
   note('focused: ' + (doc().activeElement === more) + ' ' + more.nodeName);
   more.click();
-  until(function () { return rows().split(',').length > 20; }, function () {
+  until(function () { return done() && rows().split(',').length > 20; }, function () {
     var all = rows().split(',');
     note(status() + ' ' + all.length + ' ' + all[20] + ' ' +
          (doc().getElementById('more') !== null));

@@ -7,6 +7,10 @@
   var FIRST_BLOCK_PIECES = 8, LINE_MARK = '\u007f';
   var LAST_DIGITS = '0123456789ABCDEFGHIJKLMNOPQRSTUV';
   var MORE_DIGITS = 'WXYZabcdefghijklmnopqrstuvwxyz-_';
+  // A word entry's first character: the letters it shares with the word
+  // before it, 0 to 25 (kSharedMarks of search_pieces.cc).
+  var SHARED_MARKS = ' !#$%&\'()+,./;<=>?@[]^`{|}';
+  var SHARED_MARK = /[ !#$%&'()+,.\/;<=>?@\[\]^`{|}]/g;
 
   // The search letter of each character as the publisher folds the board's
   // text (FoldForSearch): the plain letter of an accented one, in lower
@@ -66,10 +70,12 @@
   function readWords(text) {
     var out = [], word = '', at = 0;
     while (at < text.length) {
-      var shared = parseInt(text.charAt(at), 36), end = at + 1;
+      var shared = SHARED_MARKS.indexOf(text.charAt(at)), end = at + 1;
       while (text.charAt(end) !== ':' && text.charAt(end) !== '~') end++;
       word = word.slice(0, shared) + text.slice(at + 1, end);
-      var stop = text.indexOf(';', end), value = text.slice(end, stop);
+      SHARED_MARK.lastIndex = end;
+      var next = SHARED_MARK.exec(text);
+      var stop = next ? next.index : text.length, value = text.slice(end, stop);
       if (value.charAt(0) === ':') {
         out.push(word, value.slice(1));
       } else {
@@ -77,7 +83,7 @@
         out.push(word, [parseInt(value.slice(1, colon), 36),
                         value.slice(colon + 1)]);
       }
-      at = stop + 1;
+      at = stop;
     }
     return out;
   }

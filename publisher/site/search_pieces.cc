@@ -22,7 +22,11 @@ constexpr std::uint64_t kAreaPlaces = 8;
 constexpr std::uint64_t kFirstBlockPieces = 8;
 constexpr std::size_t kWholeListMost = 64;
 constexpr std::size_t kPrefixLongest = 4;
-constexpr std::size_t kSharedMost = 35;
+// The letters a word shares with the one before it in a word piece, 0 up
+// to 25: characters of none of a word, a list or a value, so that each
+// word entry begins with one and needs no mark at its end (search.js:
+// SHARED_MARKS).
+constexpr std::string_view kSharedMarks = " !#$%&'()+,./;<=>?@[]^`{|}";
 constexpr std::uint64_t kDayEnd = 36 * 36 * 36;
 // Between a file's name and its description and between the description's
 // lines: one byte as it stands in the string, where "\n" takes two. No
@@ -89,21 +93,20 @@ std::string PairEntry(const std::string& word, std::uint64_t number,
   return entry;
 }
 
-// One word of a word piece after `before`: the letters it shares with it,
-// the rest, its value and ";".
+// One word of a word piece after `before`: the letters it shares with it
+// (kSharedMarks), the rest and its value.
 void AppendWordEntry(std::string& out, std::string_view before,
                      std::string_view word, std::string_view value) {
   std::size_t shared = 0;
-  while (shared < kSharedMost && shared < before.size() &&
+  while (shared + 1 < kSharedMarks.size() && shared < before.size() &&
          shared < word.size() && before[shared] == word[shared]) {
     ++shared;
   }
-  AppendBase36(out, shared);
+  out += kSharedMarks[shared];
   for (char c : word.substr(shared)) {
     AppendPieceChar(out, static_cast<unsigned char>(c));
   }
   out += value;
-  out += ';';
 }
 
 // The files of several lists in one, each once with its highest mark.

@@ -64,12 +64,17 @@ describe('lists of files', () => {
                      [0, 8 * kPiece, 24 * kPiece, 56 * kPiece]);
   });
   it('reads the words of a word piece, each after the letters it shares', () => {
-    // "modem" whole, "modems" (shares 5) whole, "zip" long: blocks 0 and 2
-    // (5 in base 36), no file named by it; "zip*" a merged list.
-    const words = search.readWords('0modem:2W1;5s:8;0zip~5:;3*:0V;');
+    // "modem" whole, "modems" (shares 5: '&') whole, "zip" long: blocks 0
+    // and 2 (5 in base 36), no file named by it; "zip*" (shares 3: '$') a
+    // merged list; a word that shares 25 letters ('}', the most) and one
+    // of a Latin-1 letter.
+    const long = 'abcdefghijklmnopqrstuvwxyz';
+    const words = search.readWords(
+        ' modem:2W1&s:8 zip~5:$*:0V ' + long + ':1}z0:2 \u00e9t\u00e9:X3');
     assert.deepEqual(JSON.parse(JSON.stringify(words)),
                      ['modem', '2W1', 'modems', '8', 'zip', [5, ''],
-                      'zip*', '0V']);
+                      'zip*', '0V', long, '1', long.slice(0, 25) + 'z0', '2',
+                      '\u00e9t\u00e9', 'X3']);
     assert.deepEqual([...search.readWords('')], []);
   });
   it('joins and meets sorted lists', () => {

@@ -5,6 +5,7 @@
 // with.
 #include "publisher/site/search_pieces.h"
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -59,6 +60,16 @@ std::string Numbers(std::initializer_list<std::uint64_t> values) {
   return out;
 }
 
+// Whether word piece `words` holds `entry` (the letters it shares, the
+// rest, its value) whole: its list ends where the next entry begins.
+bool HoldsEntry(const std::string& words, const std::string& entry) {
+  const std::size_t at = words.find(entry);
+  if (at == std::string::npos) return false;
+  const char after = words[at + entry.size()];
+  return !std::isalnum(static_cast<unsigned char>(after)) && after != '-' &&
+         after != '_';
+}
+
 TEST(SearchPieces, RecordsShowTheFilesAndWordsFindThem) {
   std::vector<ListedFile> first = {
       File("RENE.ZIP", 412736, DaysFromCivil(1995, 6, 18),
@@ -96,16 +107,13 @@ TEST(SearchPieces, RecordsShowTheFilesAndWordsFindThem) {
   // 1's area (mark 0), in file 8's description; file 0's name begins with
   // it. "zmodem" begins the name of file 8, after "zip" ("z" shared).
   const std::string words = classic.bytes.at(classic.made.to_put[1]);
-  EXPECT_NE(words.find("0rene:" + Numbers({2, 4, 28}) + ";"), std::string::npos)
-      << words;
-  EXPECT_NE(words.find(";1modem:" + Numbers({34}) + ";"), std::string::npos)
-      << words;
+  EXPECT_TRUE(HoldsEntry(words, " rene:" + Numbers({2, 4, 28}))) << words;
+  EXPECT_TRUE(HoldsEntry(words, "!modem:" + Numbers({34}))) << words;
   // "zip" is a word of each name but the first of none.
-  EXPECT_NE(words.find("0zip:" + Numbers({1, 5, 29}) + ";"), std::string::npos)
-      << words;
+  EXPECT_TRUE(HoldsEntry(words, " zip:" + Numbers({1, 5, 29}))) << words;
   // Words in byte order: "box" before "by" before "cafe".
-  EXPECT_LT(words.find(";1ox:"), words.find(";1y:"));
-  EXPECT_LT(words.find(";1y:"), words.find(";0cafe:"));
+  EXPECT_LT(words.find("!ox:"), words.find("!y:"));
+  EXPECT_LT(words.find("!y:"), words.find(" cafe:"));
   // The suggestions: words of three letters or more in two files or more.
   EXPECT_EQ(classic.bytes.at(classic.made.to_put[2]),
             "quilldexPiece([\"cafe\",\"rene\",\"zip\"]);\n");
@@ -175,7 +183,7 @@ TEST(SearchPieces, LongListsInBlocksAndOneUploadChangesFewPieces) {
   // A word of every file ("area") is in blocks, not in its word piece.
   bool in_blocks = false;
   for (const auto& [name, bytes] : before.bytes) {
-    in_blocks |= bytes.find("0area~") != std::string::npos;
+    in_blocks |= bytes.find(" area~") != std::string::npos;
   }
   EXPECT_TRUE(in_blocks);
   // Every piece a name of the directory, and every name a piece.

@@ -34,8 +34,10 @@
 //   (number - the one before) * 4 + mark (AppendPieceNumber), the first
 //   counted from the list's start.
 // - Word pieces ("ranges"): one string of the words in byte order, each
-//   "P SUFFIX VALUE ;": P in base 36 the letters it shares with the word
-//   before it in the piece (at most 35), SUFFIX the rest of it, VALUE
+//   "P SUFFIX VALUE": P one character for the letters it shares with the
+//   word before it in the piece, 0 to 25 as " !#$%&'()+,./;<=>?@[]^`{|}"
+//   (none of them in a word, a list or a value, so the next P ends the
+//   VALUE), SUFFIX the rest of it, VALUE
 //   ":" and its whole list counted from 0 when it has at most 64 files,
 //   else "~", the blocks that hold its list in base 36 (bit B for block
 //   B), ":" and the files whose name begins with it (a list counted from

@@ -2,7 +2,8 @@
 // its index is there, Pagefind's, on the same board, served by a local
 // http server. Per query and engine it prints the bytes (uncompressed) and
 // requests the server answered before the first results showed (the
-// page's mark, on the same clock), and the time to
+// page's mark of its first row, on the same clock; and before its whole
+// first page, which our search shows row by row), and the time to
 // them from the navigation's start: on the desktop (best and median of
 // three loads) and on an emulated phone (5 Mbit/s, 150 ms latency, a CPU 4
 // times slower, through the DevTools protocol; one load). Each load has a
@@ -76,27 +77,39 @@ async function load(address, phone) {
       () => performance.getEntriesByName('search-results-shown').length > 0,
       null, { timeout: 120000, polling: 10 });
   // What was served before the first results, uncompressed: the
-  // requests that came before the page's mark.
-  const [ms, shownAt] = await page.evaluate(() => {
+  // requests that came before the page's mark of the first row; and
+  // before its mark of the whole first page (search-page-shown; a page
+  // without it shows its rows at once).
+  await page.waitForFunction(
+      () => performance.getEntriesByName('search-page-shown').length > 0 ||
+            !document.getElementById('status') ||
+            !/searching/.test(document.getElementById('status').className),
+      null, { timeout: 120000, polling: 10 });
+  const [ms, shownAt, pageAt] = await page.evaluate(() => {
     const shown = performance.getEntriesByName('search-results-shown')[0].startTime;
-    return [shown, performance.timeOrigin + shown];
+    const whole = performance.getEntriesByName('search-page-shown');
+    const all = whole.length > 0 ? whole[0].startTime : shown;
+    return [shown, performance.timeOrigin + shown, performance.timeOrigin + all];
   });
   const before = served.filter((entry) => entry[0] <= shownAt);
   const bytes = before.reduce((sum, entry) => sum + entry[1], 0);
   const requests = before.length;
+  const beforePage = served.filter((entry) => entry[0] <= pageAt);
+  const pageBytes = beforePage.reduce((sum, entry) => sum + entry[1], 0);
   const status = await page.evaluate(() => {
     const s = document.getElementById('status');
     return s ? s.textContent : '';
   });
   await context.close();
-  return [ms, bytes, requests, status];
+  return [ms, bytes, requests, status, pageBytes, beforePage.length];
 }
 
 const engines = [['ours', (q) => `${base}/search.htm?q=${encodeURIComponent(q)}`]];
 if (pagefindDir !== '-') {
   engines.push(['pagefind', (q) => `${base}/pagefind.htm?q=${encodeURIComponent(q)}`]);
 }
-console.log('query | engine | desktop ms best/median | phone ms | bytes | requests | status');
+console.log('query | engine | desktop ms best/median | phone ms | bytes | requests | ' +
+            'bytes/requests before the whole first page | status');
 for (const query of queries) {
   for (const [engine, address] of engines) {
     const desktop = [];
@@ -105,7 +118,8 @@ for (const query of queries) {
     const times = desktop.map((d) => d[0]).sort((a, b) => a - b);
     console.log(`"${query}" | ${engine} | ${times[0].toFixed(0)}/` +
                 `${times[1].toFixed(0)} | ${phone[0].toFixed(0)} | ` +
-                `${desktop[0][1]} | ${desktop[0][2]} | ${desktop[0][3]}`);
+                `${desktop[0][1]} | ${desktop[0][2]} | ` +
+                `${desktop[0][4]}/${desktop[0][5]} | ${desktop[0][3]}`);
   }
 }
 await browser.close();

@@ -106,6 +106,8 @@ OpenEntry AddEntry(const pagegen::LineFields& fields, const EntryRules& rules,
     open.listed->size = size;
     open.listed->days = date ? date->days : 0;
     open.listed->description = WithoutTrailingBlanks(fields.description);
+    open.listed->page = page;
+    open.listed->row_id = row_id;
   }
   if (!date) return open;
   if (!summary.newest || date->days > summary.newest->days) {

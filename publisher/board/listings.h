@@ -64,6 +64,8 @@ struct ListedFile {
   std::string description;  // the description columns of its lines, each
                             // without trailing blanks, joined by "\n"
   bool on_board = true;     // false: the download folder does not hold it
+  std::uint64_t page = 1;   // the area's page that holds its row
+  std::string row_id = {};  // its row's id on that page
 };
 
 /// An area's listing summed up, as its page shows it.

@@ -1,6 +1,7 @@
 // The board's search page and its data.
 #include "publisher/site/search.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -122,11 +123,14 @@ std::string SearchPage(const PageFrame& frame, std::string_view board_title,
   Line(page, FoldLines());
   // The script after the lines that define searchFold and searchFoldBeyond,
   // which it reads; it holds no "</", which would end the script element of
-  // an HTML 4.01 page.
+  // an HTML 4.01 page. Its indentation and its lines of comment only are
+  // left out: every visitor loads them before the first results.
   std::string_view script = kSearchScript;
   while (!script.empty()) {
     const std::size_t end = script.find('\n');
-    Line(page, script.substr(0, end));
+    std::string_view line = script.substr(0, end);
+    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    if (!line.empty() && !line.starts_with("//")) Line(page, line);
     if (end == std::string_view::npos) break;
     script.remove_prefix(end + 1);
   }

@@ -4,8 +4,13 @@
   // around it, then the lists of files a block at a time only until a page
   // of results is found, and the records of the files it shows.
   var PAGE = 20, WHOLE_LIST = 64, FILES_PER_RECORD_PIECE = 1024;
+  var FIRST_BLOCK_PIECES = 8, LINE_MARK = '\u007f';
   var LAST_DIGITS = '0123456789ABCDEFGHIJKLMNOPQRSTUV';
   var MORE_DIGITS = 'WXYZabcdefghijklmnopqrstuvwxyz-_';
+  // A word entry's first character: the letters it shares with the word
+  // before it, 0 to 25 (kSharedMarks of search_pieces.cc).
+  var SHARED_MARKS = ' !#$%&\'()+,./;<=>?@[]^`{|}';
+  var SHARED_MARK = /[ !#$%&'()+,.\/;<=>?@\[\]^`{|}]/g;
 
   // The search letter of each character as the publisher folds the board's
   // text (FoldForSearch): the plain letter of an accented one, in lower
@@ -60,13 +65,78 @@
     return list;
   }
 
+  // A word piece's string as [word, value] pairs in one flat array: the
+  // value a whole list, or [blocks, names list] for a longer one.
+  function readWords(text) {
+    var out = [], word = '', at = 0;
+    while (at < text.length) {
+      var shared = SHARED_MARKS.indexOf(text.charAt(at)), end = at + 1;
+      while (text.charAt(end) !== ':' && text.charAt(end) !== '~') end++;
+      word = word.slice(0, shared) + text.slice(at + 1, end);
+      SHARED_MARK.lastIndex = end;
+      var next = SHARED_MARK.exec(text);
+      var stop = next ? next.index : text.length, value = text.slice(end, stop);
+      if (value.charAt(0) === ':') {
+        out.push(word, value.slice(1));
+      } else {
+        var colon = value.indexOf(':');
+        out.push(word, [parseInt(value.slice(1, colon), 36),
+                        value.slice(colon + 1)]);
+      }
+      at = stop;
+    }
+    return out;
+  }
+
+  // A file of a record piece: its string as
+  // {name, size, day, description, id, missing}; id null when it is "f-"
+  // and the name in capitals.
+  function readRecord(text) {
+    var space = text.indexOf(' '), fields = text.slice(3, space).split(',');
+    var rest = text.slice(space + 1), mark = rest.indexOf(LINE_MARK);
+    var file = {
+      name: mark < 0 ? rest : rest.slice(0, mark),
+      size: parseInt(fields[0], 36), day: parseInt(text.slice(0, 3), 36),
+      description: mark < 0 ? '' : rest.slice(mark + 1).split(LINE_MARK).join('\n'),
+      id: null, missing: false
+    };
+    for (var i = 1; i < fields.length; i++) {
+      if (fields[i] === '-') file.missing = true;
+      else if (fields[i].charAt(0) === '#') file.id = fields[i].slice(1);
+    }
+    if (file.id === null) file.id = 'f-' + upperCase(file.name);
+    return file;
+  }
+
+  function upperCase(name) {
+    return name.replace(/[a-z]+/g, function (s) { return s.toUpperCase(); });
+  }
+
+  // The area of place `place` of a record piece's areas, and the page of
+  // it that holds the file's row.
+  function areaOf(areas, place) {
+    var area = areas[0];
+    for (var i = 1; i < areas.length && areas[i][4] <= place; i++) area = areas[i];
+    var page = area[0], runs = area[5];
+    if (runs) {
+      for (var r = 0, left = place - area[4]; r < runs.length; r += 2) {
+        page = runs[r];
+        if (left < runs[r + 1]) break;
+        left -= runs[r + 1];
+      }
+    }
+    return {area: area, page: page};
+  }
+
   function blockOf(number) {
     var piece = Math.floor(number / FILES_PER_RECORD_PIECE), block = 0;
-    while (piece + 1 >= Math.pow(2, block + 1)) block++;
+    while (Math.floor(piece / FIRST_BLOCK_PIECES) + 1 >= Math.pow(2, block + 1)) {
+      block++;
+    }
     return block;
   }
   function blockStart(block) {
-    return (Math.pow(2, block) - 1) * FILES_PER_RECORD_PIECE;
+    return (Math.pow(2, block) - 1) * FIRST_BLOCK_PIECES * FILES_PER_RECORD_PIECE;
   }
 
   // The pieces of a sorted [first word, hash] list whose words may begin
@@ -186,7 +256,8 @@
   }
 
   global.quilldexSearchCore = {
-    fold: fold, wordsOf: wordsOf, readList: readList, blockOf: blockOf,
+    fold: fold, wordsOf: wordsOf, readList: readList, readWords: readWords,
+    readRecord: readRecord, areaOf: areaOf, blockOf: blockOf,
     blockStart: blockStart, piecesFor: piecesFor, both: both, either: either,
     oneEditAway: oneEditAway, hitsIn: hitsIn, queryOfSearch: queryOfSearch,
     humanSize: humanSize,
@@ -204,7 +275,8 @@
   // Each piece calls this once as it runs; the directory comes first, by
   // the page's own script element.
   global.quilldexPiece = function (data) {
-    if (directory === null && !(data instanceof Array)) {
+    if (directory === null && typeof data === 'object' &&
+        !(data instanceof Array)) {
       directory = data;
       if (global.performance && performance.mark) {
         performance.mark('search-data-loaded');
@@ -284,6 +356,7 @@
     this.waiters = [];
     this.named = [];
     this.taken = {};
+    this.loadingPage = false;  // rows of a page still on their way
   }
 
   function gone(search) { return search !== current; }
@@ -293,13 +366,17 @@
     var left = search.words.length;
     for (var w = 0; w < search.words.length; w++) {
       (function (w) {
-        var word = search.words[w];
-        loadAll(piecesFor(directory.ranges, word), function (pieces) {
+        var word = search.words[w], hashes = null;
+        // A prefix whose words fill many word pieces has a piece of its own.
+        for (var f = 0; f < directory.prefixes.length; f++) {
+          if (directory.prefixes[f][0] === word) hashes = [directory.prefixes[f][1]];
+        }
+        loadAll(hashes || piecesFor(directory.ranges, word), function (pieces) {
           var terms = [];
           for (var p = 0; p < pieces.length; p++) {
-            var piece = pieces[p];
+            var piece = readWords(pieces[p]);
             for (var i = 0; i < piece.length; i += 2) {
-              search.known.push(piece[i]);
+              if (piece[i].indexOf('*') < 0) search.known.push(piece[i]);
               if (piece[i].slice(0, word.length) !== word) continue;
               var value = piece[i + 1];
               terms.push(typeof value === 'string' ? [piece[i], value, 0, null]
@@ -363,22 +440,44 @@
     });
   }
 
-  // The record of file `number`: [name, size, day, description, area].
-  function readRecords(numbers, then) {
-    var hashes = [];
-    for (var i = 0; i < numbers.length; i++) {
-      var hash = directory.records[Math.floor(numbers[i] / FILES_PER_RECORD_PIECE)];
-      if (hashes.indexOf(hash) < 0) hashes.push(hash);
+  // The records of files `numbers` (readRecord), each with its area and
+  // the page of its row, given to `each` in their order as soon as it and
+  // those before it are in; then `then`. The piece of the first comes
+  // alone, so that the first row waits for no other piece; the others are
+  // asked for then, all at once, in the order of their first file.
+  function readRecords(numbers, each, then) {
+    var next = 0, finished = false;
+    function pieceOf(at) {
+      return directory.records[Math.floor(numbers[at] / FILES_PER_RECORD_PIECE)];
     }
-    loadAll(hashes, function () {
-      var records = [];
-      for (var i = 0; i < numbers.length; i++) {
-        var piece = loaded[directory.records[
-            Math.floor(numbers[i] / FILES_PER_RECORD_PIECE)]];
-        var file = piece[1][numbers[i] % FILES_PER_RECORD_PIECE];
-        records.push([file[0], file[1], file[2], file[3], piece[0][file[4]]]);
+    function give() {
+      while (next < numbers.length && loaded.hasOwnProperty(pieceOf(next))) {
+        var piece = loaded[pieceOf(next)];
+        var place = numbers[next] % FILES_PER_RECORD_PIECE;
+        var file = readRecord(piece[1][place]), where = areaOf(piece[0], place);
+        file.area = where.area;
+        file.page = where.page;
+        next++;
+        each(file);
       }
-      then(records);
+      if (next === numbers.length && !finished) {
+        finished = true;
+        then();
+      }
+    }
+    if (numbers.length === 0) {
+      give();
+      return;
+    }
+    load(pieceOf(0), function () {
+      give();
+      var asked = {};
+      for (var i = next; i < numbers.length; i++) {
+        var hash = pieceOf(i);
+        if (loaded.hasOwnProperty(hash) || asked.hasOwnProperty(hash)) continue;
+        asked[hash] = true;
+        load(hash, give);
+      }
     });
   }
 
@@ -445,8 +544,14 @@
     var ready = [];
     for (var i = 0; i < search.waiters.length; i++) {
       var waiter = search.waiters[i];
-      if (search.done || search.found.length >= waiter[0]) ready.push(waiter[1]);
-      else still.push(waiter);
+      // The files named by a one-word query rank first: as many of them
+      // are a page of their own.
+      if (search.done || search.found.length >= waiter[0] ||
+          search.named.length >= waiter[0]) {
+        ready.push(waiter[1]);
+      } else {
+        still.push(waiter);
+      }
     }
     search.waiters = still;
     search.reading = still.length > 0;
@@ -522,27 +627,35 @@
   }
 
   function fileRow(record, words) {
-    var name = record[0], area = record[4];
+    var name = record.name, area = record.area;
     var lower = name.replace(/[A-Z]+/g, function (s) { return s.toLowerCase(); });
-    var link = area[3] ? name.replace(/[a-z]+/g, function (s) {
-      return s.toUpperCase();
-    }) : lower;
     var row = document.createElement('tr');
-    var anchor = document.createElement('a');
-    anchor.setAttribute('href', area[2] + link);
-    appendMarked(anchor, lower, words);
-    cell(row).appendChild(anchor);
-    cell(row, humanSize(record[1])).setAttribute('title', record[1] + ' bytes');
-    cell(row, record[2] > 0 ? isoDate(record[2]) : '');
+    if (record.missing) {
+      // Listed, but its download folder does not hold it: no link.
+      var named = cell(row);
+      appendMarked(named, lower, words);
+      named.appendChild(document.createTextNode(' '));
+      var note = document.createElement('em');
+      note.appendChild(document.createTextNode('(not on the board)'));
+      named.appendChild(note);
+    } else {
+      var anchor = document.createElement('a');
+      anchor.setAttribute('href', area[2] + (area[3] ? upperCase(name) : lower));
+      appendMarked(anchor, lower, words);
+      cell(row).appendChild(anchor);
+    }
+    cell(row, humanSize(record.size)).setAttribute('title', record.size + ' bytes');
+    cell(row, record.day > 0 ? isoDate(record.day) : '');
     var pre = document.createElement('pre');
-    var lines = record[3].split('\n');
+    var lines = record.description.split('\n');
     for (var i = 0; i < lines.length; i++) {
       if (i > 0) pre.appendChild(document.createTextNode('\n'));
       appendLine(pre, lines[i], words);
     }
     cell(row).appendChild(pre);
+    // The file's own row on the page of its area that holds it.
     var page = document.createElement('a');
-    page.setAttribute('href', area[0]);
+    page.setAttribute('href', record.page + '#' + record.id);
     appendMarked(page, area[1], words);
     cell(row).appendChild(page);
     return row;
@@ -578,21 +691,30 @@
   // for the page after it.
   function showMore(search) {
     readUntil(search, search.shown + PAGE + 1, function () {
+      if (gone(search)) return;
       rank(search);
       var numbers = [];
       for (var n = 0; n < search.ranked.length && numbers.length < PAGE; n++) {
         if (!search.taken[search.ranked[n]]) numbers.push(search.ranked[n]);
       }
       for (var m = 0; m < numbers.length; m++) search.taken[numbers[m]] = true;
-      readRecords(numbers, function (records) {
+      // Each row as soon as it and those above it are in; the page's count
+      // once the whole page is.
+      say('Searching\u2026', true);
+      search.loadingPage = true;
+      readRecords(numbers, function (record) {
         if (gone(search)) return;
         if (!search.body) search.body = table();
-        for (var i = 0; i < records.length; i++) {
-          search.body.appendChild(fileRow(records[i], search.words));
-        }
-        search.shown += records.length;
-        if (global.performance && performance.mark && search.shown <= PAGE) {
+        search.body.appendChild(fileRow(record, search.words));
+        search.shown++;
+        if (global.performance && performance.mark && search.shown === 1) {
           performance.mark('search-results-shown');
+        }
+      }, function () {
+        if (gone(search)) return;
+        search.loadingPage = false;
+        if (global.performance && performance.mark && search.shown <= PAGE) {
+          performance.mark('search-page-shown');
         }
         say(statusOf(search));
         placeMore(search);
@@ -601,6 +723,8 @@
           readUntil(search, Infinity, function () {
             if (gone(search)) return;
             rank(search);
+            // A page on its way says the count once it is in.
+            if (search.loadingPage) return;
             say(statusOf(search));
             placeMore(search);
           });
@@ -630,11 +754,27 @@
     search.more = p;
   }
 
-  function suggest(search) {
+  // A word one edit away for the first query word that finds nothing,
+  // from the common words (a piece read only now) and those of the word
+  // pieces read; then `then`.
+  function suggest(search, then) {
+    var missing = false;
+    for (var m = 0; m < search.words.length; m++) {
+      if (search.terms[m].length === 0) missing = true;
+    }
+    if (!missing) {
+      then();
+      return;
+    }
+    load(directory.suggest, function (common) {
+      if (!gone(search)) offer(search, common);
+      then();
+    });
+  }
+  function offer(search, common) {
     for (var w = 0; w < search.words.length; w++) {
       if (search.terms[w].length > 0) continue;
-      var near = oneEditAway(search.words[w],
-          directory.suggest.concat(search.known));
+      var near = oneEditAway(search.words[w], common.concat(search.known));
       if (near.length === 0) continue;
       var words = search.words.slice();
       words[w] = near[0];
@@ -682,11 +822,13 @@
           if (gone(search)) return;
           rank(search);
           if (search.ranked.length === 0 && search.done) {
-            say('No file holds every word.');
-            suggest(search);
-            if (global.performance && performance.mark) {
-              performance.mark('search-results-shown');
-            }
+            suggest(search, function () {
+              if (gone(search)) return;
+              say('No file holds every word.');
+              if (global.performance && performance.mark) {
+                performance.mark('search-results-shown');
+              }
+            });
             return;
           }
           showMore(search);

@@ -2,6 +2,7 @@
 #include "publisher/site/search_cache.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "common/platform.h"
@@ -15,7 +16,7 @@ namespace {
 
 // Changed whenever what PrepareSearchArea makes or how it is kept changes,
 // so that no file of an earlier form is taken.
-constexpr std::string_view kForm = "quilldex search area 1\n";
+constexpr std::string_view kForm = "quilldex search area 2\n";
 
 void AppendVarint(std::string& out, std::uint64_t value) {
   while (value >= 0x80) {
@@ -102,6 +103,10 @@ std::string PreparedKey(const SearchArea& area, pagegen::CodePage code_page) {
       AppendVarint(input, file.size);
       AppendVarint(input, static_cast<std::uint64_t>(file.days));
       AppendBytes(input, file.description);
+      // The record's marks and the page and id of the file's row.
+      input += file.on_board ? '1' : '0';
+      AppendVarint(input, file.page);
+      AppendBytes(input, file.row_id);
     }
   }
   return HashHex(input) + "-" + std::to_string(input.size());
@@ -111,10 +116,16 @@ std::string PreparedText(const PreparedSearchArea& prepared,
                          std::string_view key) {
   std::string text(kForm);
   AppendBytes(text, key);
-  AppendBytes(text, prepared.line);
+  AppendBytes(text, prepared.page);
+  AppendBytes(text, prepared.head);
   text += prepared.listed ? '1' : '0';
   AppendBytes(text, prepared.records);
   AppendNumbers(text, prepared.record_ends);
+  AppendVarint(text, prepared.page_runs.size());
+  for (const auto& [page, rows] : prepared.page_runs) {
+    AppendBytes(text, page);
+    AppendVarint(text, rows);
+  }
   AppendBytes(text, prepared.words);
   AppendNumbers(text, prepared.word_ends);
   AppendNumbers(text, prepared.postings);
@@ -134,7 +145,8 @@ std::optional<PreparedSearchArea> ParsePrepared(std::string_view text,
   Reader in{body.substr(kForm.size())};
   if (in.Bytes() != key || !in.ok) return std::nullopt;
   PreparedSearchArea prepared;
-  prepared.line = in.Bytes();
+  prepared.page = in.Bytes();
+  prepared.head = in.Bytes();
   if (in.text.empty() || (in.text[0] != '0' && in.text[0] != '1')) {
     return std::nullopt;
   }
@@ -142,6 +154,18 @@ std::optional<PreparedSearchArea> ParsePrepared(std::string_view text,
   in.text.remove_prefix(1);
   prepared.records = in.Bytes();
   prepared.record_ends = in.Ends<std::size_t>(prepared.records.size());
+  // Runs of at least one file each, as many files in all as records.
+  const std::uint64_t runs = in.Varint();
+  if (!in.ok || runs > in.text.size()) return std::nullopt;
+  std::uint64_t run_files = 0;
+  for (std::uint64_t i = 0; in.ok && i < runs; ++i) {
+    std::string page = in.Bytes();
+    const std::uint64_t rows = in.Varint();
+    in.ok = in.ok && rows > 0 && rows <= prepared.record_ends.size();
+    run_files += rows;
+    prepared.page_runs.emplace_back(std::move(page), rows);
+  }
+  if (!in.ok || run_files != prepared.record_ends.size()) return std::nullopt;
   prepared.words = in.Bytes();
   prepared.word_ends = in.Ends<std::size_t>(prepared.words.size());
   // A file's place * 4 + its mark; in file order within each word only.

@@ -18,7 +18,14 @@ constexpr std::size_t kPieceLeast = 16 * 1024;
 constexpr std::size_t kPieceMost = 48 * 1024;
 constexpr std::uint64_t kFilesPerRecordPiece = 1024;
 constexpr std::uint64_t kAreaPlaces = 8;
+constexpr std::uint64_t kFirstBlockPieces = 8;
 constexpr std::size_t kWholeListMost = 64;
+constexpr std::size_t kPrefixLongest = 4;
+// The letters a word shares with the one before it in a word piece, 0 up
+// to 25: characters of none of a word, a list or a value, so that each
+// word entry begins with one and needs no mark at its end (search.js:
+// SHARED_MARKS).
+constexpr std::string_view kSharedMarks = " !#$%&'()+,./;<=>?@[]^`{|}";
 constexpr std::size_t kSuggested = 1500;
 // (word, file) pairs per sorted run: about 4 MB of memory, and the words.
 constexpr std::size_t kRunEntries = 256 * 1024;
@@ -43,12 +50,16 @@ bool EndsHere(std::size_t size, std::string_view last, std::uint64_t one_in) {
   return size >= kPieceLeast && Fnv(last) % one_in == 0;
 }
 
-// The block of a record piece: 0 for piece 0, 1 for 1-2, 2 for 3-6, ...
+// The block of a record piece: 0 for pieces 0-7, 1 for 8-23, 2 for
+// 24-55, ...: the first block holds enough files for a page of most
+// queries of several words.
 std::size_t BlockOf(std::uint64_t record_piece) {
-  return static_cast<std::size_t>(std::bit_width(record_piece + 1) - 1);
+  return static_cast<std::size_t>(
+      std::bit_width(record_piece / kFirstBlockPieces + 1) - 1);
 }
 std::uint64_t BlockStart(std::size_t block) {
-  return ((std::uint64_t{1} << block) - 1) * kFilesPerRecordPiece;
+  return ((std::uint64_t{1} << block) - 1) * kFirstBlockPieces *
+         kFilesPerRecordPiece;
 }
 
 void AppendList(std::string& out, const std::vector<std::uint64_t>& postings,
@@ -61,6 +72,38 @@ void AppendList(std::string& out, const std::vector<std::uint64_t>& postings,
                       (number - before) * 4 + (marks ? postings[i] & 3 : 0));
     before = number;
   }
+}
+
+// One word of a word piece after `before`: the letters it shares with it
+// (kSharedMarks), the rest and its value.
+void AppendWordEntry(std::string& out, std::string_view before,
+                     std::string_view word, std::string_view value) {
+  std::size_t shared = 0;
+  while (shared + 1 < kSharedMarks.size() && shared < before.size() &&
+         shared < word.size() && before[shared] == word[shared]) {
+    ++shared;
+  }
+  out += kSharedMarks[shared];
+  for (char c : word.substr(shared)) {
+    AppendPieceChar(out, static_cast<unsigned char>(c));
+  }
+  out += value;
+}
+
+// The files of several lists in one, each once with its highest mark.
+std::string MergedList(std::vector<std::uint64_t> postings) {
+  std::sort(postings.begin(), postings.end());
+  std::vector<std::uint64_t> merged;
+  for (std::uint64_t posting : postings) {
+    if (!merged.empty() && merged.back() >> 2 == posting >> 2) {
+      merged.back() = posting;  // the same file, a higher mark
+    } else {
+      merged.push_back(posting);
+    }
+  }
+  std::string list = ":";
+  AppendList(list, merged, 0, merged.size(), 0, true);
+  return list;
 }
 
 std::string HashOf(const std::string& name) {
@@ -107,9 +150,11 @@ void SearchPieceWriter::Add(const SearchArea& area) {
 void SearchPieceWriter::Add(const PreparedSearchArea& area) {
   ++area_count_;
   numbers_.clear();
+  std::size_t run = 0;
+  std::uint64_t in_run = 0;
   for (std::size_t i = 0; i < area.Files(); ++i) {
     // The area's line goes into each record piece that holds its files.
-    if (areas_in_piece_ == 0 || last_area_ != area_count_) {
+    if (areas_.empty() || last_area_ != area_count_) {
       // Each area begins at a place that is a multiple of 8 (the places
       // between hold 0), so that a file added at the end of an area seldom
       // moves the files of the next one.
@@ -118,12 +163,16 @@ void SearchPieceWriter::Add(const PreparedSearchArea& area) {
         ++in_piece_;
       }
       if (in_piece_ + kAreaPlaces > kFilesPerRecordPiece) EndRecordPiece();
-      if (areas_in_piece_ > 0) areas_ += ',';
-      areas_ += area.line;
-      ++areas_in_piece_;
+      areas_.push_back({area.page, area.head, in_piece_, {}});
       last_area_ = area_count_;
     }
-    AddFile(area, i, areas_in_piece_ - 1);
+    // The page of a paged area that holds the file's row.
+    while (area.page_runs[run].second <= in_run) {
+      ++run;
+      in_run = 0;
+    }
+    AddFile(area, i, area.page_runs[run].first);
+    ++in_run;
   }
   // Each word's files of the area, as their numbers and marks.
   for (std::size_t w = 0; w < area.Words() && made_.written.ok(); ++w) {
@@ -136,41 +185,62 @@ void SearchPieceWriter::Add(const PreparedSearchArea& area) {
     made_.written = words_.Add(area.Word(w), postings_);
   }
   // A piece of some size ends with an area where it can.
-  if (area.listed && records_.size() + areas_.size() >= 2 * kPieceLeast) {
-    EndRecordPiece();
-  }
+  if (area.listed && records_.size() >= 2 * kPieceLeast) EndRecordPiece();
 }
 
 void SearchPieceWriter::AddFile(const PreparedSearchArea& area, std::size_t i,
-                                std::size_t area_slot) {
+                                const std::string& page) {
   numbers_.push_back(record_names_.size() * kFilesPerRecordPiece + in_piece_);
   const std::size_t start = records_.size();
-  records_ += in_piece_ > 0 ? ",[" : "[";
+  records_ += in_piece_ > 0 ? ",\"" : "\"";
   records_ += area.Record(i);
-  records_ += std::to_string(area_slot);
-  records_ += ']';
+  records_ += '"';
   ++in_piece_;
   ++made_.files;
+  // The pages of the area's files in this piece, in runs.
+  PieceArea& in_area = areas_.back();
+  if (in_area.runs.empty() || in_area.runs.back().first != page) {
+    in_area.runs.emplace_back(page, 0);
+  }
+  ++in_area.runs.back().second;
   const std::string_view record = std::string_view(records_).substr(start);
   if (in_piece_ == kFilesPerRecordPiece ||
-      EndsHere(records_.size() + areas_.size(), record, 64)) {
+      EndsHere(records_.size(), record, 64)) {
     EndRecordPiece();
   }
 }
 
 void SearchPieceWriter::EndRecordPiece() {
   if (in_piece_ == 0) return;
-  record_names_.push_back(Put("[[" + areas_ + "],[" + records_ + "]]"));
+  std::string areas;
+  for (const PieceArea& area : areas_) {
+    if (!areas.empty()) areas += ',';
+    areas += area.head + "," + std::to_string(area.first_place);
+    // The runs of pages only where a file is on another page than the
+    // area's first.
+    if (area.runs.size() > 1 ||
+        (!area.runs.empty() && area.runs[0].first != area.page)) {
+      areas += ",[";
+      for (std::size_t i = 0; i < area.runs.size(); ++i) {
+        if (i > 0) areas += ',';
+        AppendJsString(areas, ShownPageText(area.runs[i].first));
+        areas += "," + std::to_string(area.runs[i].second);
+      }
+      areas += ']';
+    }
+    areas += ']';
+  }
+  record_names_.push_back(Put("[[" + areas + "],[" + records_ + "]]"));
   records_.clear();
   areas_.clear();
   in_piece_ = 0;
-  areas_in_piece_ = 0;
 }
 
 void SearchPieceWriter::AddWord(const std::string& word,
                                 const std::vector<std::uint64_t>& postings) {
-  // The words in most files, for the suggestions.
-  if (word.size() >= 3) {
+  // The words in most files, for the suggestions; a word of one file is
+  // none, so that one upload seldom changes them.
+  if (word.size() >= 3 && postings.size() >= 2) {
     common_.emplace_back(postings.size(), word);
     std::push_heap(common_.begin(), common_.end(), std::greater<>());
     if (common_.size() > kSuggested) {
@@ -178,53 +248,105 @@ void SearchPieceWriter::AddWord(const std::string& word,
       common_.pop_back();
     }
   }
-  if (word_body_.empty()) word_first_ = word;
-  std::string entry = word_body_.empty() ? "" : ",";
-  AppendJsWord(entry, word);
-  if (postings.size() <= kWholeListMost) {
-    entry += ",\"";
-    AppendList(entry, postings, 0, postings.size(), 0, true);
-    entry += '"';
-    word_body_ += entry;
-    if (EndsHere(word_body_.size(), word, 32)) EndWordPiece();
-    return;
-  }
-  std::uint64_t mask = 0;
-  for (std::size_t from = 0; from < postings.size();) {
-    const std::size_t block =
-        BlockOf((postings[from] >> 2) / kFilesPerRecordPiece);
-    std::size_t to = from;
-    while (to < postings.size() &&
-           BlockOf((postings[to] >> 2) / kFilesPerRecordPiece) == block) {
-      ++to;
+  std::string value;
+  const bool whole = postings.size() <= kWholeListMost;
+  if (whole) {
+    value = ":";
+    AppendList(value, postings, 0, postings.size(), 0, true);
+  } else {
+    std::uint64_t mask = 0;
+    for (std::size_t from = 0; from < postings.size();) {
+      const std::size_t block =
+          BlockOf((postings[from] >> 2) / kFilesPerRecordPiece);
+      std::size_t to = from;
+      while (to < postings.size() &&
+             BlockOf((postings[to] >> 2) / kFilesPerRecordPiece) == block) {
+        ++to;
+      }
+      if (blocks_.size() <= block) blocks_.resize(block + 1);
+      OpenBlock& open = blocks_[block];
+      if (open.body.empty()) open.first = word;
+      if (!open.body.empty()) open.body += ',';
+      AppendJsWord(open.body, word);
+      open.body += ",\"";
+      AppendList(open.body, postings, from, to, BlockStart(block), true);
+      open.body += '"';
+      mask |= std::uint64_t{1} << block;
+      if (EndsHere(open.body.size(), word, 16)) EndBlockPiece(block);
+      from = to;
     }
-    if (blocks_.size() <= block) blocks_.resize(block + 1);
-    OpenBlock& open = blocks_[block];
-    if (open.body.empty()) open.first = word;
-    if (!open.body.empty()) open.body += ',';
-    AppendJsWord(open.body, word);
-    open.body += ",\"";
-    AppendList(open.body, postings, from, to, BlockStart(block), true);
-    open.body += '"';
-    mask |= std::uint64_t{1} << block;
-    if (EndsHere(open.body.size(), word, 16)) EndBlockPiece(block);
-    from = to;
+    value = "~";
+    AppendBase36(value, mask);
+    value += ':';
+    std::uint64_t before = 0;
+    for (std::uint64_t posting : postings) {
+      if ((posting & 3) != 2) continue;
+      AppendPieceNumber(value, ((posting >> 2) - before) * 4);
+      before = posting >> 2;
+    }
   }
-  entry += ",[" + std::to_string(mask) + ",\"";
-  std::uint64_t before = 0;
-  for (std::uint64_t posting : postings) {
-    if ((posting & 3) != 2) continue;
-    AppendPieceNumber(entry, ((posting >> 2) - before) * 4);
-    before = posting >> 2;
+  if (word_body_.empty()) {
+    word_first_ = word;
+    word_before_.clear();
   }
-  entry += "\"]";
-  word_body_ += entry;
+  const std::size_t size_before = word_body_.size();
+  AppendWordEntry(word_body_, word_before_, word, value);
+  word_before_ = word;
+  AddToPrefixes(word, value, postings, whole);
+  for (OpenPrefix& open : prefixes_) {
+    open.bytes += word_body_.size() - size_before;
+  }
   if (EndsHere(word_body_.size(), word, 32)) EndWordPiece();
+}
+
+void SearchPieceWriter::AddToPrefixes(
+    const std::string& word, const std::string& value,
+    const std::vector<std::uint64_t>& postings, bool whole) {
+  while (!prefixes_.empty() && !word.starts_with(prefixes_.back().prefix)) {
+    EndPrefix();
+  }
+  while (prefixes_.size() < std::min(kPrefixLongest, word.size())) {
+    prefixes_.push_back({word.substr(0, prefixes_.size() + 1), 0, {}, {}, {}});
+  }
+  for (OpenPrefix& open : prefixes_) {
+    if (word == open.prefix) {
+      open.exact = value;
+    } else if (!whole) {
+      open.long_words.emplace_back(word, value);
+    } else {
+      open.others.insert(open.others.end(), postings.begin(), postings.end());
+    }
+  }
+}
+
+// The longest open prefix ends; it gets a piece of its own when its words
+// take more than a word piece and the piece is no larger than one.
+void SearchPieceWriter::EndPrefix() {
+  OpenPrefix open = std::move(prefixes_.back());
+  prefixes_.pop_back();
+  if (open.bytes < kPieceLeast) return;
+  std::string body = "\"", before;
+  if (!open.exact.empty()) {
+    AppendWordEntry(body, before, open.prefix, open.exact);
+    before = open.prefix;
+  }
+  if (!open.others.empty()) {
+    AppendWordEntry(body, before, open.prefix + "*", MergedList(open.others));
+    before = open.prefix + "*";
+  }
+  for (const auto& [word, value] : open.long_words) {
+    AppendWordEntry(body, before, word, value);
+    before = word;
+  }
+  // One larger than a word piece's most would be new with almost any
+  // upload: its words are read from their word pieces instead.
+  if (body.size() > kPieceMost) return;
+  prefix_pieces_.emplace_back(open.prefix, Put(body + "\""));
 }
 
 void SearchPieceWriter::EndWordPiece() {
   if (word_body_.empty()) return;
-  word_pieces_.emplace_back(word_first_, Put("[" + word_body_ + "]"));
+  word_pieces_.emplace_back(word_first_, Put("\"" + word_body_ + "\""));
   word_body_.clear();
 }
 
@@ -242,13 +364,26 @@ SearchPiecesMade SearchPieceWriter::Finish() {
         AddWord(std::string(word), postings);
       });
   if (made_.written.ok()) made_.written = merged;
+  while (!prefixes_.empty()) EndPrefix();
   EndWordPiece();
   for (std::size_t block = 0; block < blocks_.size(); ++block) {
     EndBlockPiece(block);
   }
+  std::vector<std::string> suggested;
+  for (auto& [count, common] : common_) suggested.push_back(std::move(common));
+  std::sort(suggested.begin(), suggested.end());
+  std::string suggest = "[";
+  for (std::size_t i = 0; i < suggested.size(); ++i) {
+    if (i > 0) suggest += ',';
+    AppendJsWord(suggest, suggested[i]);
+  }
+  const std::string suggest_name = Put(suggest + "]");
+  std::sort(prefix_pieces_.begin(), prefix_pieces_.end());
   std::string directory =
       "{\"files\":" + std::to_string(made_.files) + ",\"ranges\":";
   AppendFirstAndHash(directory, word_pieces_);
+  directory += ",\"prefixes\":";
+  AppendFirstAndHash(directory, prefix_pieces_);
   directory += ",\"blocks\":[";
   for (std::size_t block = 0; block < blocks_.size(); ++block) {
     if (block > 0) directory += ',';
@@ -258,15 +393,7 @@ SearchPiecesMade SearchPieceWriter::Finish() {
   for (std::size_t i = 0; i < record_names_.size(); ++i) {
     directory += (i > 0 ? ",\"" : "\"") + HashOf(record_names_[i]) + "\"";
   }
-  directory += "],\"suggest\":[";
-  std::vector<std::string> suggested;
-  for (auto& [count, common] : common_) suggested.push_back(std::move(common));
-  std::sort(suggested.begin(), suggested.end());
-  for (std::size_t i = 0; i < suggested.size(); ++i) {
-    if (i > 0) directory += ',';
-    AppendJsWord(directory, suggested[i]);
-  }
-  directory += "]}";
+  directory += "],\"suggest\":\"" + HashOf(suggest_name) + "\"}";
   made_.directory = Put(directory);
   // The directory goes live last, once every piece it names is live.
   auto directory_at =

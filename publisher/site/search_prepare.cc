@@ -6,12 +6,61 @@
 #include <unordered_map>
 #include <utility>
 
+#include "pagegen/pagenav.h"
 #include "publisher/site/search_terms.h"
 #include "publisher/site/text_forms.h"
 
 namespace publisher {
 
 namespace {
+
+// Days up to 36^3 - 1 (the year 2097) fit the record's three digits.
+constexpr std::uint64_t kDayEnd = 36 * 36 * 36;
+// Between a file's name and its description and between the description's
+// lines: one byte as it stands in the string, where "\n" takes two. No
+// shown text holds it (SearchBytesOf shows it as the replacement mark).
+constexpr char kLineMark = 0x7F;
+
+// The id quilldex gives a row, when the script cannot tell it from the
+// name ("f-" and the name in capitals); else empty.
+std::string IdToWrite(const ListedFile& file) {
+  if (file.row_id.empty()) return {};
+  std::string plain = "f-";
+  for (char c : file.name) {
+    plain += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return file.row_id == plain ? std::string() : file.row_id;
+}
+
+// File `file`'s record string, without its quotes:
+//   DAY SIZE [",-"] [",#" ID] " " NAME [DEL DESCRIPTION].
+void AppendRecord(std::string& record, const ListedFile& file,
+                  const SearchBytes& names, const SearchBytes& texts) {
+  // The day in three digits, so that no mark ends it; a day past the last
+  // counts as none.
+  const std::uint64_t day = static_cast<std::uint64_t>(std::max(file.days, 0L));
+  std::string day_digits;
+  AppendBase36(day_digits, day < kDayEnd ? day : 0);
+  record += std::string(3 - day_digits.size(), '0') + day_digits;
+  AppendBase36(record, file.size);
+  if (!file.on_board) record += ",-";
+  if (const std::string id = IdToWrite(file); !id.empty()) {
+    record += ",#" + id;
+  }
+  record += ' ';
+  for (char c : file.name) {
+    AppendPieceChar(record, names.shown[static_cast<unsigned char>(c)]);
+  }
+  if (!file.description.empty()) record += kLineMark;
+  for (char c : file.description) {
+    const char32_t shown = texts.shown[static_cast<unsigned char>(c)];
+    if (shown == '\n') {
+      record += kLineMark;
+    } else {
+      AppendPieceChar(record, shown);
+    }
+  }
+}
 
 struct KeyHash {
   using is_transparent = void;
@@ -70,14 +119,15 @@ PreparedSearchArea PrepareSearchArea(const SearchArea& area,
   std::vector<std::string> title_words;
   const std::u32string title = ShownPageText(area.title_html);
   AppendSearchWords(title, title_words);
-  std::string& line = prepared.line;
-  line = "[";
-  AppendJsString(line, ShownPageText(area.page));
-  line += ',';
-  AppendJsString(line, title);
-  line += ',';
-  AppendJsString(line, ShownPageText(area.download_prefix));
-  line += area.upper_case_links ? ",1]" : ",0]";
+  std::string& head = prepared.head;
+  head += '[';
+  AppendJsString(head, ShownPageText(area.page));
+  head += ',';
+  AppendJsString(head, title);
+  head += ',';
+  AppendJsString(head, ShownPageText(area.download_prefix));
+  head += area.upper_case_links ? ",1" : ",0";
+  prepared.page = area.page;
   if (area.files == nullptr) return prepared;
   prepared.listed = true;
 
@@ -86,22 +136,16 @@ PreparedSearchArea PrepareSearchArea(const SearchArea& area,
       SearchBytesOf(BoardTextKind::kDescription, code_page);
   AreaWords area_words;
   std::vector<std::string> found;
-  std::u32string name, description;
   for (std::size_t index = 0; index < area.files->size(); ++index) {
     const ListedFile& file = (*area.files)[index];
-    name.clear();
-    description.clear();
-    for (char c : file.name) name += names.shown[static_cast<unsigned char>(c)];
-    for (char c : file.description) {
-      description += texts.shown[static_cast<unsigned char>(c)];
+    AppendRecord(prepared.records, file, names, texts);
+    prepared.record_ends.push_back(prepared.records.size());
+    std::string page = pagegen::PagePartName(area.page, file.page);
+    auto& runs = prepared.page_runs;
+    if (runs.empty() || runs.back().first != page) {
+      runs.emplace_back(std::move(page), 0);
     }
-    std::string& record = prepared.records;
-    AppendJsString(record, name);
-    record += "," + std::to_string(file.size) + "," +
-              std::to_string(file.days > 0 ? file.days : 0) + ",";
-    AppendJsString(record, description);
-    record += ',';
-    prepared.record_ends.push_back(record.size());
+    ++runs.back().second;
 
     const auto place = static_cast<std::uint32_t>(index);
     found.clear();

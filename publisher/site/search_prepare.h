@@ -1,6 +1,7 @@
 // An area's files made ready for the search pieces (search_pieces.h): the
-// text of their records and their words, all that does not depend on where
-// in the pieces the files go. Pure text, so that the areas of a batch are
+// text of their records (marks and row ids too), the pages their rows are
+// on and their words, all that does not depend on where in the pieces the
+// files go. Pure text, so that the areas of a batch are
 // prepared on the -j threads and the writer only places them, in board
 // order, which keeps the pieces the same at any -j.
 #pragma once
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pagegen/codepage.h"
@@ -17,13 +19,17 @@ namespace publisher {
 
 /// One area's files as the piece writer takes them.
 struct PreparedSearchArea {
-  std::string line;     // the area's entry in a record piece's AREAS
+  std::string page;     // the area's first page, as the area names it
+  std::string head;     // its entry in a record piece's AREAS up to the
+                        // place of its first file: "[page,title,prefix,1"
   bool listed = false;  // it has a list of files, if an empty one
-  // File I's record, all but the place of its area and the closing "]"
-  // (without the "[" or ",[" before it): records[record_ends[I - 1],
+  // File I's record string, without its quotes: records[record_ends[I - 1],
   // record_ends[I]).
   std::string records;
   std::vector<std::size_t> record_ends;
+  // The area's files in runs, each on one page: the page's name and how
+  // many files in turn it holds.
+  std::vector<std::pair<std::string, std::uint64_t>> page_runs;
   // The area's words in byte order, back to back, each with its files:
   // word W is words[word_ends[W - 1], word_ends[W]), its files
   // postings[posting_ends[W - 1], posting_ends[W]), each the file's place

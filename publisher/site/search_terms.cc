@@ -107,6 +107,17 @@ void AppendPieceNumber(std::string& out, std::uint64_t value) {
   out += kLastDigits[static_cast<std::size_t>(digits[0])];
 }
 
+void AppendBase36(std::string& out, std::uint64_t value) {
+  constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+  char digits[16];
+  std::size_t count = 0;
+  do {
+    digits[count++] = kDigits[value % 36];
+    value /= 36;
+  } while (value != 0);
+  while (count > 0) out += digits[--count];
+}
+
 void AppendJsString(std::string& out, std::u32string_view text) {
   out += '"';
   for (char32_t c : text) {
@@ -119,9 +130,20 @@ void AppendJsString(std::string& out, std::u32string_view text) {
   out += '"';
 }
 
+void AppendPieceChar(std::string& out, char32_t c) {
+  if (c < 0x80 || c > 0xFF) {
+    AppendJsChar(out, c);
+    return;
+  }
+  constexpr std::string_view kHex = "0123456789abcdef";
+  out += "\\x";
+  out += kHex[c >> 4];
+  out += kHex[c & 15];
+}
+
 void AppendJsWord(std::string& out, std::string_view word) {
   out += '"';
-  for (char c : word) AppendJsChar(out, static_cast<unsigned char>(c));
+  for (char c : word) AppendPieceChar(out, static_cast<unsigned char>(c));
   out += '"';
 }
 

@@ -47,9 +47,17 @@ void AppendSearchWords(std::u32string_view shown,
 /// "0-9A-V". Every character is safe inside a JavaScript string.
 void AppendPieceNumber(std::string& out, std::uint64_t value);
 
+/// A number in base 36 ("0-9a-z"), as a record writes sizes and days
+/// (JavaScript's parseInt(text, 36) reads it back).
+void AppendBase36(std::string& out, std::uint64_t value);
+
 /// `text` as a JavaScript string in double quotes (AppendJsChar; a line
 /// end as \n).
 void AppendJsString(std::string& out, std::u32string_view text);
+
+/// A character of a record inside a JavaScript string in double quotes:
+/// as AppendJsChar, but U+0080 to U+00FF as "\\xHH", two bytes shorter.
+void AppendPieceChar(std::string& out, char32_t c);
 
 /// The same for a search word, one byte a Latin-1 character.
 void AppendJsWord(std::string& out, std::string_view word);

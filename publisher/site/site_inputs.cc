@@ -82,12 +82,36 @@ SearchArea SearchRow(const Settings& settings, const Board& board,
           LinkPrefix(board.areas[i]), upper_case_links, &summary.listed};
 }
 
+// Where each area's prepared search files are kept (search_cache.h), the
+// leftovers of a killed publish removed; empty when the folder cannot be
+// made, and then every area is prepared afresh.
+std::string KeptSearchFolder(const Settings& settings) {
+  std::string kept = settings.state + "/search";
+  if (!MakeFolders(kept).ok()) return {};
+  RemoveKeptLeftovers(kept);
+  return kept;
+}
+
+// Area `i`'s files prepared for the search pieces, or as `kept` holds them.
+PreparedSearchArea PrepareArea(const Settings& settings, const Board& board,
+                               bool upper_case_links,
+                               const AreaSummary& summary, std::size_t i,
+                               const std::string& kept) {
+  const SearchArea row =
+      SearchRow(settings, board, upper_case_links, summary, i);
+  if (kept.empty()) return PrepareSearchArea(row, settings.code_page);
+  return PrepareKept(row, settings.code_page,
+                     kept + "/" + std::to_string(board.areas[i].number));
+}
+
 // Every area summed up. With `pieces` every listed file goes to the search
 // pieces, in board order a batch of areas at a time, and is let go: the
 // memory is that of one batch, whatever the board's size. Each area's files
 // are prepared for the pieces on the -j threads as it is summed up, or
 // taken as the last publish kept them (search_cache.h); the writer only
-// places them, in board order. With
+// places them, in board order. With download folders the listed files are
+// kept to be held against them, and are prepared and go to the pieces
+// only once they are marked (AddMarkedAreas). With
 // --new-since newest the window's last day is known after the last
 // listing: the new files are taken in a second pass.
 void SummarizeAreas(const Settings& settings, const Board& board,
@@ -102,13 +126,13 @@ void SummarizeAreas(const Settings& settings, const Board& board,
   const bool keep_listed = UsesDownloadFolders(settings.options);
   const std::size_t batch =
       static_cast<std::size_t>(std::max(settings.options.jobs, 1)) * 16;
+  // Prepared here only when no download folder is to mark the files.
+  const bool prepares = pieces != nullptr && !keep_listed;
   std::vector<PreparedSearchArea> prepared;
-  const std::string kept = settings.state + "/search";
-  const bool keeps = pieces != nullptr && MakeFolders(kept).ok();
-  if (keeps) RemoveKeptLeftovers(kept);
+  const std::string kept = prepares ? KeptSearchFolder(settings) : "";
   for (std::size_t from = 0; from < board.areas.size(); from += batch) {
     const std::size_t to = std::min(board.areas.size(), from + batch);
-    if (pieces != nullptr) prepared.resize(to - from);
+    if (prepares) prepared.resize(to - from);
     EveryArea(
         settings, board, from, to,
         [&](const BoardArea& area, std::string& failure) {
@@ -118,19 +142,13 @@ void SummarizeAreas(const Settings& settings, const Board& board,
         },
         [&](std::size_t i, AreaSummary summary) {
           rows.summaries[i] = std::move(summary);
-          if (pieces == nullptr) return;
-          const SearchArea row = SearchRow(settings, board, upper_case_links,
-                                           rows.summaries[i], i);
-          prepared[i - from] =
-              keeps ? PrepareKept(
-                          row, settings.code_page,
-                          kept + "/" + std::to_string(board.areas[i].number))
-                    : PrepareSearchArea(row, settings.code_page);
-          if (!keep_listed)
-            rows.summaries[i].listed = std::vector<ListedFile>();
+          if (!prepares) return;
+          prepared[i - from] = PrepareArea(settings, board, upper_case_links,
+                                           rows.summaries[i], i, kept);
+          rows.summaries[i].listed = std::vector<ListedFile>();
         },
         rows);
-    if (pieces == nullptr) continue;
+    if (!prepares) continue;
     for (std::size_t i = from; i < to; ++i) {
       pieces->Add(prepared[i - from]);
       prepared[i - from] = PreparedSearchArea();
@@ -153,6 +171,27 @@ void SummarizeAreas(const Settings& settings, const Board& board,
         rows.summaries[i].new_files = std::move(summary.new_files);
       },
       rows);
+}
+
+// Every area's listed files, marked against the download folders, to the
+// search pieces in board order: prepared (or taken as kept) on the -j
+// threads a batch of areas at a time, then placed in turn.
+void AddMarkedAreas(const Settings& settings, const Board& board,
+                    bool upper_case_links, const BoardRows& rows,
+                    SearchPieceWriter& pieces) {
+  const std::string kept = KeptSearchFolder(settings);
+  const std::size_t batch =
+      static_cast<std::size_t>(std::max(settings.options.jobs, 1)) * 16;
+  std::vector<PreparedSearchArea> prepared;
+  for (std::size_t from = 0; from < board.areas.size(); from += batch) {
+    const std::size_t to = std::min(board.areas.size(), from + batch);
+    prepared.assign(to - from, PreparedSearchArea());
+    ForEachIndex(to - from, settings.options.jobs, [&](std::size_t i) {
+      prepared[i] = PrepareArea(settings, board, upper_case_links,
+                                rows.summaries[from + i], from + i, kept);
+    });
+    for (const PreparedSearchArea& area : prepared) pieces.Add(area);
+  }
 }
 
 // The pieces the live search page loads now: its directory and what that
@@ -239,6 +278,9 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
   if (UsesDownloadFolders(settings.options)) {
     const DownloadListings folders = ListDownloadFolders(settings, board);
     reading->file_findings = MarkFilesOnBoard(board, folders, rows.summaries);
+    if (pieces.has_value()) {
+      AddMarkedAreas(settings, board, upper_case_links, rows, pieces.value());
+    }
     if (settings.options.file_pages) {
       MakeFilePages(settings, board, rows.summaries, folders, board_frame,
                     reading->date, reading->files_pages,

@@ -28,43 +28,6 @@ using testsupport::CopyExampleBoard;
 using testsupport::PublishBoard;
 using testsupport::ReadFile;
 
-struct Entry {
-  std::string name;
-  std::size_t size = 0;
-};
-
-// The entries of an example listing: its lines after the four header lines
-// that begin with a name.
-std::vector<Entry> EntriesOf(const std::string& listing) {
-  std::vector<Entry> entries;
-  const std::vector<std::string> lines =
-      testsupport::TextLines(ReadFile(listing));
-  for (std::size_t i = 4; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (line.size() < 31 || line[0] == ' ' || line[0] == '=') continue;
-    std::string name = line.substr(0, 12);
-    name.erase(name.find_last_not_of(' ') + 1);
-    entries.push_back({name, std::stoul(line.substr(13, 8))});
-  }
-  return entries;
-}
-
-// The download folders of the example board (DIR.LST: C:\PCB\FILES\COMM,
-// UTIL, GAMES, NEW, ART) under `c`, in lower case as a copy may have them,
-// each holding its listing's files at their sizes.
-void MakeDownloads(const std::string& board, const std::string& c) {
-  const char* folders[] = {"comm", "util", "games", "new", "art"};
-  for (int area = 1; area <= 5; ++area) {
-    const fs::path folder = fs::path(c) / "pcb" / "files" / folders[area - 1];
-    fs::create_directories(folder);
-    for (const Entry& entry :
-         EntriesOf(board + "/dirs/DIR" + std::to_string(area))) {
-      testsupport::WriteFile((folder / entry.name).string(),
-                             std::string(entry.size, 'x'));
-    }
-  }
-}
-
 // Folders below c as the programs write them: as the disk has them (lower
 // case) on POSIX systems; Windows programs find the names of DIR.LST in
 // any case and keep them (upper case).
@@ -95,7 +58,7 @@ TEST(DownloadLinks, GoIntoEachAreasFolderAndNeverIntoTheAreaFiles) {
   testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   const std::string c = dir.File("c");
-  MakeDownloads(dir.path(), c);
+  testsupport::MakeExampleDownloads(dir.path(), c);
   const std::vector<std::string> base = {"-d", "C=" + c, "board.cfg"};
   // The options, the board, then noforce when `noforce`.
   auto with = [&](std::vector<std::string> args, bool noforce = false) {
@@ -155,7 +118,7 @@ class BoardWithFolders : public ::testing::Test {
   void SetUp() override {
     CopyExampleBoard(dir_.path());
     c_ = dir_.File("c");
-    MakeDownloads(dir_.path(), c_);
+    testsupport::MakeExampleDownloads(dir_.path(), c_);
     const std::string comm = c_ + "/pcb/files/comm/";
     fs::remove(comm + "FIDOLIST.ZIP");
     fs::rename(comm + "HARBTERM.ZIP", comm + "harbterm.zip");  // same to DOS

@@ -182,20 +182,30 @@ function submit(words, next) {
 }
 )";
 
+// The server of kServer started on `folder` (its script written into
+// `scratch`), and its address.
+testsupport::StartedProgram* Serve(const testsupport::TempDir& scratch,
+                                   const std::string& folder,
+                                   std::string& address) {
+  const std::string script = scratch.File("server.py");
+  testsupport::WriteFile(script, kServer);
+  auto* server = new testsupport::StartedProgram(
+      "/usr/bin/python3", {script, folder, scratch.File("slow")},
+      scratch.path());
+  std::string port;
+  char c;
+  while (read(server->out_fd(), &c, 1) == 1 && c != '\n') port += c;
+  address = "http://localhost:" + port;
+  return server;
+}
+
 class SearchInTheBrowser : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new testsupport::TempDir;
     site_ = dir_->File("site");
     testsupport::PublishExampleBoard(site_);
-    const std::string script = dir_->File("server.py");
-    testsupport::WriteFile(script, kServer);
-    server_ = new testsupport::StartedProgram(
-        "/usr/bin/python3", {script, site_, dir_->File("slow")}, dir_->path());
-    std::string port;
-    char c;
-    while (read(server_->out_fd(), &c, 1) == 1 && c != '\n') port += c;
-    http_ = "http://localhost:" + port;
+    server_ = Serve(*dir_, site_, http_);
   }
   static void TearDownTestSuite() {
     server_->Stop(15, 5);
@@ -354,7 +364,7 @@ function (next) { open('search.htm?q=zip', function () { until(done, function ()
   more.focus();
   note('focused: ' + (doc().activeElement === more) + ' ' + more.nodeName);
   more.click();
-  until(function () { return rows().split(',').length > 20; }, function () {
+  until(function () { return done() && rows().split(',').length > 20; }, function () {
     var all = rows().split(',');
     note(status() + ' ' + all.length + ' ' + all[20] + ' ' +
          (doc().getElementById('more') !== null));
@@ -367,6 +377,50 @@ function (next) { open('search.htm?q=zip', function () { until(done, function ()
   EXPECT_EQ(Notes(dir.path(), "file://" + dir.path(), kMore, dir.path()),
             "360 files 20 harbterm.zip\nfocused: true BUTTON\n"
             "360 files 40 ilemyst.zip true");
+}
+
+// A listed file its download folder does not hold is marked "(not on the
+// board)" and not linked; a file of a paged area links its own row on the
+// page that holds it. The board: the example's, its folders but for
+// ANSI2HTM.ZIP, three rows a page.
+TEST(SearchResults, MarkAFileNotOnTheBoardAndLinkTheRowOfAPagedArea) {
+  testsupport::TempDir dir;
+  testsupport::CopyExampleBoard(dir.path());
+  testsupport::MakeExampleDownloads(dir.path(), dir.File("c"));
+  std::remove(dir.File("c/pcb/files/art/ANSI2HTM.ZIP").c_str());
+  const testsupport::RunResult run = testsupport::PublishBoard(
+      {"-c", "-u", "437", "-d", "C=" + dir.File("c"), "--files-url",
+       "https://files.example.com/", "--rows-per-page", "3", "board.cfg"},
+      dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  const char kSteps[] = R"([
+function (next) { open('search.htm?q=ansi2htm', function () { until(done, function () {
+  var cell = doc().getElementById('archives').getElementsByTagName('tr')[1].cells[0];
+  note(status() + ': ' + cell.textContent + ' links: ' + cell.getElementsByTagName('a').length);
+  next(); }); }); },
+function (next) { open('search.htm?q=koenig', function () { until(done, function () {
+  var cells = doc().getElementById('archives').getElementsByTagName('tr')[1].cells;
+  var link = cells[cells.length - 1].getElementsByTagName('a')[0].getAttribute('href');
+  var id = link.slice(link.indexOf('#') + 1);
+  note(status() + ': ' + cells[0].textContent + ' ' + link);
+  frame.src = link;
+  until(function () { return doc().URL.indexOf(link) >= 0 && doc().getElementById(id); },
+        function () {
+    var row = doc().getElementById(id);
+    note('row: ' + (row ? row.nodeName + ' ' + /koenig\.zip/i.test(row.textContent) : 'none'));
+    next();
+  });
+}); }); }];)";
+  std::string http;
+  testsupport::StartedProgram* server = Serve(dir, dir.path(), http);
+  for (const std::string& address : {http, "file://" + dir.path()}) {
+    SCOPED_TRACE(address);
+    EXPECT_EQ(Notes(dir.path(), address, kSteps, dir.path()),
+              "1 file: ansi2htm.zip (not on the board) links: 0\n"
+              "1 file: koenig.zip 3-4.htm#f-KOENIG.ZIP\nrow: TR true");
+  }
+  server->Stop(15, 5);
+  delete server;
 }
 
 }  // namespace

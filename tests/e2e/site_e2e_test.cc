@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -194,7 +195,7 @@ TEST_F(ExampleSite, SearchFromItsAddressFindsFilesHoldingEveryWord) {
             "search in 10,000 messages.\nUploaded by: Ren\xc3\xa9 "
             "Lef\xc3\xa8vre");
   EXPECT_EQ(row[4].text, "Communications and Internet");
-  EXPECT_EQ(row[4].href, "1.htm");
+  EXPECT_EQ(row[4].href, "1.htm#f-QWKQUILL.ZIP");
 
   // Every row's link is its area page's link, the first address of a
   // description line is linked as there.
@@ -383,7 +384,7 @@ TEST(SiteSearch, HostileTextOfTheDataRunsNoScriptAndShowsAsText) {
     EXPECT_EQ(rows[0][0].href, prefix + "<B>\"X&.ZIP");
     EXPECT_EQ(rows[0][3].text, description);
     EXPECT_EQ(rows[0][4].text, "<b>Comms & caf\xc3\xa9");
-    EXPECT_EQ(rows[0][4].href, "1.htm");
+    EXPECT_EQ(rows[0][4].href, "1.htm#f-:3CB:3E:22X:26.ZIP");
     // No element came of the data, and no handler ran.
     for (const testsupport::DomNode& node : testsupport::ScanDom(dom)) {
       if (node.kind != testsupport::DomNode::kStart) continue;
@@ -530,6 +531,59 @@ TEST(SiteSearch, DataOfAnUnchangedBoardStaysUnlessItIsNotWhatItShouldHold) {
   ASSERT_EQ(Publish({"-c", "-w", "web", "board.cfg"}, board).exit_code, 0);
   EXPECT_FALSE(fs::is_symlink(data));
   EXPECT_TRUE(testsupport::ReadFile(data) == bytes);
+}
+
+// Each area's prepared search files are kept from one publish to the next:
+// after an upload, a file gone from its download folder and another number
+// of rows per page, the pieces of a publish that takes what it kept are
+// those of a publish that prepares every area afresh.
+TEST(SiteSearch, KeptPreparationsMakeWhatAFreshPublishMakes) {
+  testsupport::TempDir dir;
+  const std::string board = dir.File("board");
+  CopyExampleBoard(board);
+  testsupport::MakeExampleDownloads(board, dir.File("c"));
+  const auto publish = [&](const char* web, const char* rows) {
+    const testsupport::RunResult run = Publish(
+        {"-c", "-j", "4", "-u", "437", "-w", web, "-d", "C=" + dir.File("c"),
+         "--files-url", "https://files.example.com/", "--rows-per-page", rows,
+         "board.cfg"},
+        board);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    return DataNamedBy(board + "/" + web + "/search.htm");
+  };
+  const auto upload = [&] {
+    std::string listing = testsupport::ReadFile(board + "/dirs/DIR2");
+    listing += "NEWTOOL.ZIP       1234  03-01-95  A new upload, a new word\r\n";
+    testsupport::WriteFile(board + "/dirs/DIR2", listing);
+    testsupport::WriteFile(dir.File("c/pcb/files/util/NEWTOOL.ZIP"), "x");
+  };
+  const auto gone = [&] {
+    fs::remove(dir.File("c/pcb/files/art/ANSI2HTM.ZIP"));
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* rows;
+  } kSteps[] = {
+      {"nothing changed", [] {}, "3"},
+      {"an upload", upload, "3"},
+      {"a file gone from its folder", gone, "3"},
+      {"two rows per page", [] {}, "2"},
+  };
+  std::string before = publish("web", "3");
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const std::string kept = publish("web", step.rows);
+    fs::remove_all(board + "/.quilldex-publish/search");
+    fs::remove_all(board + "/fresh");
+    const std::string fresh = publish("fresh", step.rows);
+    EXPECT_FALSE(kept.empty());
+    EXPECT_EQ(kept, fresh);
+    // What changed what the pieces hold gives them another directory.
+    EXPECT_EQ(kept == before, std::string(step.what) == "nothing changed");
+    before = kept;
+  }
 }
 
 // A listing date "MM-DD-YY" (the month may be blank-padded) as YYYY-MM-DD.

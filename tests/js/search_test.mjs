@@ -55,15 +55,66 @@ describe('lists of files', () => {
                      [[3072, 2]]);
     assert.deepEqual([...search.readList('', 0)], []);
   });
-  it('knows the blocks of the files: record piece 0, 1-2, 3-6, ...', () => {
-    const blocks = [0, 1023, 1024, 3071, 3072, 7167, 7168].map(search.blockOf);
+  it('knows the blocks of the files: record pieces 0-7, 8-23, 24-55, ...', () => {
+    const kPiece = 1024;
+    const blocks = [0, 8 * kPiece - 1, 8 * kPiece, 24 * kPiece - 1, 24 * kPiece,
+                    56 * kPiece - 1, 56 * kPiece].map(search.blockOf);
     assert.deepEqual(blocks, [0, 0, 1, 1, 2, 2, 3]);
-    assert.deepEqual([0, 1, 2, 3].map(search.blockStart), [0, 1024, 3072, 7168]);
+    assert.deepEqual([0, 1, 2, 3].map(search.blockStart),
+                     [0, 8 * kPiece, 24 * kPiece, 56 * kPiece]);
+  });
+  it('reads the words of a word piece, each after the letters it shares', () => {
+    // "modem" whole, "modems" (shares 5: '&') whole, "zip" long: blocks 0
+    // and 2 (5 in base 36), no file named by it; "zip*" (shares 3: '$') a
+    // merged list; a word that shares 25 letters ('}', the most) and one
+    // of a Latin-1 letter.
+    const long = 'abcdefghijklmnopqrstuvwxyz';
+    const words = search.readWords(
+        ' modem:2W1&s:8 zip~5:$*:0V ' + long + ':1}z0:2 \u00e9t\u00e9:X3');
+    assert.deepEqual(JSON.parse(JSON.stringify(words)),
+                     ['modem', '2W1', 'modems', '8', 'zip', [5, ''],
+                      'zip*', '0V', long, '1', long.slice(0, 25) + 'z0', '2',
+                      '\u00e9t\u00e9', 'X3']);
+    assert.deepEqual([...search.readWords('')], []);
   });
   it('joins and meets sorted lists', () => {
     assert.deepEqual([...search.both([1, 3, 5, 9], [3, 4, 9, 10])], [3, 9]);
     assert.deepEqual([...search.either([1, 5], [0, 5, 7])], [0, 1, 5, 7]);
     assert.deepEqual([...search.both([], [1])], []);
+  });
+});
+
+describe('records', () => {
+  const kLine = '\u007f';
+  const kCases = [
+    // Day 9299 ("76b"), size 412736 ("8ugw"), a description of two lines.
+    ['76b8ugw RENE.ZIP' + kLine + 'By Ren\u00e9' + kLine + 'box',
+     {name: 'RENE.ZIP', size: 412736, day: 9299, description: 'By Ren\u00e9\nbox',
+      id: 'f-RENE.ZIP', missing: false}],
+    // No day, no description; not on the board; the id as written.
+    ['0000,-,#f-X:26Y.ZIP x&y.zip',
+     {name: 'x&y.zip', size: 0, day: 0, description: '', id: 'f-X:26Y.ZIP',
+      missing: true}],
+    // A name with a blank stays whole; the id from a name in lower case.
+    ['00a1 my file.zip', {name: 'my file.zip', size: 1, day: 10,
+                          description: '', id: 'f-MY FILE.ZIP', missing: false}],
+  ];
+  for (const [text, file] of kCases) {
+    it(JSON.stringify(text), () => {
+      assert.deepEqual(JSON.parse(JSON.stringify(search.readRecord(text))), file);
+    });
+  }
+  it('finds the area of a place and the page of its row', () => {
+    // Area 7 from place 0 on one page; area 9 from place 8 with 3 rows on
+    // its second page, then the rest on its third.
+    const areas = [['7.htm', 'Seven', '/f/', 0, 0],
+                   ['9.htm', 'Nine', '/g/', 0, 8, ['9-2.htm', 3, '9-3.htm', 1000]]];
+    const pages = [0, 7, 8, 10, 11, 40].map((place) => {
+      const where = search.areaOf(areas, place);
+      return where.area[1] + ' ' + where.page;
+    });
+    assert.deepEqual(pages, ['Seven 7.htm', 'Seven 7.htm', 'Nine 9-2.htm',
+                             'Nine 9-2.htm', 'Nine 9-3.htm', 'Nine 9-3.htm']);
   });
 });
 

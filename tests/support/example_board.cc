@@ -13,6 +13,31 @@
 
 namespace testsupport {
 
+namespace {
+
+struct Entry {
+  std::string name;
+  std::size_t size = 0;
+};
+
+// The entries of an example listing: its lines after the four header lines
+// that begin with a name.
+std::vector<Entry> EntriesOf(const std::string& listing) {
+  std::vector<Entry> entries;
+  const std::vector<std::string> lines =
+      testsupport::TextLines(ReadFile(listing));
+  for (std::size_t i = 4; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.size() < 31 || line[0] == ' ' || line[0] == '=') continue;
+    std::string name = line.substr(0, 12);
+    name.erase(name.find_last_not_of(' ') + 1);
+    entries.push_back({name, std::stoul(line.substr(13, 8))});
+  }
+  return entries;
+}
+
+}  // namespace
+
 std::string ExamplesDir() {
   return std::filesystem::path(TESTS_DIR).parent_path() / "examples";
 }
@@ -79,6 +104,19 @@ std::vector<BoardArea> BoardAreas(const std::string& site) {
 
 std::size_t AreaCountInDirectoryList() {
   return ReadFile(ExamplesDir() + "/DIR.LST").size() / 96;
+}
+
+void MakeExampleDownloads(const std::string& board, const std::string& c) {
+  const char* folders[] = {"comm", "util", "games", "new", "art"};
+  for (int area = 1; area <= 5; ++area) {
+    const std::filesystem::path folder =
+        std::filesystem::path(c) / "pcb" / "files" / folders[area - 1];
+    std::filesystem::create_directories(folder);
+    for (const Entry& entry :
+         EntriesOf(board + "/dirs/DIR" + std::to_string(area))) {
+      WriteFile((folder / entry.name).string(), std::string(entry.size, 'x'));
+    }
+  }
 }
 
 }  // namespace testsupport

@@ -43,4 +43,10 @@ std::vector<BoardArea> BoardAreas(const std::string& site);
 /// 96-byte record.
 std::size_t AreaCountInDirectoryList();
 
+/// The download folders of the example board copied into `board`
+/// (DIR.LST: C:\PCB\FILES\COMM, UTIL, GAMES, NEW, ART) under `c`, in lower
+/// case as a copy may have them, each holding its listing's files at their
+/// sizes.
+void MakeExampleDownloads(const std::string& board, const std::string& c);
+
 }  // namespace testsupport

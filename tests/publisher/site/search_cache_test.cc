@@ -20,8 +20,12 @@ namespace fs = std::filesystem;
 
 // Everything the writer takes of a prepared area.
 std::string Shown(const PreparedSearchArea& p) {
-  std::string shown = p.line + "|" + (p.listed ? "1" : "0") + "|" + p.records +
-                      "|" + p.words + "|";
+  std::string shown = p.page + "|" + p.head + "|" + (p.listed ? "1" : "0") +
+                      "|" + p.records + "|" + p.words + "|";
+  for (const auto& [page, rows] : p.page_runs) {
+    shown += page + "=" + std::to_string(rows) + ",";
+  }
+  shown += "|";
   for (std::size_t end : p.record_ends) shown += std::to_string(end) + ",";
   shown += "|";
   for (std::size_t end : p.word_ends) shown += std::to_string(end) + ",";
@@ -36,7 +40,7 @@ std::string Shown(const PreparedSearchArea& p) {
 struct Area {
   std::vector<ListedFile> files = {
       {"RENE.ZIP", 412736, 9000, "By Ren\x82 the zmodem\nsecond line"},
-      {"ZMODEM.ZIP", 35, 0, "rene"}};
+      {"ZMODEM.ZIP", 35, 0, "rene", false, 2, "f-ZMODEM.ZIP-2"}};
   SearchArea Row() const {
     return {"1.htm", "Caf&eacute; tools", "/f/", false, &files};
   }
@@ -54,10 +58,24 @@ TEST(SearchCache, TakenOnlyWholeAndUnderItsKey) {
   EXPECT_EQ(Shown(*back), Shown(prepared));
   EXPECT_EQ(KeyOfPrepared(text), key);
 
-  // Every change to what is prepared changes the key.
+  // Every change to what is prepared changes the key: a file's text, its
+  // mark, the page and id of its row.
+  const struct {
+    const char* what;
+    void (*change)(ListedFile&);
+  } kChanges[] = {
+      {"description", [](ListedFile& f) { f.description = "renee"; }},
+      {"on the board", [](ListedFile& f) { f.on_board = true; }},
+      {"page", [](ListedFile& f) { f.page = 3; }},
+      {"row id", [](ListedFile& f) { f.row_id = "f-ZMODEM.ZIP"; }},
+  };
+  for (const auto& c : kChanges) {
+    Area changed = area;
+    c.change(changed.files[1]);
+    EXPECT_NE(PreparedKey(changed.Row(), page), key) << c.what;
+  }
   Area other = area;
   other.files[1].description = "renee";
-  EXPECT_NE(PreparedKey(other.Row(), page), key);
   EXPECT_NE(PreparedKey(area.Row(), pagegen::CodePage::k850), key);
   SearchArea retitled = area.Row();
   retitled.title_html = "Cafe tools";

@@ -5,6 +5,7 @@
 // with.
 #include "publisher/site/search_pieces.h"
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -59,11 +60,26 @@ std::string Numbers(std::initializer_list<std::uint64_t> values) {
   return out;
 }
 
+// Whether word piece `words` holds `entry` (the letters it shares, the
+// rest, its value) whole: its list ends where the next entry begins.
+bool HoldsEntry(const std::string& words, const std::string& entry) {
+  const std::size_t at = words.find(entry);
+  if (at == std::string::npos) return false;
+  const char after = words[at + entry.size()];
+  return !std::isalnum(static_cast<unsigned char>(after)) && after != '-' &&
+         after != '_';
+}
+
 TEST(SearchPieces, RecordsShowTheFilesAndWordsFindThem) {
-  const std::vector<ListedFile> first = {
+  std::vector<ListedFile> first = {
       File("RENE.ZIP", 412736, DaysFromCivil(1995, 6, 18),
            "By Ren\x82 \"a\\b\"\n\xc4\xc4 box"),
       File("X&Y.ZIP", 0, 0, "")};
+  first[0].row_id = "f-RENE.ZIP";  // as the script makes it: not written
+  // On the area's second page, with an id of its own, not on the board.
+  first[1].page = 2;
+  first[1].row_id = "f-X:26Y.ZIP";
+  first[1].on_board = false;
   const std::vector<ListedFile> none;
   const std::vector<ListedFile> third = {File("ZMODEM.ZIP", 35, 9, "rene")};
   const std::vector<SearchArea> areas = {
@@ -72,47 +88,51 @@ TEST(SearchPieces, RecordsShowTheFilesAndWordsFindThem) {
       {"3.htm", "Third \x82", "/h?a=1&amp;b", false, &third}};
   const Pieces classic = Write(areas);
   EXPECT_EQ(classic.made.files, 3u);
-  ASSERT_EQ(classic.made.to_put.size(), 3u);  // records, words, directory
+  // Records, words, suggestions, directory.
+  ASSERT_EQ(classic.made.to_put.size(), 4u);
   EXPECT_EQ(classic.made.to_put.back(), classic.made.directory);
-  // One record piece: the areas of its files as their pages show them, the
-  // files with their area's place in it; the third area's from place 8.
+  // One record piece: the areas of its files as their pages show them,
+  // each with its first place (the third area's 8) and the first one's
+  // pages; a file a string of its day, size, marks, name and description.
   const std::string records = classic.bytes.at(classic.made.to_put[0]);
-  EXPECT_EQ(records,
-            "quilldexPiece([[[\"1.htm\",\"Caf\\u00e9 & Ren\\u00e9\",\"/f/\",1],"
-            "[\"3.htm\",\"Third \\u201a\",\"/h?a=1&b\",0]],"
-            "[[\"RENE.ZIP\",412736,9299,\"By Ren\\u00e9 \\\"a\\\\b\\\"\\n-- "
-            "box\",0],[\"X&Y.ZIP\",0,0,\"\",0],0,0,0,0,0,0,[\"ZMODEM.ZIP\",35,"
-            "9,\"rene\",1]]]);\n");
+  EXPECT_EQ(
+      records,
+      "quilldexPiece([[[\"1.htm\",\"Caf\\u00e9 & Ren\\u00e9\",\"/f/\",1,0,"
+      "[\"1.htm\",1,\"1-2.htm\",1]],"
+      "[\"3.htm\",\"Third \\u201a\",\"/h?a=1&b\",0,8]],"
+      "[\"76b8ugw RENE.ZIP\x7f"
+      "By Ren\\xe9 \\\"a\\\\b\\\"\x7f-- box\",\"0000,-,#f-X:26Y.ZIP "
+      "X&Y.ZIP\",0,0,0,0,0,0,\"009z ZMODEM.ZIP\x7frene\"]]);\n");
   // "rene": the first word of file 0's name (mark 2), in the title of file
   // 1's area (mark 0), in file 8's description; file 0's name begins with
-  // it. "zmodem" begins the name of file 8.
+  // it. "zmodem" begins the name of file 8, after "zip" ("z" shared).
   const std::string words = classic.bytes.at(classic.made.to_put[1]);
-  EXPECT_NE(words.find("\"rene\",\"" + Numbers({2, 4, 28}) + "\""),
-            std::string::npos)
-      << words;
-  EXPECT_NE(words.find("\"zmodem\",\"" + Numbers({34}) + "\""),
-            std::string::npos)
-      << words;
+  EXPECT_TRUE(HoldsEntry(words, " rene:" + Numbers({2, 4, 28}))) << words;
+  EXPECT_TRUE(HoldsEntry(words, "!modem:" + Numbers({34}))) << words;
   // "zip" is a word of each name but the first of none.
-  EXPECT_NE(words.find("\"zip\",\"" + Numbers({1, 5, 29}) + "\""),
-            std::string::npos)
-      << words;
-  // Words in byte order: "box" before "by" before "caf".
-  EXPECT_LT(words.find("\"box\""), words.find("\"by\""));
-  EXPECT_LT(words.find("\"by\""), words.find("\"cafe\""));
+  EXPECT_TRUE(HoldsEntry(words, " zip:" + Numbers({1, 5, 29}))) << words;
+  // Words in byte order: "box" before "by" before "cafe".
+  EXPECT_LT(words.find("!ox:"), words.find("!y:"));
+  EXPECT_LT(words.find("!y:"), words.find(" cafe:"));
+  // The suggestions: words of three letters or more in two files or more.
+  EXPECT_EQ(classic.bytes.at(classic.made.to_put[2]),
+            "quilldexPiece([\"cafe\",\"rene\",\"zip\"]);\n");
   EXPECT_TRUE(classic.Directory().starts_with(
       "quilldexPiece({\"files\":3,\"ranges\":[[\"a\",\"" +
-      classic.made.to_put[1].substr(7, 16) + "\"]],\"blocks\":[],"))
+      classic.made.to_put[1].substr(7, 16) +
+      "\"]],\"prefixes\":[],\"blocks\":[],"))
       << classic.Directory();
-  EXPECT_EQ(PiecesNamedBy(classic.Directory()),
-            (std::vector<std::string>{classic.made.to_put[1],
-                                      classic.made.to_put[0]}));
+  EXPECT_EQ(
+      PiecesNamedBy(classic.Directory()),
+      (std::vector<std::string>{classic.made.to_put[1], classic.made.to_put[0],
+                                classic.made.to_put[2]}));
 
   // In code page 437 the box lines show as themselves and separate words.
   const Pieces cp437 = Write({areas[0]}, pagegen::CodePage::k437);
-  EXPECT_NE(cp437.bytes.at(cp437.made.to_put[0]).find("\\n\\u2500\\u2500 box"),
+  EXPECT_NE(cp437.bytes.at(cp437.made.to_put[0]).find("\x7f\\u2500\\u2500 box"),
             std::string::npos);
-  // Every piece is ASCII, and a script that calls quilldexPiece once.
+  // Every piece is ASCII (a line of a description after U+007F), and a
+  // script that calls quilldexPiece once.
   for (const auto& [name, bytes] : cp437.bytes) {
     EXPECT_TRUE(bytes.starts_with("quilldexPiece(")) << name;
     EXPECT_TRUE(bytes.ends_with(");\n")) << name;
@@ -157,13 +177,13 @@ TEST(SearchPieces, LongListsInBlocksAndOneUploadChangesFewPieces) {
   const Pieces before = Write(AreasOf(board));
   const std::string& directory = before.Directory();
   // Several record pieces; the common words in blocks, one for record
-  // piece 0, one for pieces 1-2, and so on.
+  // pieces 0-7, one for pieces 8-23, and so on.
   EXPECT_GT(before.made.to_put.size(), 40u);
   EXPECT_NE(directory.find("\"blocks\":[[[\""), std::string::npos);
   // A word of every file ("area") is in blocks, not in its word piece.
   bool in_blocks = false;
   for (const auto& [name, bytes] : before.bytes) {
-    in_blocks |= bytes.find("\"area\",[") != std::string::npos;
+    in_blocks |= bytes.find(" area~") != std::string::npos;
   }
   EXPECT_TRUE(in_blocks);
   // Every piece a name of the directory, and every name a piece.

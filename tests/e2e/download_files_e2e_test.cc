@@ -211,14 +211,15 @@ TEST(SharedFolder, FilesNoAreaListsAreSaidOnceForTheFolderMissingOnesPerArea) {
   testsupport::TempDir dir;
   CopyExampleBoard(dir.path());
   const std::string c = dir.File("c");
-  MakeDownloads(dir.path(), c);
+  testsupport::MakeExampleDownloads(dir.path(), c);
   // Area 2's record names area 1's folder, which holds both areas' files
   // but one of area 2's, and one file neither lists.
   std::string dir_list = ReadFile(dir.File("DIR.LST"));
   dir_list.replace(96 + 30, 30, dir_list.substr(30, 30));
   testsupport::WriteFile(dir.File("DIR.LST"), dir_list);
   const fs::path comm = fs::path(c) / "pcb" / "files" / "comm";
-  const std::vector<Entry> area2 = EntriesOf(dir.File("dirs/DIR2"));
+  const std::vector<testsupport::ListingEntry> area2 =
+      testsupport::EntriesOf(dir.File("dirs/DIR2"));
   ASSERT_GE(area2.size(), 2u);
   for (std::size_t i = 1; i < area2.size(); ++i) {
     testsupport::WriteFile((comm / area2[i].name).string(),

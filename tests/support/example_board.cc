@@ -13,17 +13,8 @@
 
 namespace testsupport {
 
-namespace {
-
-struct Entry {
-  std::string name;
-  std::size_t size = 0;
-};
-
-// The entries of an example listing: its lines after the four header lines
-// that begin with a name.
-std::vector<Entry> EntriesOf(const std::string& listing) {
-  std::vector<Entry> entries;
+std::vector<ListingEntry> EntriesOf(const std::string& listing) {
+  std::vector<ListingEntry> entries;
   const std::vector<std::string> lines =
       testsupport::TextLines(ReadFile(listing));
   for (std::size_t i = 4; i < lines.size(); ++i) {
@@ -35,8 +26,6 @@ std::vector<Entry> EntriesOf(const std::string& listing) {
   }
   return entries;
 }
-
-}  // namespace
 
 std::string ExamplesDir() {
   return std::filesystem::path(TESTS_DIR).parent_path() / "examples";
@@ -112,7 +101,7 @@ void MakeExampleDownloads(const std::string& board, const std::string& c) {
     const std::filesystem::path folder =
         std::filesystem::path(c) / "pcb" / "files" / folders[area - 1];
     std::filesystem::create_directories(folder);
-    for (const Entry& entry :
+    for (const ListingEntry& entry :
          EntriesOf(board + "/dirs/DIR" + std::to_string(area))) {
       WriteFile((folder / entry.name).string(), std::string(entry.size, 'x'));
     }

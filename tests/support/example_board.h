@@ -43,6 +43,16 @@ std::vector<BoardArea> BoardAreas(const std::string& site);
 /// 96-byte record.
 std::size_t AreaCountInDirectoryList();
 
+/// An entry of an example listing: its file's name and size.
+struct ListingEntry {
+  std::string name;
+  std::size_t size = 0;
+};
+
+/// The entries of an example listing: its lines after the four header lines
+/// that begin with a name.
+std::vector<ListingEntry> EntriesOf(const std::string& listing);
+
 /// The download folders of the example board copied into `board`
 /// (DIR.LST: C:\PCB\FILES\COMM, UTIL, GAMES, NEW, ART) under `c`, in lower
 /// case as a copy may have them, each holding its listing's files at their

@@ -270,7 +270,7 @@ struct FileJob {
   std::optional<FileRead> kept;     // read before, unchanged since
   std::optional<FileRead> read;     // none: it could not be read
   bool read_now = false;
-  std::vector<bool> pages;  // each owner's page is live
+  std::vector<bool> pages;    // each owner's page is live
   std::size_t uses_left = 0;  // owners whose area has not taken it yet
   std::vector<std::string> failures;
 };
@@ -291,8 +291,8 @@ struct AreaJobs {
   std::vector<std::pair<std::size_t, std::size_t>> jobs;  // job, owner slot
   std::string record;
   std::map<std::string, FileRead> kept;  // its record as the last one left it
-  std::vector<FileRead> departed;  // its pages that are no longer its own
-  bool changed = false;            // its record is to be written anew
+  std::vector<FileRead> departed;        // its pages that are no longer its own
+  bool changed = false;                  // its record is to be written anew
 };
 
 // What one file's job needs that is the same for every file.
@@ -304,8 +304,7 @@ struct JobFrame {
   std::string unzip;
 };
 
-void DoFileJob(const JobFrame& shared, const FolderJobs& folder,
-               FileJob& job) {
+void DoFileJob(const JobFrame& shared, const FolderJobs& folder, FileJob& job) {
   const DiskFile& disk = *job.disk;
   const std::string path = folder.host + "/" + disk.name;
   if (job.kept) {
@@ -383,7 +382,7 @@ void PlanFolder(const Board& board, const std::vector<AreaSummary>& summaries,
     jobs.kept = ReadRecords(jobs.record);
     areas.push_back(std::move(jobs));
   }
-  const std::span<AreaJobs> sharing(areas.begin() + first_area, areas.end());
+  const std::span<AreaJobs> sharing = std::span(areas).subspan(first_area);
   const std::vector<std::vector<std::size_t>> owners =
       FilePageOwners(files, listed_keys);
   std::vector<std::set<std::string>> own_names(sharing.size());
@@ -585,8 +584,8 @@ void MakeFilePages(const Settings& settings, const Board& board,
                      [&board](std::size_t a, std::size_t b) {
                        return board.areas[a].number < board.areas[b].number;
                      });
-    PlanFolder(board, summaries, *folders_listed(folder_jobs[f].host), f, records,
-               folder_jobs, areas, all);
+    PlanFolder(board, summaries, *folders_listed(folder_jobs[f].host), f,
+               records, folder_jobs, areas, all);
   }
   // The areas taken in the board's order.
   std::stable_sort(
@@ -621,8 +620,8 @@ void MakeFilePages(const Settings& settings, const Board& board,
         count.read += job.read_now ? 1 : 0;
         const std::string& below = folder_jobs[job.folder].below;
         sums += job.read->sums.sha256 + "  " +
-                (below.empty() ? std::string() : below + "/") +
-                job.disk->name + "\n";
+                (below.empty() ? std::string() : below + "/") + job.disk->name +
+                "\n";
       }
       if (page) {
         ++count.made;

@@ -331,8 +331,8 @@ TEST(SharedFolder, FilePagesGoToTheAreasThatListAFileEachReadAndSummedOnce) {
   }
   testsupport::WriteFile((comm / "EXTRA.TXT").string(), "neither lists it");
   const std::vector<std::string> args = {
-      "--file-pages", "-u", "437",          "-d",
-      "C=" + c,       "-w", "www",          "--files-root",
+      "--file-pages",   "-u",       "437", "-d",
+      "C=" + c,         "-w",       "www", "--files-root",
       "C:\\PCB\\FILES", "board.cfg"};
   testsupport::RunResult run = PublishBoard(args, dir.path());
   if (run.exit_code == 2) GTEST_SKIP() << run.err;
@@ -372,9 +372,9 @@ TEST(SharedFolder, FilePagesGoToTheAreasThatListAFileEachReadAndSummedOnce) {
   }
   EXPECT_EQ(in_comm, on_disk) << sums;
   const std::string root = c + "/pcb/files";
-  const testsupport::RunResult check = testsupport::RunProgram(
-      testsupport::FindInPath("sha256sum"), {"-c", dir.File("www/SHA256SUMS")},
-      root);
+  const testsupport::RunResult check =
+      testsupport::RunProgram(testsupport::FindInPath("sha256sum"),
+                              {"-c", dir.File("www/SHA256SUMS")}, root);
   EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
   // Each file read once, each page counted once.
   std::size_t pages = 0;
@@ -409,9 +409,9 @@ TEST(SharedFolder, FilePagesGoToTheAreasThatListAFileEachReadAndSummedOnce) {
   ASSERT_FALSE(util_all.contains(both));
   EXPECT_EQ(PagesIn(dir.File("www/files/1")), comm_all);
   EXPECT_EQ(PagesIn(dir.File("www/files/2")), util_all);
-  const testsupport::RunResult recheck = testsupport::RunProgram(
-      testsupport::FindInPath("sha256sum"), {"-c", dir.File("www/SHA256SUMS")},
-      root);
+  const testsupport::RunResult recheck =
+      testsupport::RunProgram(testsupport::FindInPath("sha256sum"),
+                              {"-c", dir.File("www/SHA256SUMS")}, root);
   EXPECT_EQ(recheck.exit_code, 0) << recheck.out << recheck.err;
   run = PublishBoard(args, dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;

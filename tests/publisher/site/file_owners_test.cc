@@ -33,9 +33,7 @@ TEST(FilePageOwners, EachListingAreaElseTheFirstAlone) {
     std::vector<std::vector<std::size_t>> owners;
   };
   const std::vector<Case> cases = {
-      {"an area alone has every file",
-       {{"ONE.ZIP"}},
-       {{0}, {0}, {0}, {0}}},
+      {"an area alone has every file", {{"ONE.ZIP"}}, {{0}, {0}, {0}, {0}}},
       {"two areas: the listed ones to each lister, the rest to the first",
        {{"BOTH.ZIP", "ONE.ZIP"}, {"BOTH.ZIP", "TWO.ZIP"}},
        {{0, 1}, {0}, {0}, {1}}},
@@ -44,7 +42,8 @@ TEST(FilePageOwners, EachListingAreaElseTheFirstAlone) {
        {{0}, {2}, {0}, {0}}},
   };
   for (const Case& test : cases) {
-    EXPECT_EQ(FilePageOwners(folder, keys(test.listed)), test.owners) << test.what;
+    EXPECT_EQ(FilePageOwners(folder, keys(test.listed)), test.owners)
+        << test.what;
   }
 }
 

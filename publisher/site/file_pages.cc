@@ -1,10 +1,12 @@
 // --file-pages.
 #include "publisher/site/file_pages.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "common/dosname.h"
 #include "common/platform.h"
@@ -20,6 +22,7 @@
 #include "publisher/files/parallel.h"
 #include "publisher/files/put_live.h"
 #include "publisher/files/zip_description.h"
+#include "publisher/site/file_owners.h"
 #include "publisher/site/file_read.h"
 #include "publisher/site/read_records.h"
 #include "publisher/site/text_forms.h"
@@ -255,30 +258,41 @@ std::string AreaFilesPageText(unsigned long long area,
 
 namespace {
 
-// One file of an area's folder for its page: what is known of it before
-// (its area, its folder entry, what an earlier publish read of it), and
-// what came of it. Each is done on one of the -j threads; the results are
-// taken in the folders' order, so the output is the same at any -j.
+// One file of a download folder, read once for every area that shares the
+// folder: what an earlier publish read of it (under any of those areas),
+// the areas that get its page, and what came of it. Each is done on one of
+// the -j threads; the results are taken in the areas' and the folders'
+// order, so the output is the same at any -j.
 struct FileJob {
-  std::size_t area = 0;  // index into the board's areas
+  std::size_t folder = 0;  // index into the folders' jobs
   const DiskFile* disk = nullptr;
-  std::optional<FileRead> kept;  // read before, unchanged since
-  std::optional<FileRead> read;  // none: it could not be read
+  std::vector<std::size_t> owners;  // indices into the folder's areas
+  std::optional<FileRead> kept;     // read before, unchanged since
+  std::optional<FileRead> read;     // none: it could not be read
   bool read_now = false;
-  bool page = false;  // its page is live
+  std::vector<bool> pages;    // each owner's page is live
+  std::size_t uses_left = 0;  // owners whose area has not taken it yet
   std::vector<std::string> failures;
 };
 
-// An area whose files get pages: its jobs [first, end) and what they share.
+// A download folder whose files get pages, and the areas that share it.
+struct FolderJobs {
+  std::string host;
+  std::string below;               // its folder below the files root
+  std::vector<std::size_t> areas;  // the board's, lowest number first
+  // Each area's listed files, by dosname::CaseKey.
+  std::vector<std::map<std::string, const ListedFile*>> listed;
+};
+
+// An area whose files get pages: the jobs of the files it has them for,
+// in the folder's order, and its record of what was read of them.
 struct AreaJobs {
-  std::size_t area = 0;
-  std::size_t first = 0;
-  std::size_t end = 0;
-  std::string below;   // its folder below the files root
-  std::string record;  // the record of what was read of it
-  std::map<std::string, const ListedFile*> listed;  // by dosname::CaseKey
-  std::vector<FileRead> departed;  // read before, no longer in the folder
-  bool changed = false;            // its record is to be written anew
+  std::size_t area = 0;  // index into the board's areas
+  std::vector<std::pair<std::size_t, std::size_t>> jobs;  // job, owner slot
+  std::string record;
+  std::map<std::string, FileRead> kept;  // its record as the last one left it
+  std::vector<FileRead> departed;        // its pages that are no longer its own
+  bool changed = false;                  // its record is to be written anew
 };
 
 // What one file's job needs that is the same for every file.
@@ -290,10 +304,9 @@ struct JobFrame {
   std::string unzip;
 };
 
-void DoFileJob(const JobFrame& shared, const AreaJobs& jobs, FileJob& job) {
-  const BoardArea& area = shared.board.areas[job.area];
+void DoFileJob(const JobFrame& shared, const FolderJobs& folder, FileJob& job) {
   const DiskFile& disk = *job.disk;
-  const std::string path = area.download_host + "/" + disk.name;
+  const std::string path = folder.host + "/" + disk.name;
   if (job.kept) {
     job.read = std::move(job.kept);
     job.kept.reset();
@@ -313,80 +326,112 @@ void DoFileJob(const JobFrame& shared, const AreaJobs& jobs, FileJob& job) {
                            " not made: " + read.contents.damage);
     return;
   }
-  const std::string page_name = FilePageName(area.number, disk.name);
   if (const std::string problem = UnservableNameProblem(disk.name + ".htm");
       !problem.empty()) {
     job.failures.push_back("file page of " + path + " not made: " + disk.name +
                            ".htm " + problem);
     return;
   }
-  FilePage page;
-  page.name = disk.name;
-  page.size = read.size;
-  page.area_page = area.file.desc.page_file_name;
-  if (const auto at = jobs.listed.find(dosname::CaseKey(disk.name));
-      at != jobs.listed.end()) {
-    page.listed = true;
-    page.days = at->second->days;
-    page.description = at->second->description;
+  const std::string key = dosname::CaseKey(disk.name);
+  for (const std::size_t owner : job.owners) {
+    const BoardArea& area = shared.board.areas[folder.areas[owner]];
+    FilePage page;
+    page.name = disk.name;
+    page.size = read.size;
+    page.area_page = area.file.desc.page_file_name;
+    const auto& listed = folder.listed[owner];
+    if (const auto at = listed.find(key); at != listed.end()) {
+      page.listed = true;
+      page.days = at->second->days;
+      page.description = at->second->description;
+    }
+    page.sums = read.sums;
+    page.contents = read.contents;
+    job.pages.push_back(
+        PutPage(shared.settings, FilePageName(area.number, disk.name),
+                FilePageText(page, shared.frame, DatePartsOf(read.read_day),
+                             shared.settings.code_page),
+                job.failures));
   }
-  page.sums = read.sums;
-  page.contents = read.contents;
-  job.page =
-      PutPage(shared.settings, page_name,
-              FilePageText(page, shared.frame, DatePartsOf(read.read_day),
-                           shared.settings.code_page),
-              job.failures);
 }
 
-// The jobs of an area's files: what was kept of each unchanged file taken
-// from its record, and the files that left the folder noted.
-AreaJobs PlanArea(const Board& board, const std::vector<AreaSummary>& summaries,
-                  const FolderFiles& folder, std::size_t i,
-                  const std::string& records, std::vector<FileJob>& all) {
-  const BoardArea& area = board.areas[i];
-  AreaJobs jobs;
-  jobs.area = i;
-  for (const ListedFile& file : summaries[i].listed) {
-    jobs.listed.try_emplace(dosname::CaseKey(file.name), &file);
+// The jobs of a folder's files, one per file whatever the number of areas
+// sharing it: each file's page goes to each area that lists it, else to
+// the first area; what was kept of an unchanged file is taken from the
+// record of any of them, and each area's pages that are no longer its own
+// (the file left, or another area has it now) are noted.
+void PlanFolder(const Board& board, const std::vector<AreaSummary>& summaries,
+                const FolderFiles& files, std::size_t f,
+                const std::string& records, std::vector<FolderJobs>& folders,
+                std::vector<AreaJobs>& areas, std::vector<FileJob>& all) {
+  FolderJobs& folder = folders[f];
+  std::vector<std::set<std::string>> listed_keys;
+  const std::size_t first_area = areas.size();
+  for (const std::size_t i : folder.areas) {
+    std::map<std::string, const ListedFile*> listed;
+    std::set<std::string> keys;
+    for (const ListedFile& file : summaries[i].listed) {
+      listed.try_emplace(dosname::CaseKey(file.name), &file);
+      keys.insert(dosname::CaseKey(file.name));
+    }
+    folder.listed.push_back(std::move(listed));
+    listed_keys.push_back(std::move(keys));
+    AreaJobs jobs;
+    jobs.area = i;
+    jobs.record = records + "/" + std::to_string(board.areas[i].number);
+    jobs.kept = ReadRecords(jobs.record);
+    areas.push_back(std::move(jobs));
   }
-  jobs.below = FolderBelow(area.download_host, board.files_root,
-                           platform::NamesIgnoreCase())
-                   .value_or("");
-  jobs.record = records + "/" + std::to_string(area.number);
-  std::map<std::string, FileRead> kept = ReadRecords(jobs.record);
-  jobs.changed = kept.size() != folder.files.size();
-  jobs.first = all.size();
-  for (const DiskFile& disk : folder.files) {
+  const std::span<AreaJobs> sharing = std::span(areas).subspan(first_area);
+  const std::vector<std::vector<std::size_t>> owners =
+      FilePageOwners(files, listed_keys);
+  std::vector<std::set<std::string>> own_names(sharing.size());
+  std::vector<std::set<std::string>> own_keys(sharing.size());
+  for (std::size_t k = 0; k < files.files.size(); ++k) {
+    const DiskFile& disk = files.files[k];
     FileJob job;
-    job.area = i;
+    job.folder = f;
     job.disk = &disk;
-    if (auto at = kept.find(disk.name);
-        at != kept.end() && SameFile(at->second, disk)) {
-      job.kept = std::move(at->second);
-    } else {
-      jobs.changed = true;
+    job.owners = owners[k];
+    job.uses_left = job.owners.size();
+    for (std::size_t slot = 0; slot < job.owners.size(); ++slot) {
+      const std::size_t owner = job.owners[slot];
+      AreaJobs& area = sharing[owner];
+      area.jobs.emplace_back(all.size(), slot);
+      own_names[owner].insert(disk.name);
+      own_keys[owner].insert(dosname::CaseKey(disk.name));
+      const auto at = area.kept.find(disk.name);
+      if (at == area.kept.end() || !SameFile(at->second, disk)) {
+        area.changed = true;
+      }
+    }
+    // What was read of it is taken from its owners' records first.
+    std::vector<std::size_t> order = job.owners;
+    for (std::size_t a = 0; a < sharing.size(); ++a) order.push_back(a);
+    for (const std::size_t a : order) {
+      const auto at = sharing[a].kept.find(disk.name);
+      if (at != sharing[a].kept.end() && SameFile(at->second, disk)) {
+        job.kept = at->second;
+        break;
+      }
     }
     all.push_back(std::move(job));
   }
-  jobs.end = all.size();
   // A name taken as gone on a host that ignores letter case may be the
-  // page of a file there now in another case: it is dropped, not removed.
-  std::set<std::string> on_disk;
-  std::set<std::string> on_disk_keys;
-  for (const DiskFile& disk : folder.files) {
-    on_disk.insert(disk.name);
-    on_disk_keys.insert(dosname::CaseKey(disk.name));
-  }
-  for (auto& [name, read] : kept) {
-    if (on_disk.contains(name)) continue;
-    if (platform::NamesIgnoreCase() &&
-        on_disk_keys.contains(dosname::CaseKey(name))) {
-      continue;
+  // page of a file the area has now in another case: it is dropped, not
+  // removed.
+  for (std::size_t a = 0; a < sharing.size(); ++a) {
+    AreaJobs& area = sharing[a];
+    if (area.kept.size() != own_names[a].size()) area.changed = true;
+    for (auto& [name, read] : area.kept) {
+      if (own_names[a].contains(name)) continue;
+      if (platform::NamesIgnoreCase() &&
+          own_keys[a].contains(dosname::CaseKey(name))) {
+        continue;
+      }
+      area.departed.push_back(read);
     }
-    jobs.departed.push_back(std::move(read));
   }
-  return jobs;
 }
 
 // The records of the areas that left the board: every page they name goes.
@@ -499,31 +544,57 @@ void MakeFilePages(const Settings& settings, const Board& board,
   // Beside the download links of files/links, which the leftovers' removal
   // keeps too.
   const std::string records = settings.state + "/files/read";
+  // The listing of an area's folder, none when it has none or it cannot
+  // be read.
+  const auto folders_listed =
+      [&folders](const std::string& host) -> const FolderFiles* {
+    const auto at = folders.find(host);
+    if (host.empty() || at == folders.end() || !at->second.error.empty()) {
+      return nullptr;
+    }
+    return &at->second;
+  };
   if (Status made = MakeFolders(records); !made.ok()) {
     failures.push_back(made.failure());
   }
   std::vector<FileJob> all;
+  std::vector<FolderJobs> folder_jobs;
   std::vector<AreaJobs> areas;
   std::set<unsigned long long> on_board;
+  std::map<std::string, std::size_t> folder_of;  // by host folder
   for (std::size_t i = 0; i < board.areas.size() && i < summaries.size(); ++i) {
     const BoardArea& area = board.areas[i];
     on_board.insert(area.number);
-    const auto folder = folders.find(area.download_host);
-    if (area.download_host.empty() || folder == folders.end() ||
-        !folder->second.error.empty()) {
-      continue;
+    const auto folder = folders_listed(area.download_host);
+    if (folder == nullptr) continue;
+    const auto [at, added] =
+        folder_of.try_emplace(area.download_host, folder_jobs.size());
+    if (added) {
+      FolderJobs jobs;
+      jobs.host = area.download_host;
+      jobs.below = FolderBelow(area.download_host, board.files_root,
+                               platform::NamesIgnoreCase())
+                       .value_or("");
+      folder_jobs.push_back(std::move(jobs));
     }
-    areas.push_back(
-        PlanArea(board, summaries, folder->second, i, records, all));
+    folder_jobs[at->second].areas.push_back(i);
   }
+  for (std::size_t f = 0; f < folder_jobs.size(); ++f) {
+    std::stable_sort(folder_jobs[f].areas.begin(), folder_jobs[f].areas.end(),
+                     [&board](std::size_t a, std::size_t b) {
+                       return board.areas[a].number < board.areas[b].number;
+                     });
+    PlanFolder(board, summaries, *folders_listed(folder_jobs[f].host), f,
+               records, folder_jobs, areas, all);
+  }
+  // The areas taken in the board's order.
+  std::stable_sort(
+      areas.begin(), areas.end(),
+      [](const AreaJobs& a, const AreaJobs& b) { return a.area < b.area; });
   // The reader of the ZIP methods libarchive cannot decode, looked for once.
   const JobFrame shared{settings, board, file_frame, DayOf(date), FindUnzip()};
-  std::vector<std::size_t> area_of(all.size());
-  for (std::size_t a = 0; a < areas.size(); ++a) {
-    for (std::size_t k = areas[a].first; k < areas[a].end; ++k) area_of[k] = a;
-  }
   ForEachIndex(all.size(), settings.options.jobs, [&](std::size_t k) {
-    DoFileJob(shared, areas[area_of[k]], all[k]);
+    DoFileJob(shared, folder_jobs[all[k].folder], all[k]);
   });
   std::string sums;
   FilePagesCount count;
@@ -532,22 +603,37 @@ void MakeFilePages(const Settings& settings, const Board& board,
     std::vector<FileRead> reads;
     std::vector<AreaFileRow> rows;
     std::set<std::string> with_page;  // case keys of the names with a page
-    for (std::size_t k = jobs.first; k < jobs.end; ++k) {
+    for (const auto& [k, slot] : jobs.jobs) {
       FileJob& job = all[k];
-      failures.insert(failures.end(), job.failures.begin(), job.failures.end());
-      rows.push_back({job.disk->name, job.disk->size, job.page});
+      const bool page = slot < job.pages.size() && job.pages[slot];
+      rows.push_back({job.disk->name, job.disk->size, page});
+      // A file is said, counted and summed once, by the first of its areas
+      // to take it.
+      const bool first = job.uses_left == job.owners.size();
+      --job.uses_left;
+      if (first) {
+        failures.insert(failures.end(), job.failures.begin(),
+                        job.failures.end());
+      }
       if (!job.read) continue;
-      count.read += job.read_now ? 1 : 0;
-      sums += job.read->sums.sha256 + "  " +
-              (jobs.below.empty() ? std::string() : jobs.below + "/") +
-              job.disk->name + "\n";
-      if (job.page) {
+      if (first) {
+        count.read += job.read_now ? 1 : 0;
+        const std::string& below = folder_jobs[job.folder].below;
+        sums += job.read->sums.sha256 + "  " +
+                (below.empty() ? std::string() : below + "/") + job.disk->name +
+                "\n";
+      }
+      if (page) {
         ++count.made;
         with_page.insert(dosname::CaseKey(job.disk->name));
       }
-      reads.push_back(std::move(*job.read));
+      if (job.uses_left == 0) {
+        reads.push_back(std::move(*job.read));
+      } else {
+        reads.push_back(*job.read);
+      }
     }
-    // The files that left stay in the record until their pages are gone.
+    // The pages no longer its own stay in the record until they are gone.
     if (!jobs.departed.empty()) {
       LeftFilePages::Area gone{area.number, false, {}};
       for (FileRead& read : jobs.departed) {

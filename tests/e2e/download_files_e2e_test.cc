@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -258,6 +260,164 @@ TEST(SharedFolder, FilesNoAreaListsAreSaidOnceForTheFolderMissingOnesPerArea) {
             std::string::npos)
       << run.out;
   EXPECT_EQ(run.out.find("area 1: files:"), std::string::npos) << run.out;
+}
+
+// The names of the pages in a folder of file pages, in upper case.
+std::set<std::string> PagesIn(const std::string& folder) {
+  std::set<std::string> names;
+  if (!fs::is_directory(folder)) return names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    if (!name.ends_with(".htm")) continue;
+    name.resize(name.size() - 4);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char ch) { return std::toupper(ch); });
+    names.insert(name);
+  }
+  return names;
+}
+
+std::set<std::string> NamesOf(const std::vector<testsupport::ListingEntry>& e) {
+  std::set<std::string> names;
+  for (const testsupport::ListingEntry& entry : e) names.insert(entry.name);
+  return names;
+}
+
+// "file pages: M made, F failed, R files read": {M, F, R}, or none.
+std::vector<int> FilePagesCounts(const std::string& out) {
+  const std::size_t at = out.find("file pages: ");
+  if (at == std::string::npos) return {};
+  int made = 0, failed = 0, read = 0;
+  if (std::sscanf(out.c_str() + at, "file pages: %d made, %d failed, %d files",
+                  &made, &failed, &read) != 3) {
+    return {};
+  }
+  return {made, failed, read};
+}
+
+TEST(SharedFolder, FilePagesGoToTheAreasThatListAFileEachReadAndSummedOnce) {
+  if (testsupport::ProgramsAreWindows()) {
+    GTEST_SKIP() << "the Windows programs have no file pages";
+  }
+  testsupport::TempDir dir;
+  CopyExampleBoard(dir.path());
+  const std::string c = dir.File("c");
+  testsupport::MakeExampleDownloads(dir.path(), c);
+  // Area 2 shares area 1's folder, which holds area 1's files, all of
+  // area 2's but its first, a file neither lists, and one both list.
+  const std::string own_dir_list = ReadFile(dir.File("DIR.LST"));
+  std::string dir_list = own_dir_list;
+  dir_list.replace(96 + 30, 30, dir_list.substr(30, 30));
+  testsupport::WriteFile(dir.File("DIR.LST"), dir_list);
+  const fs::path comm = fs::path(c) / "pcb" / "files" / "comm";
+  const std::vector<testsupport::ListingEntry> area1 =
+      testsupport::EntriesOf(dir.File("dirs/DIR1"));
+  ASSERT_FALSE(area1.empty());
+  const std::string both = area1[0].name;
+  const std::string dir1 = ReadFile(dir.File("dirs/DIR1"));
+  const std::size_t both_line = dir1.find(both + " ");
+  ASSERT_NE(both_line, std::string::npos);
+  testsupport::WriteFile(
+      dir.File("dirs/DIR2"),
+      ReadFile(dir.File("dirs/DIR2")) +
+          dir1.substr(both_line, dir1.find("\r\n", both_line) + 2 - both_line));
+  const std::vector<testsupport::ListingEntry> area2 =
+      testsupport::EntriesOf(dir.File("dirs/DIR2"));
+  ASSERT_GE(area2.size(), 3u);
+  for (std::size_t i = 1; i < area2.size(); ++i) {
+    if (area2[i].name == both) continue;
+    testsupport::WriteFile((comm / area2[i].name).string(),
+                           std::string(area2[i].size, 'x'));
+  }
+  testsupport::WriteFile((comm / "EXTRA.TXT").string(), "neither lists it");
+  const std::vector<std::string> args = {
+      "--file-pages",   "-u",       "437", "-d",
+      "C=" + c,         "-w",       "www", "--files-root",
+      "C:\\PCB\\FILES", "board.cfg"};
+  testsupport::RunResult run = PublishBoard(args, dir.path());
+  if (run.exit_code == 2) GTEST_SKIP() << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+
+  // Each file of the folder under each area that lists it, else area 1.
+  const std::set<std::string> listed1 = NamesOf(area1);
+  const std::set<std::string> listed2 = NamesOf(area2);
+  std::set<std::string> want1, want2;
+  std::size_t on_disk = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(comm)) {
+    const std::string name = entry.path().filename().string();
+    ++on_disk;
+    if (listed2.contains(name)) want2.insert(name);
+    if (listed1.contains(name) || !listed2.contains(name)) want1.insert(name);
+  }
+  ASSERT_TRUE(want1.contains(both) && want2.contains(both));
+  ASSERT_TRUE(want1.contains("EXTRA.TXT"));
+  EXPECT_EQ(PagesIn(dir.File("www/files/1")), want1);
+  EXPECT_EQ(PagesIn(dir.File("www/files/2")), want2);
+  const std::string row = "<a href=\"2/" + *want2.rbegin() + ".htm\">";
+  EXPECT_NE(ReadFile(dir.File("www/files/2.htm")).find(row), std::string::npos)
+      << row;
+  EXPECT_EQ(ReadFile(dir.File("www/files/2.htm")).find("EXTRA.TXT"),
+            std::string::npos);
+
+  // SHA256SUMS names each file on disk once, and checks from the root.
+  const std::string sums = ReadFile(dir.File("www/SHA256SUMS"));
+  std::map<std::string, int> paths;
+  for (const std::string& line : testsupport::TextLines(sums)) {
+    ++paths[line.substr(66)];
+  }
+  std::size_t in_comm = 0;
+  for (const auto& [path, times] : paths) {
+    EXPECT_EQ(times, 1) << path;
+    in_comm += path.starts_with("comm/") ? 1 : 0;
+  }
+  EXPECT_EQ(in_comm, on_disk) << sums;
+  const std::string root = c + "/pcb/files";
+  const testsupport::RunResult check =
+      testsupport::RunProgram(testsupport::FindInPath("sha256sum"),
+                              {"-c", dir.File("www/SHA256SUMS")}, root);
+  EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+  // Each file read once, each page counted once.
+  std::size_t pages = 0;
+  for (const fs::directory_entry& area :
+       fs::directory_iterator(dir.File("www/files"))) {
+    if (area.is_directory()) pages += PagesIn(area.path().string()).size();
+  }
+  EXPECT_EQ(FilePagesCounts(run.out),
+            (std::vector<int>{static_cast<int>(pages), 0,
+                              static_cast<int>(paths.size())}))
+      << run.out;
+  // Nothing read again while nothing changed.
+  run = PublishBoard(args, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(FilePagesCounts(run.out),
+            (std::vector<int>{static_cast<int>(pages), 0, 0}))
+      << run.out;
+
+  // Unshared, area 2's pages of area 1's folder go, and area 1 has a page
+  // of every file there.
+  testsupport::WriteFile(dir.File("DIR.LST"), own_dir_list);
+  run = PublishBoard(args, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  std::set<std::string> comm_all, util_all;
+  for (const fs::directory_entry& entry : fs::directory_iterator(comm)) {
+    comm_all.insert(entry.path().filename().string());
+  }
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(fs::path(c) / "pcb" / "files" / "util")) {
+    util_all.insert(entry.path().filename().string());
+  }
+  ASSERT_FALSE(util_all.contains(both));
+  EXPECT_EQ(PagesIn(dir.File("www/files/1")), comm_all);
+  EXPECT_EQ(PagesIn(dir.File("www/files/2")), util_all);
+  const testsupport::RunResult recheck =
+      testsupport::RunProgram(testsupport::FindInPath("sha256sum"),
+                              {"-c", dir.File("www/SHA256SUMS")}, root);
+  EXPECT_EQ(recheck.exit_code, 0) << recheck.out << recheck.err;
+  run = PublishBoard(args, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  const std::vector<int> counts = FilePagesCounts(run.out);
+  ASSERT_EQ(counts.size(), 3u) << run.out;
+  EXPECT_EQ(counts[2], 0) << run.out;
 }
 
 }  // namespace

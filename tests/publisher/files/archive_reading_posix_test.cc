@@ -3,12 +3,11 @@
 // where no tool writes it): each lists its two members and gives its
 // FILE_ID.DIZ. And the sums taken in one pass over blocks agree with
 // sha256sum and zlib over the whole.
-#include "publisher/files/archive_reading.h"
-
 #include <filesystem>
 #include <string>
 
 #include "gtest/gtest.h"
+#include "publisher/files/archive_reading.h"
 #include "tests/support/example_board.h"
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"

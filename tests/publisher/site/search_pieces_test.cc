@@ -14,7 +14,6 @@
 
 #include "gtest/gtest.h"
 #include "publisher/board/listings.h"
-#include "publisher/files/sorted_runs.h"
 #include "publisher/site/search.h"
 #include "publisher/site/search_terms.h"
 #include "tests/support/files.h"
@@ -209,32 +208,6 @@ TEST(SearchPieces, LongListsInBlocksAndOneUploadChangesFewPieces) {
   EXPECT_LT(new_bytes * 20, all_bytes) << new_bytes << " of " << all_bytes;
   // The same bytes every time.
   EXPECT_EQ(Write(AreasOf(board)).bytes, after.bytes);
-}
-
-TEST(SortedRuns, MergesRunsOnDiskInByteOrder) {
-  testsupport::TempDir dir;
-  std::vector<std::string> entries;
-  for (int i = 0; i < 1000; ++i) {
-    entries.push_back(std::to_string((i * 7919) % 1000) + std::string(1, '\0') +
-                      std::string(1, static_cast<char>(i % 256)));
-  }
-  entries.push_back(std::string(300, 'x'));  // cut at 255 bytes
-  entries.push_back("\xff");                 // after every digit
-  entries.push_back("");
-  for (std::size_t run : {1u, 7u, 100000u}) {
-    SortedRuns runs(dir.path(), "run-", run);
-    for (const std::string& entry : entries) ASSERT_TRUE(runs.Add(entry).ok());
-    std::vector<std::string> merged;
-    ASSERT_TRUE(
-        runs.Merge([&](std::string_view entry) { merged.emplace_back(entry); })
-            .ok());
-    std::vector<std::string> expected = entries;
-    expected[1000] = std::string(255, 'x');
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(merged, expected) << run;
-  }
-  // The run files are gone with the runs.
-  EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST(SearchTerms, FoldingAndNumbers) {

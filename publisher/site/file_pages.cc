@@ -217,7 +217,10 @@ std::string FilePageText(const FilePage& file, const PageFrame& frame,
     Line(page,
          "<pre>" + ShownLines(file.contents.description, code_page) + "</pre>");
   }
-  Line(page, "<p><a href=\"../../" + Escaped(file.area_page) +
+  // A listed file's own row, on the page of the area that holds it.
+  const std::string& area_link =
+      file.area_row.empty() ? file.area_page : file.area_row;
+  Line(page, "<p><a href=\"../../" + Escaped(area_link) +
                  "\">the area's page</a></p>");
   AppendBoardPageFoot(page, frame);
   return page;
@@ -327,6 +330,7 @@ void DoFileJob(const JobFrame& shared, const AreaJobs& jobs, FileJob& job) {
   if (const auto at = jobs.listed.find(dosname::CaseKey(disk.name));
       at != jobs.listed.end()) {
     page.listed = true;
+    page.area_row = RowAddress(page.area_page, *at->second);
     page.days = at->second->days;
     page.description = at->second->description;
   }
@@ -531,7 +535,8 @@ void MakeFilePages(const Settings& settings, const Board& board,
     const BoardArea& area = board.areas[jobs.area];
     std::vector<FileRead> reads;
     std::vector<AreaFileRow> rows;
-    std::set<std::string> with_page;  // case keys of the names with a page
+    // The names with a page, as the folder has them, by case key.
+    std::map<std::string, std::string> with_page;
     for (std::size_t k = jobs.first; k < jobs.end; ++k) {
       FileJob& job = all[k];
       failures.insert(failures.end(), job.failures.begin(), job.failures.end());
@@ -543,7 +548,7 @@ void MakeFilePages(const Settings& settings, const Board& board,
               job.disk->name + "\n";
       if (job.page) {
         ++count.made;
-        with_page.insert(dosname::CaseKey(job.disk->name));
+        with_page.emplace(dosname::CaseKey(job.disk->name), job.disk->name);
       }
       reads.push_back(std::move(*job.read));
     }
@@ -571,10 +576,17 @@ void MakeFilePages(const Settings& settings, const Board& board,
             failures)) {
       files_pages[jobs.area] = AreaFilesPageName(area.number);
     }
+    // Linked by the name the page was made under, which may differ from
+    // the listing's in letter case.
     for (NewFile& file : summaries[jobs.area].new_files) {
-      if (file.on_board && with_page.contains(dosname::CaseKey(file.name))) {
-        file.file_page = FilePageLink(area.number, file.name);
+      const auto at = with_page.find(dosname::CaseKey(file.name));
+      if (file.on_board && at != with_page.end()) {
+        file.file_page = FilePageLink(area.number, at->second);
       }
+    }
+    for (ListedFile& file : summaries[jobs.area].listed) {
+      const auto at = with_page.find(dosname::CaseKey(file.name));
+      if (file.on_board && at != with_page.end()) file.file_page = at->second;
     }
   }
   NoteLeftAreas(records, on_board, left);

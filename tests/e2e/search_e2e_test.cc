@@ -433,9 +433,10 @@ function (next) { open('search.htm?q=koenig', function () { until(done, function
 // With --file-pages a result links its file's page as new.htm does, by
 // the bytes of the name the page was written under, and that page links
 // the file's own row on the page of its area that holds it. The board: the
-// example's, its folders, three new files of odd names added to area 3:
-// two a URL escapes (one a byte above 127 in code page 437), one listed in
-// small letters and in capitals in its folder; three rows a page.
+// example's, its folders, new files of odd names added to area 3: two a
+// URL escapes (one a byte above 127 in code page 437), one listed in small
+// letters and in capitals in its folder, one whose page is refused; three
+// rows a page.
 TEST(SearchResults, LinkTheFilePageWhichLinksTheRowOnItsAreaPage) {
   testsupport::TempDir dir;
   testsupport::CopyExampleBoard(dir.path());
@@ -448,7 +449,9 @@ TEST(SearchResults, LinkTheFilePageWhichLinksTheRowOnItsAreaPage) {
                "E.ZIP",
                "\x81"
                "E.ZIP"},
-              {"case.zip", "CASE.ZIP"}};
+              {"case.zip", "CASE.ZIP"},
+              // A DOS device name: no page, so no link.
+              {"AUX.ZIP", "AUX.ZIP"}};
   for (const auto& odd : kOdd) {
     testsupport::WriteFile(dir.File("c/pcb/files/games/" + odd.on_disk), "odd");
     listing += odd.listed + std::string(12 - odd.listed.size(), ' ') +
@@ -525,6 +528,7 @@ function follow(query, next) { open('search.htm?q=' + query, function () { until
               "files/3/KOENIG.ZIP.htm\n"
               "  KOENIG.ZIP -> ../../3-4.htm#f-KOENIG.ZIP\n"
               "  row: TR koenig.zip\n"
+              "aux.zip: no page linked\n"
               "files/3/A%23B.ZIP.htm\n"
               "  A#B.ZIP -> ../../3-4.htm#f-A:23B.ZIP\n"
               "  row: TR a#b.zip\n"

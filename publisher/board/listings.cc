@@ -237,6 +237,11 @@ std::string RowAddress(std::string_view area_page, const NewFile& file) {
   return pagegen::PagePartName(area_page, file.page) + "#" + file.row_id;
 }
 
+std::string RowAddress(std::string_view area_page, const ListedFile& file) {
+  if (file.row_id.empty()) return pagegen::PagePartName(area_page, file.page);
+  return pagegen::PagePartName(area_page, file.page) + "#" + file.row_id;
+}
+
 std::optional<int> CountHeaderLines(std::string_view listing) {
   textfile::LineCursor lines(listing, textfile::Dialect::kPageGen);
   for (int count = 0; count <= 255 && !lines.AtEnd(); ++count) {

@@ -66,6 +66,9 @@ struct ListedFile {
   bool on_board = true;     // false: the download folder does not hold it
   std::uint64_t page = 1;   // the area's page that holds its row
   std::string row_id = {};  // its row's id on that page
+  // --file-pages: the name its page was made under (files/N/NAME.htm, the
+  // name as the download folder has it); empty when it has no page.
+  std::string file_page = {};
 };
 
 /// An area's listing summed up, as its page shows it.
@@ -95,6 +98,8 @@ AreaSummary SummarizeListing(std::string_view listing, int header_lines,
 /// The address of a new file's row from its area's page: the page of the
 /// area that holds it and its id, "7-2.htm#f-NEWTOOL.ZIP".
 std::string RowAddress(std::string_view area_page, const NewFile& file);
+/// The same of a listed file; its page alone when its row has no id.
+std::string RowAddress(std::string_view area_page, const ListedFile& file);
 
 /// The number of lines in front of the first entry-shaped line among the
 /// first 256 lines of a listing; nothing when there is none.

@@ -220,7 +220,10 @@ std::string FilePageText(const FilePage& file, const PageFrame& frame,
     Line(page,
          "<pre>" + ShownLines(file.contents.description, code_page) + "</pre>");
   }
-  Line(page, "<p><a href=\"../../" + Escaped(file.area_page) +
+  // A listed file's own row, on the page of the area that holds it.
+  const std::string& area_link =
+      file.area_row.empty() ? file.area_page : file.area_row;
+  Line(page, "<p><a href=\"../../" + Escaped(area_link) +
                  "\">the area's page</a></p>");
   AppendBoardPageFoot(page, frame);
   return page;
@@ -342,6 +345,7 @@ void DoFileJob(const JobFrame& shared, const FolderJobs& folder, FileJob& job) {
     const auto& listed = folder.listed[owner];
     if (const auto at = listed.find(key); at != listed.end()) {
       page.listed = true;
+      page.area_row = RowAddress(page.area_page, *at->second);
       page.days = at->second->days;
       page.description = at->second->description;
     }
@@ -602,7 +606,8 @@ void MakeFilePages(const Settings& settings, const Board& board,
     const BoardArea& area = board.areas[jobs.area];
     std::vector<FileRead> reads;
     std::vector<AreaFileRow> rows;
-    std::set<std::string> with_page;  // case keys of the names with a page
+    // The names with a page, as the folder has them, by case key.
+    std::map<std::string, std::string> with_page;
     for (const auto& [k, slot] : jobs.jobs) {
       FileJob& job = all[k];
       const bool page = slot < job.pages.size() && job.pages[slot];
@@ -625,7 +630,7 @@ void MakeFilePages(const Settings& settings, const Board& board,
       }
       if (page) {
         ++count.made;
-        with_page.insert(dosname::CaseKey(job.disk->name));
+        with_page.emplace(dosname::CaseKey(job.disk->name), job.disk->name);
       }
       if (job.uses_left == 0) {
         reads.push_back(std::move(*job.read));
@@ -657,10 +662,17 @@ void MakeFilePages(const Settings& settings, const Board& board,
             failures)) {
       files_pages[jobs.area] = AreaFilesPageName(area.number);
     }
+    // Linked by the name the page was made under, which may differ from
+    // the listing's in letter case.
     for (NewFile& file : summaries[jobs.area].new_files) {
-      if (file.on_board && with_page.contains(dosname::CaseKey(file.name))) {
-        file.file_page = FilePageLink(area.number, file.name);
+      const auto at = with_page.find(dosname::CaseKey(file.name));
+      if (file.on_board && at != with_page.end()) {
+        file.file_page = FilePageLink(area.number, at->second);
       }
+    }
+    for (ListedFile& file : summaries[jobs.area].listed) {
+      const auto at = with_page.find(dosname::CaseKey(file.name));
+      if (file.on_board && at != with_page.end()) file.file_page = at->second;
     }
   }
   NoteLeftAreas(records, on_board, left);

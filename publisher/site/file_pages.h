@@ -30,7 +30,8 @@ struct FilePage {
   long days = 0;            // its listing date, 0 when not listed or none
   std::string description;  // the listing's lines joined by "\n"
   bool listed = false;
-  std::string area_page;
+  std::string area_page;  // the area's first page
+  std::string area_row;   // listed: "PAGE#ID", its row on its area's page
   FileSums sums;
   ArchiveContents contents;
 };

@@ -20,6 +20,7 @@ struct SearchArea {
   std::string download_prefix;
   bool upper_case_links = false;
   const std::vector<ListedFile>* files = nullptr;
+  unsigned long long number = 0;  // the area's, for its files' pages
 };
 
 /// True for the name of a search piece: "search-", 16 hex digits, ".js".

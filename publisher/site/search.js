@@ -89,8 +89,9 @@
   }
 
   // A file of a record piece: its string as
-  // {name, size, day, description, id, missing}; id null when it is "f-"
-  // and the name in capitals.
+  // {name, size, day, description, id, missing, filePage}; filePage null
+  // for a file without its page, else the page's name in hex, or '' when
+  // that is the name.
   function readRecord(text) {
     var space = text.indexOf(' '), fields = text.slice(3, space).split(',');
     var rest = text.slice(space + 1), mark = rest.indexOf(LINE_MARK);
@@ -98,14 +99,38 @@
       name: mark < 0 ? rest : rest.slice(0, mark),
       size: parseInt(fields[0], 36), day: parseInt(text.slice(0, 3), 36),
       description: mark < 0 ? '' : rest.slice(mark + 1).split(LINE_MARK).join('\n'),
-      id: null, missing: false
+      id: null, missing: false, filePage: null
     };
     for (var i = 1; i < fields.length; i++) {
       if (fields[i] === '-') file.missing = true;
       else if (fields[i].charAt(0) === '#') file.id = fields[i].slice(1);
+      else if (fields[i].charAt(0) === 'p') file.filePage = fields[i].slice(1);
     }
     if (file.id === null) file.id = 'f-' + upperCase(file.name);
     return file;
+  }
+
+  // The link to a file's page from the web root, "files/N/NAME.htm", the
+  // name's bytes percent-encoded as the publisher's FilePageLink does: all
+  // but letters, digits and "-._~!$()*+,;=@". `hex` the name's bytes in
+  // hex, or '' when they are the characters of `name` (all below 128).
+  function filePageLink(area, name, hex) {
+    var bytes = [];
+    if (hex) {
+      for (var h = 0; h + 1 < hex.length; h += 2) bytes.push(parseInt(hex.substr(h, 2), 16));
+    } else {
+      for (var c = 0; c < name.length; c++) bytes.push(name.charCodeAt(c));
+    }
+    var out = '';
+    for (var i = 0; i < bytes.length; i++) {
+      var ch = String.fromCharCode(bytes[i]);
+      if (/[A-Za-z0-9\-._~!$()*+,;=@]/.test(ch)) {
+        out += ch;
+      } else {
+        out += '%' + (bytes[i] < 16 ? '0' : '') + bytes[i].toString(16).toUpperCase();
+      }
+    }
+    return 'files/' + area + '/' + out + '.htm';
   }
 
   function upperCase(name) {
@@ -257,7 +282,7 @@
 
   global.quilldexSearchCore = {
     fold: fold, wordsOf: wordsOf, readList: readList, readWords: readWords,
-    readRecord: readRecord, areaOf: areaOf, blockOf: blockOf,
+    readRecord: readRecord, filePageLink: filePageLink, areaOf: areaOf, blockOf: blockOf,
     blockStart: blockStart, piecesFor: piecesFor, both: both, either: either,
     oneEditAway: oneEditAway, hitsIn: hitsIn, queryOfSearch: queryOfSearch,
     humanSize: humanSize,
@@ -642,7 +667,16 @@
       var anchor = document.createElement('a');
       anchor.setAttribute('href', area[2] + (area[3] ? upperCase(name) : lower));
       appendMarked(anchor, lower, words);
-      cell(row).appendChild(anchor);
+      var linked = cell(row);
+      linked.appendChild(anchor);
+      // Its own page (--file-pages), as new.htm links it.
+      if (record.filePage !== null && area[6] !== undefined) {
+        var contents = document.createElement('a');
+        contents.setAttribute('href', filePageLink(area[6], name, record.filePage));
+        contents.appendChild(document.createTextNode('(contents)'));
+        linked.appendChild(document.createTextNode(' '));
+        linked.appendChild(contents);
+      }
     }
     cell(row, humanSize(record.size)).setAttribute('title', record.size + ' bytes');
     cell(row, record.day > 0 ? isoDate(record.day) : '');

@@ -16,7 +16,7 @@ namespace {
 
 // Changed whenever what PrepareSearchArea makes or how it is kept changes,
 // so that no file of an earlier form is taken.
-constexpr std::string_view kForm = "quilldex search area 2\n";
+constexpr std::string_view kForm = "quilldex search area 3\n";
 
 void AppendVarint(std::string& out, std::uint64_t value) {
   while (value >= 0x80) {
@@ -97,6 +97,7 @@ std::string PreparedKey(const SearchArea& area, pagegen::CodePage code_page) {
   AppendBytes(input, area.download_prefix);
   input += area.upper_case_links ? '1' : '0';
   input += area.files != nullptr ? '1' : '0';
+  AppendVarint(input, area.number);
   if (area.files != nullptr) {
     for (const ListedFile& file : *area.files) {
       AppendBytes(input, file.name);
@@ -107,6 +108,7 @@ std::string PreparedKey(const SearchArea& area, pagegen::CodePage code_page) {
       input += file.on_board ? '1' : '0';
       AppendVarint(input, file.page);
       AppendBytes(input, file.row_id);
+      AppendBytes(input, file.file_page);
     }
   }
   return HashHex(input) + "-" + std::to_string(input.size());
@@ -119,6 +121,7 @@ std::string PreparedText(const PreparedSearchArea& prepared,
   AppendBytes(text, prepared.page);
   AppendBytes(text, prepared.head);
   text += prepared.listed ? '1' : '0';
+  AppendBytes(text, prepared.pages_area);
   AppendBytes(text, prepared.records);
   AppendNumbers(text, prepared.record_ends);
   AppendVarint(text, prepared.page_runs.size());
@@ -152,6 +155,7 @@ std::optional<PreparedSearchArea> ParsePrepared(std::string_view text,
   }
   prepared.listed = in.text[0] == '1';
   in.text.remove_prefix(1);
+  prepared.pages_area = in.Bytes();
   prepared.records = in.Bytes();
   prepared.record_ends = in.Ends<std::size_t>(prepared.records.size());
   // Runs of at least one file each, as many files in all as records.

@@ -163,7 +163,7 @@ void SearchPieceWriter::Add(const PreparedSearchArea& area) {
         ++in_piece_;
       }
       if (in_piece_ + kAreaPlaces > kFilesPerRecordPiece) EndRecordPiece();
-      areas_.push_back({area.page, area.head, in_piece_, {}});
+      areas_.push_back({area.page, area.head, in_piece_, {}, area.pages_area});
       last_area_ = area_count_;
     }
     // The page of a paged area that holds the file's row.
@@ -218,8 +218,9 @@ void SearchPieceWriter::EndRecordPiece() {
     areas += area.head + "," + std::to_string(area.first_place);
     // The runs of pages only where a file is on another page than the
     // area's first.
-    if (area.runs.size() > 1 ||
-        (!area.runs.empty() && area.runs[0].first != area.page)) {
+    const bool paged = area.runs.size() > 1 ||
+                       (!area.runs.empty() && area.runs[0].first != area.page);
+    if (paged) {
       areas += ",[";
       for (std::size_t i = 0; i < area.runs.size(); ++i) {
         if (i > 0) areas += ',';
@@ -227,6 +228,10 @@ void SearchPieceWriter::EndRecordPiece() {
         areas += "," + std::to_string(area.runs[i].second);
       }
       areas += ']';
+    }
+    // The number that names the folder of its files' pages.
+    if (!area.pages_area.empty()) {
+      areas += (paged ? "," : ",0,") + area.pages_area;
     }
     areas += ']';
   }

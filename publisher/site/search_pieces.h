@@ -15,14 +15,19 @@
 //   [page, title, download prefix, 1 for upper-case links else 0, the place
 //   of its first file], and when some of those files are on later pages of
 //   a paged area, a sixth element [page name, rows, page name, rows, ...]:
-//   the area's files in this piece in runs, each on one page. FILES holds
-//   per place 0 (a place between areas) or the file as one string:
-//     DAY SIZE [",-"] [",#" ID] " " NAME [DEL DESCRIPTION]
+//   the area's files in this piece in runs, each on one page (0 for none
+//   when a seventh follows), and when files of the area have their pages
+//   (--file-pages) a seventh, the area's number N. FILES holds per place 0
+//   (a place between areas) or the file as one string:
+//     DAY SIZE [",-"] [",#" ID] [",p" [HEX]] " " NAME [DEL DESCRIPTION]
 //   DAY (days since 1970, 0 for none) in three digits of base 36, SIZE in
 //   base 36, "-" for a file
 //   its download folder does not hold, ID the row's id when it is not "f-"
-//   and the name in capitals, DEL (U+007F, which no shown text holds)
-//   before the description and between its lines; text as the area pages
+//   and the name in capitals, "p" for a file with its page, at
+//   files/N/NAME.htm with NAME percent-encoded as FilePageLink does, HEX
+//   the bytes of the page's name when that is not NAME or holds a byte
+//   that is not shown as itself (above 127), DEL (U+007F, which no shown text
+//   holds) before the description and between its lines; text as the area pages
 //   show it. A piece ends where a file's hash says (at least 16 KB in),
 //   with an area (32 KB in), at 48 KB or at 1024 places, so that its end
 //   moves with the files around it only.
@@ -107,6 +112,7 @@ class SearchPieceWriter {
     std::string head;  // "[page,title,prefix,upper case" as JavaScript
     std::size_t first_place = 0;
     std::vector<std::pair<std::string, std::uint64_t>> runs;  // page, rows
+    std::string pages_area;  // its number when its files have pages
   };
   // A prefix of the word being written, with what its prefix piece holds.
   struct OpenPrefix {

@@ -32,8 +32,32 @@ std::string IdToWrite(const ListedFile& file) {
   return file.row_id == plain ? std::string() : file.row_id;
 }
 
+// The mark of a file with its page (--file-pages): "p" when the page is
+// named by the record's name, which the script then percent-encodes as
+// FilePageLink does; else "p" and the page's name in hex, byte by byte, as
+// the script cannot tell the bytes from the shown name (a byte above 127
+// is shown as its character in the code page) or the name of the page
+// differs from the listing's (in letter case).
+std::string FilePageMark(const ListedFile& file, const SearchBytes& names) {
+  if (file.file_page.empty()) return {};
+  bool plain = file.file_page == file.name;
+  for (char c : file.file_page) {
+    const auto byte = static_cast<unsigned char>(c);
+    plain = plain && byte < 0x80 && names.shown[byte] == byte;
+  }
+  if (plain) return ",p";
+  static constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string mark = ",p";
+  for (char c : file.file_page) {
+    const auto byte = static_cast<unsigned char>(c);
+    mark += kHex[byte >> 4];
+    mark += kHex[byte & 0xF];
+  }
+  return mark;
+}
+
 // File `file`'s record string, without its quotes:
-//   DAY SIZE [",-"] [",#" ID] " " NAME [DEL DESCRIPTION].
+//   DAY SIZE [",-"] [",#" ID] [",p" [HEX]] " " NAME [DEL DESCRIPTION].
 void AppendRecord(std::string& record, const ListedFile& file,
                   const SearchBytes& names, const SearchBytes& texts) {
   // The day in three digits, so that no mark ends it; a day past the last
@@ -47,6 +71,7 @@ void AppendRecord(std::string& record, const ListedFile& file,
   if (const std::string id = IdToWrite(file); !id.empty()) {
     record += ",#" + id;
   }
+  record += FilePageMark(file, names);
   record += ' ';
   for (char c : file.name) {
     AppendPieceChar(record, names.shown[static_cast<unsigned char>(c)]);
@@ -139,6 +164,9 @@ PreparedSearchArea PrepareSearchArea(const SearchArea& area,
   for (std::size_t index = 0; index < area.files->size(); ++index) {
     const ListedFile& file = (*area.files)[index];
     AppendRecord(prepared.records, file, names, texts);
+    if (!file.file_page.empty() && prepared.pages_area.empty()) {
+      prepared.pages_area = std::to_string(area.number);
+    }
     prepared.record_ends.push_back(prepared.records.size());
     std::string page = pagegen::PagePartName(area.page, file.page);
     auto& runs = prepared.page_runs;

@@ -23,6 +23,9 @@ struct PreparedSearchArea {
   std::string head;     // its entry in a record piece's AREAS up to the
                         // place of its first file: "[page,title,prefix,1"
   bool listed = false;  // it has a list of files, if an empty one
+  // The area's number when one of its files has its page (files/N/...),
+  // else empty.
+  std::string pages_area;
   // File I's record string, without its quotes: records[record_ends[I - 1],
   // record_ends[I]).
   std::string records;

@@ -79,7 +79,10 @@ SearchArea SearchRow(const Settings& settings, const Board& board,
   const areadesc::AreaDesc& desc = board.areas[i].file.desc;
   return {desc.page_file_name,
           pagegen::TitleHtml(desc.page_title, settings.code_page),
-          LinkPrefix(board.areas[i]), upper_case_links, &summary.listed};
+          LinkPrefix(board.areas[i]),
+          upper_case_links,
+          &summary.listed,
+          board.areas[i].number};
 }
 
 // Where each area's prepared search files are kept (search_cache.h), the
@@ -278,13 +281,15 @@ std::unique_ptr<BoardReading> ReadForBoardPages(const Settings& settings,
   if (UsesDownloadFolders(settings.options)) {
     const DownloadListings folders = ListDownloadFolders(settings, board);
     reading->file_findings = MarkFilesOnBoard(board, folders, rows.summaries);
-    if (pieces.has_value()) {
-      AddMarkedAreas(settings, board, upper_case_links, rows, pieces.value());
-    }
+    // The file pages first, so that the search links only those that were
+    // made and went live (ListedFile::file_page).
     if (settings.options.file_pages) {
       MakeFilePages(settings, board, rows.summaries, folders, board_frame,
                     reading->date, reading->files_pages,
                     reading->left_file_pages, reading->file_findings);
+    }
+    if (pieces.has_value()) {
+      AddMarkedAreas(settings, board, upper_case_links, rows, pieces.value());
     }
   }
   if (!pieces.has_value()) return reading;

@@ -20,9 +20,16 @@ namespace {
 
 // A server of a folder on 127.0.0.1 that answers a request for a search
 // piece a second late while the file SLOW is there; it prints its port,
-// then serves.
-constexpr char kServer[] = R"(import functools, http.server, os, sys, time
+// then serves. A path is taken as the bytes its percent-escapes stand for,
+// as a web server takes them (a name's byte above 127 too).
+constexpr char kServer[] =
+    R"(import functools, http.server, os, sys, time, urllib.parse
 class Handler(http.server.SimpleHTTPRequestHandler):
+    def translate_path(self, path):
+        path = path.split('?', 1)[0].split('#', 1)[0]
+        parts = [os.fsdecode(urllib.parse.unquote_to_bytes(part))
+                 for part in path.split('/') if part not in ('', '.', '..')]
+        return os.path.join(self.directory, *parts) + ('/' if path.endswith('/') else '')
     def do_GET(self):
         if '/search-' in self.path and os.path.exists(sys.argv[2]):
             time.sleep(1)
@@ -418,6 +425,124 @@ function (next) { open('search.htm?q=koenig', function () { until(done, function
     EXPECT_EQ(Notes(dir.path(), address, kSteps, dir.path()),
               "1 file: ansi2htm.zip (not on the board) links: 0\n"
               "1 file: koenig.zip 3-4.htm#f-KOENIG.ZIP\nrow: TR true");
+  }
+  server->Stop(15, 5);
+  delete server;
+}
+
+// With --file-pages a result links its file's page as new.htm does, by
+// the bytes of the name the page was written under, and that page links
+// the file's own row on the page of its area that holds it. The board: the
+// example's, its folders, new files of odd names added to area 3: two a
+// URL escapes (one a byte above 127 in code page 437), one listed in small
+// letters and in capitals in its folder, one whose page is refused; three
+// rows a page.
+TEST(SearchResults, LinkTheFilePageWhichLinksTheRowOnItsAreaPage) {
+  testsupport::TempDir dir;
+  testsupport::CopyExampleBoard(dir.path());
+  testsupport::MakeExampleDownloads(dir.path(), dir.File("c"));
+  std::string listing = testsupport::ReadFile(dir.File("dirs/DIR3"));
+  const struct {
+    std::string listed, on_disk;
+  } kOdd[] = {{"A#B.ZIP", "A#B.ZIP"},
+              {"\x81"
+               "E.ZIP",
+               "\x81"
+               "E.ZIP"},
+              {"case.zip", "CASE.ZIP"},
+              // A DOS device name: no page, so no link.
+              {"AUX.ZIP", "AUX.ZIP"}};
+  for (const auto& odd : kOdd) {
+    testsupport::WriteFile(dir.File("c/pcb/files/games/" + odd.on_disk), "odd");
+    listing += odd.listed + std::string(12 - odd.listed.size(), ' ') +
+               "        3  12-31-99  An odd name\r\n";
+  }
+  testsupport::WriteFile(dir.File("dirs/DIR3"), listing);
+  const testsupport::RunResult run = testsupport::PublishBoard(
+      {"-c", "-u", "437", "-d", "C=" + dir.File("c"), "--files-url",
+       "https://files.example.com/", "--rows-per-page", "3", "--file-pages",
+       "--new-since", "newest", "--new-days", "1", "board.cfg"},
+      dir.path());
+  if (run.exit_code == 2 &&
+      run.err.find("--file-pages: built without ") != std::string::npos) {
+    GTEST_SKIP() << run.err;
+  }
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  // NOEL.ZIP, area 3's fourth file, is on its second page.
+  EXPECT_NE(
+      testsupport::ReadFile(dir.File("files/3/NOEL.ZIP.htm"))
+          .find("<a href=\"../../3-2.htm#f-NOEL.ZIP\">the area's page</a>"),
+      std::string::npos);
+  EXPECT_NE(
+      testsupport::ReadFile(dir.File("3-2.htm")).find("id=\"f-NOEL.ZIP\""),
+      std::string::npos);
+  // new.htm links the page by the name it was written under, as the
+  // search does.
+  EXPECT_NE(testsupport::ReadFile(dir.File("new.htm"))
+                .find(" <a href=\"files/3/CASE.ZIP.htm\">(contents)</a>"),
+            std::string::npos);
+  // Each result's "(contents)" followed, then its page's link to the area.
+  const char kSteps[] = R"([
+function (next) { follow('koenig', next); },
+function (next) { follow('odd', next); },
+function (next) { follow('noel', next); }];
+function follow(query, next) { open('search.htm?q=' + query, function () { until(done, function () {
+  var table = doc().getElementById('archives'), found = [];
+  var trs = table ? table.getElementsByTagName('tr') : [];
+  for (var i = 1; i < trs.length; i++) {
+    var links = trs[i].cells[0].getElementsByTagName('a');
+    var last = links[links.length - 1];
+    if (last && last.textContent === '(contents)') found.push(last);
+    else note(trs[i].cells[0].textContent + ': no page linked');
+  }
+  (function each(at) {
+    if (at === found.length) { next(); return; }
+    var href = found[at].href;
+    note(found[at].getAttribute('href'));
+    frame.src = href;
+    until(function () { return doc().URL === href && doc().readyState === 'complete' &&
+                               doc().title; }, function () {
+      var area = null, anchors = doc().getElementsByTagName('a');
+      for (var a = 0; a < anchors.length; a++) {
+        if (anchors[a].textContent === "the area's page") area = anchors[a];
+      }
+      note('  ' + doc().title + ' -> ' + (area ? area.getAttribute('href') : 'none'));
+      if (!area) { each(at + 1); return; }
+      var row = area.href, id = row.slice(row.indexOf('#') + 1);
+      frame.src = row;
+      until(function () { return doc().URL === row && doc().getElementById(id); },
+            function () {
+        var tr = doc().getElementById(id);
+        note('  row: ' + (tr ? tr.nodeName + ' ' + tr.cells[0].textContent : 'none'));
+        each(at + 1);
+      });
+    });
+  })(0);
+}); }); }
+)";
+  std::string http;
+  testsupport::StartedProgram* server = Serve(dir, dir.path(), http);
+  for (const std::string& address : {http, "file://" + dir.path()}) {
+    SCOPED_TRACE(address);
+    EXPECT_EQ(Notes(dir.path(), address, kSteps, dir.path()),
+              "files/3/KOENIG.ZIP.htm\n"
+              "  KOENIG.ZIP -> ../../3-4.htm#f-KOENIG.ZIP\n"
+              "  row: TR koenig.zip\n"
+              "aux.zip: no page linked\n"
+              "files/3/A%23B.ZIP.htm\n"
+              "  A#B.ZIP -> ../../3-4.htm#f-A:23B.ZIP\n"
+              "  row: TR a#b.zip\n"
+              "files/3/%81E.ZIP.htm\n"
+              "  \xc3\xbc"
+              "E.ZIP -> ../../3-4.htm#f-:81E.ZIP\n"
+              "  row: TR \xc3\xbc"
+              "e.zip\n"
+              "files/3/CASE.ZIP.htm\n"
+              "  CASE.ZIP -> ../../3-5.htm#f-CASE.ZIP\n"
+              "  row: TR case.zip\n"
+              "files/3/NOEL.ZIP.htm\n"
+              "  NOEL.ZIP -> ../../3-2.htm#f-NOEL.ZIP\n"
+              "  row: TR noel.zip");
   }
   server->Stop(15, 5);
   delete server;

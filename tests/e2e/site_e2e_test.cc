@@ -534,20 +534,37 @@ TEST(SiteSearch, DataOfAnUnchangedBoardStaysUnlessItIsNotWhatItShouldHold) {
 }
 
 // Each area's prepared search files are kept from one publish to the next:
-// after an upload, a file gone from its download folder and another number
-// of rows per page, the pieces of a publish that takes what it kept are
-// those of a publish that prepares every area afresh.
+// after an upload, a file gone from its download folder, another number
+// of rows per page and file pages, the pieces of a publish that takes what
+// it kept are those of a publish that prepares every area afresh.
 TEST(SiteSearch, KeptPreparationsMakeWhatAFreshPublishMakes) {
   testsupport::TempDir dir;
   const std::string board = dir.File("board");
   CopyExampleBoard(board);
   testsupport::MakeExampleDownloads(board, dir.File("c"));
-  const auto publish = [&](const char* web, const char* rows) {
-    const testsupport::RunResult run = Publish(
-        {"-c", "-j", "4", "-u", "437", "-w", web, "-d", "C=" + dir.File("c"),
-         "--files-url", "https://files.example.com/", "--rows-per-page", rows,
-         "board.cfg"},
-        board);
+  bool no_file_pages = false;  // a build without the libraries refuses them
+  const auto publish = [&](const char* web, const char* rows, bool file_pages) {
+    std::vector<std::string> args = {"-c",
+                                     "-j",
+                                     "4",
+                                     "-u",
+                                     "437",
+                                     "-w",
+                                     web,
+                                     "-d",
+                                     "C=" + dir.File("c"),
+                                     "--files-url",
+                                     "https://files.example.com/",
+                                     "--rows-per-page",
+                                     rows,
+                                     "board.cfg"};
+    if (file_pages) args.insert(args.begin(), "--file-pages");
+    const testsupport::RunResult run = Publish(args, board);
+    if (file_pages && run.exit_code == 2 &&
+        run.err.find("--file-pages: built without ") != std::string::npos) {
+      no_file_pages = true;
+      return std::string();
+    }
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     return DataNamedBy(board + "/" + web + "/search.htm");
   };
@@ -564,20 +581,24 @@ TEST(SiteSearch, KeptPreparationsMakeWhatAFreshPublishMakes) {
     const char* what;
     std::function<void()> change;
     const char* rows;
+    bool file_pages;
   } kSteps[] = {
-      {"nothing changed", [] {}, "3"},
-      {"an upload", upload, "3"},
-      {"a file gone from its folder", gone, "3"},
-      {"two rows per page", [] {}, "2"},
+      {"nothing changed", [] {}, "3", false},
+      {"an upload", upload, "3", false},
+      {"a file gone from its folder", gone, "3", false},
+      {"two rows per page", [] {}, "2", false},
+      // The files' pages marked in their records.
+      {"file pages", [] {}, "2", true},
   };
-  std::string before = publish("web", "3");
+  std::string before = publish("web", "3", false);
   for (const auto& step : kSteps) {
     SCOPED_TRACE(step.what);
     step.change();
-    const std::string kept = publish("web", step.rows);
+    const std::string kept = publish("web", step.rows, step.file_pages);
+    if (no_file_pages) GTEST_SKIP() << "built without file pages";
     fs::remove_all(board + "/.quilldex-publish/search");
     fs::remove_all(board + "/fresh");
-    const std::string fresh = publish("fresh", step.rows);
+    const std::string fresh = publish("fresh", step.rows, step.file_pages);
     EXPECT_FALSE(kept.empty());
     EXPECT_EQ(kept, fresh);
     // What changed what the pieces hold gives them another directory.

@@ -90,14 +90,21 @@ describe('records', () => {
     // Day 9299 ("76b"), size 412736 ("8ugw"), a description of two lines.
     ['76b8ugw RENE.ZIP' + kLine + 'By Ren\u00e9' + kLine + 'box',
      {name: 'RENE.ZIP', size: 412736, day: 9299, description: 'By Ren\u00e9\nbox',
-      id: 'f-RENE.ZIP', missing: false}],
+      id: 'f-RENE.ZIP', missing: false, filePage: null}],
     // No day, no description; not on the board; the id as written.
     ['0000,-,#f-X:26Y.ZIP x&y.zip',
      {name: 'x&y.zip', size: 0, day: 0, description: '', id: 'f-X:26Y.ZIP',
-      missing: true}],
+      missing: true, filePage: null}],
     // A name with a blank stays whole; the id from a name in lower case.
     ['00a1 my file.zip', {name: 'my file.zip', size: 1, day: 10,
-                          description: '', id: 'f-MY FILE.ZIP', missing: false}],
+                          description: '', id: 'f-MY FILE.ZIP', missing: false,
+                          filePage: null}],
+    // With its page: named by the name, or by the bytes in hex.
+    ['0001,#f-A_B,p A#B.ZIP', {name: 'A#B.ZIP', size: 1, day: 0, description: '',
+                               id: 'f-A_B', missing: false, filePage: ''}],
+    ['0001,p81452E5A4950 \u00fcE.ZIP',
+     {name: '\u00fcE.ZIP', size: 1, day: 0, description: '', id: 'f-\u00fcE.ZIP',
+      missing: false, filePage: '81452E5A4950'}],
   ];
   for (const [text, file] of kCases) {
     it(JSON.stringify(text), () => {
@@ -116,6 +123,32 @@ describe('records', () => {
     assert.deepEqual(pages, ['Seven 7.htm', 'Seven 7.htm', 'Nine 9-2.htm',
                              'Nine 9-2.htm', 'Nine 9-3.htm', 'Nine 9-3.htm']);
   });
+});
+
+describe('links to file pages', () => {
+  // Records as the publisher writes them and the links its FilePageLink
+  // gives (SearchPieces.FilesWithTheirPagesAreMarkedAndTheAreaNumbered
+  // holds the C++ to the same table): the name's bytes percent-encoded
+  // but letters, digits and "-._~!$()*+,;=@".
+  const kCases = [
+    ['0001,p A#B.ZIP', 'files/7/A%23B.ZIP.htm'],
+    ['0001,p C%41.ZIP', 'files/7/C%2541.ZIP.htm'],
+    ['0001,p Q?X.ZIP', 'files/7/Q%3FX.ZIP.htm'],
+    ['0001,p S P.ZIP', 'files/7/S%20P.ZIP.htm'],
+    ['0001,p X&Y.ZIP', 'files/7/X%26Y.ZIP.htm'],
+    ['0001,p D"Q.ZIP', 'files/7/D%22Q.ZIP.htm'],
+    ['0001,p a-._~!$()*+,;=@z.ZIP', 'files/7/a-._~!$()*+,;=@z.ZIP.htm'],
+    // A byte above 127, shown as U+00FC in code page 437, and a page named
+    // in other letters than the listing: the bytes from the hex.
+    ['0001,p81452E5A4950 \u00fcE.ZIP', 'files/7/%81E.ZIP.htm'],
+    ['0001,p4B4F454E49472E5A4950 koenig.zip', 'files/7/KOENIG.ZIP.htm'],
+  ];
+  for (const [text, link] of kCases) {
+    it(JSON.stringify(text), () => {
+      const file = search.readRecord(text);
+      assert.equal(search.filePageLink(7, file.name, file.filePage), link);
+    });
+  }
 });
 
 describe('pieces of a word', () => {

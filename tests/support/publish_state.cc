@@ -149,7 +149,7 @@ struct Findings {
 // line first, and last the hash of all before it (eight bytes a step, read
 // as a little-endian number, FNV-1a's constants), in 16 hex digits.
 bool IsWholePreparedSearch(std::string_view bytes) {
-  constexpr std::string_view kForm = "quilldex search area 2\n";
+  constexpr std::string_view kForm = "quilldex search area 3\n";
   if (!bytes.starts_with(kForm) || bytes.size() < kForm.size() + 16) {
     return false;
   }

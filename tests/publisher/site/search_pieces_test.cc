@@ -14,6 +14,7 @@
 
 #include "gtest/gtest.h"
 #include "publisher/board/listings.h"
+#include "publisher/site/file_pages.h"
 #include "publisher/site/search.h"
 #include "publisher/site/search_terms.h"
 #include "tests/support/files.h"
@@ -140,6 +141,67 @@ TEST(SearchPieces, RecordsShowTheFilesAndWordsFindThem) {
     }
     EXPECT_EQ(name, "search-" + HashHex(bytes) + ".js");
   }
+}
+
+// A file with its page (--file-pages) carries the mark "p", and the name
+// of its page in hex when the script cannot take it from the record's
+// name; the area its number, after its runs of pages or 0. The links are
+// FilePageLink's, which tests/js/search_test.mjs holds the script's to.
+TEST(SearchPieces, FilesWithTheirPagesAreMarkedAndTheAreaNumbered) {
+  const struct {
+    const char* listed;  // the listing's name
+    const char* page;    // the name its page was made under
+    const char* record;  // its record's start, as the piece writes it
+    const char* link;
+  } kCases[] = {
+      {"A#B.ZIP", "A#B.ZIP", "0001,p A#B.ZIP", "files/7/A%23B.ZIP.htm"},
+      {"C%41.ZIP", "C%41.ZIP", "0001,p C%41.ZIP", "files/7/C%2541.ZIP.htm"},
+      {"Q?X.ZIP", "Q?X.ZIP", "0001,p Q?X.ZIP", "files/7/Q%3FX.ZIP.htm"},
+      {"S P.ZIP", "S P.ZIP", "0001,p S P.ZIP", "files/7/S%20P.ZIP.htm"},
+      {"X&Y.ZIP", "X&Y.ZIP", "0001,p X&Y.ZIP", "files/7/X%26Y.ZIP.htm"},
+      {"D\"Q.ZIP", "D\"Q.ZIP", "0001,p D\\\"Q.ZIP", "files/7/D%22Q.ZIP.htm"},
+      {"a-._~!$()*+,;=@z.ZIP", "a-._~!$()*+,;=@z.ZIP",
+       "0001,p a-._~!$()*+,;=@z.ZIP", "files/7/a-._~!$()*+,;=@z.ZIP.htm"},
+      // Shown as U+00FC in code page 437: the bytes go in hex.
+      {"\x81"
+       "E.ZIP",
+       "\x81"
+       "E.ZIP",
+       "0001,p81452E5A4950 \\xfcE.ZIP", "files/7/%81E.ZIP.htm"},
+      // The folder has it in other letters than the listing.
+      {"koenig.zip", "KOENIG.ZIP", "0001,p4B4F454E49472E5A4950 koenig.zip",
+       "files/7/KOENIG.ZIP.htm"},
+      {"NOPAGE.ZIP", "", "0001 NOPAGE.ZIP", ""},
+  };
+  std::vector<ListedFile> files;
+  for (const auto& c : kCases) {
+    files.push_back(File(c.listed, 1, 0, ""));
+    files.back().file_page = c.page;
+  }
+  const SearchArea area{"7.htm", "Seven", "/f/", false, &files, 7};
+  const Pieces pieces = Write({area}, pagegen::CodePage::k437);
+  const std::string& records = pieces.bytes.at(pieces.made.to_put[0]);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.listed);
+    EXPECT_NE(records.find("\"" + std::string(c.record)), std::string::npos)
+        << records;
+    if (*c.page != '\0') {
+      EXPECT_EQ(FilePageLink(7, c.page), c.link);
+    }
+  }
+  EXPECT_NE(records.find("[\"7.htm\",\"Seven\",\"/f/\",0,0,0,7]"),
+            std::string::npos)
+      << records;
+  // A paged area keeps its runs before the number; an area without pages
+  // writes none.
+  files[0].page = 2;
+  const std::vector<ListedFile> plain = {File("PLAIN.ZIP", 1, 0, "")};
+  const Pieces two = Write({area, {"8.htm", "Eight", "/g/", false, &plain, 8}});
+  const std::string& paged = two.bytes.at(two.made.to_put[0]);
+  EXPECT_NE(paged.find(",0,[\"7-2.htm\",1,\"7.htm\",9],7]"), std::string::npos)
+      << paged;
+  EXPECT_NE(paged.find("[\"8.htm\",\"Eight\",\"/g/\",0,16]"), std::string::npos)
+      << paged;
 }
 
 // A board of `files` files in 10 areas, words drawn from a short list so

@@ -29,6 +29,8 @@ std::string_view FilePagesMissing() {
 }
 FileSums SumsOf(std::string_view) { return {}; }
 ArchiveContents ReadArchive(std::string_view) { return {}; }
+FileSums SumsOfBlocks(const NextBlock&) { return {}; }
+ArchiveContents ReadArchiveAt(const std::string&) { return {}; }
 
 #else
 
@@ -124,6 +126,40 @@ std::unique_ptr<archive, ArchiveFree> OpenMemory(std::string_view bytes) {
   return reader;
 }
 
+// SHA-256 and CRC-32 taken together, a block at a time.
+struct Summer {
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha{EVP_MD_CTX_new(),
+                                                              &EVP_MD_CTX_free};
+  uLong crc = crc32(0L, Z_NULL, 0);
+
+  Summer() { EVP_DigestInit_ex(sha.get(), EVP_sha256(), nullptr); }
+  void Add(std::string_view block) {
+    EVP_DigestUpdate(sha.get(), block.data(), block.size());
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(block.data()),
+                static_cast<uInt>(block.size()));
+  }
+  FileSums Finish() {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(sha.get(), digest.data(), &length);
+    char crc_text[9];
+    std::snprintf(crc_text, sizeof crc_text, "%08lx", crc & 0xFFFFFFFFUL);
+    return {Hex(digest.data(), length), crc_text};
+  }
+};
+
+std::unique_ptr<archive, ArchiveFree> OpenPath(const std::string& path) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
+  archive_read_support_filter_all(reader.get());
+  archive_read_support_format_all(reader.get());
+  if (archive_read_open_filename(reader.get(), path.c_str(), kBlock) !=
+      ARCHIVE_OK) {
+    return nullptr;
+  }
+  return reader;
+}
+
 // The words for the method of a ZIP member that libarchive read the header
 // of and cannot decode ("Unsupported ZIP compression method (1:
 // shrinking)"); empty for any other failure.
@@ -184,35 +220,10 @@ void ListInner(std::string_view name, std::string_view inner,
   }
 }
 
-}  // namespace
-
-std::string_view FilePagesMissing() { return {}; }
-
-FileSums SumsOf(std::string_view bytes) {
-  // One pass: each block goes through SHA-256 and CRC-32 while the cache
-  // still holds it, so a large file's bytes are gone over once.
-  constexpr std::size_t kBlock = 64 * 1024;
-  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha(
-      EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  EVP_DigestInit_ex(sha.get(), EVP_sha256(), nullptr);
-  uLong crc = crc32(0L, Z_NULL, 0);
-  for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
-    const std::string_view block = bytes.substr(at, kBlock);
-    EVP_DigestUpdate(sha.get(), block.data(), block.size());
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(block.data()),
-                static_cast<uInt>(block.size()));
-  }
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int size = 0;
-  EVP_DigestFinal_ex(sha.get(), digest.data(), &size);
-  char crc_text[9];
-  std::snprintf(crc_text, sizeof crc_text, "%08lx", crc & 0xFFFFFFFFUL);
-  return {Hex(digest.data(), size), crc_text};
-}
-
-ArchiveContents ReadArchive(std::string_view bytes) {
+// What the archive the reader has open holds, read to its end or its
+// limits; no archive it knows without a reader.
+ArchiveContents ReadOpened(std::unique_ptr<archive, ArchiveFree> reader) {
   ArchiveContents contents;
-  const auto reader = OpenMemory(bytes);
   if (!reader) return contents;  // no archive it knows
   contents.archive = true;
   archive_entry* entry = nullptr;
@@ -271,6 +282,37 @@ ArchiveContents ReadArchive(std::string_view bytes) {
     contents.damage = words == nullptr ? "the archive is damaged" : words;
   }
   return contents;
+}
+
+}  // namespace
+
+std::string_view FilePagesMissing() { return {}; }
+
+FileSums SumsOf(std::string_view bytes) {
+  // One pass: each block goes through SHA-256 and CRC-32 while the cache
+  // still holds it, so a large file's bytes are gone over once.
+  constexpr std::size_t kBlock = 64 * 1024;
+  Summer summer;
+  for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
+    summer.Add(bytes.substr(at, kBlock));
+  }
+  return summer.Finish();
+}
+
+ArchiveContents ReadArchive(std::string_view bytes) {
+  return ReadOpened(OpenMemory(bytes));
+}
+
+FileSums SumsOfBlocks(const NextBlock& next) {
+  Summer summer;
+  for (std::string_view block = next(); !block.empty(); block = next()) {
+    summer.Add(block);
+  }
+  return summer.Finish();
+}
+
+ArchiveContents ReadArchiveAt(const std::string& path) {
+  return ReadOpened(OpenPath(path));
 }
 
 #endif

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,5 +57,18 @@ FileSums SumsOf(std::string_view bytes);
 /// and the damage in words. The members of an archive inside it (by its
 /// name: .ZIP, .LZH, .ARJ, ...) are listed too, one level down.
 ArchiveContents ReadArchive(std::string_view bytes);
+
+/// The next bytes of a file read in blocks, valid until the next call;
+/// empty at its end (or when reading failed, which the caller notes).
+using NextBlock = std::function<std::string_view()>;
+
+/// SumsOf over a file given block by block, so that a file of any size (a
+/// CD-ROM's image) is summed without being held whole.
+FileSums SumsOfBlocks(const NextBlock& next);
+
+/// ReadArchive over the plain file at `path` (a host path), which
+/// libarchive reads from the disk itself, a block at a time and seeking as
+/// the format needs: for files too large to hold whole.
+ArchiveContents ReadArchiveAt(const std::string& path);
 
 }  // namespace publisher

@@ -314,8 +314,8 @@ void DoFileJob(const JobFrame& shared, const FolderJobs& folder, FileJob& job) {
     job.read = std::move(job.kept);
     job.kept.reset();
   } else {
-    Result<FileRead> read =
-        ReadBoardFile(path, disk.name, disk.modified, shared.day, shared.unzip);
+    Result<FileRead> read = ReadBoardFile(
+        path, disk.name, disk.size, disk.modified, shared.day, shared.unzip);
     if (!read.ok()) {
       job.failures.push_back(read.failure());
       return;

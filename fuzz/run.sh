@@ -55,6 +55,8 @@ for target in "${targets[@]}"; do
   case $target in
     columns_fuzz) max_len=512 ;;
     convert_link_fuzz) max_len=1024 ;;
+    # Archives: room for the seeds whole, an ISO 9660 image being 366 KB.
+    archive_reading_fuzz) max_len=400000 ;;
     *) max_len=4096 ;;
   esac
   options=(-max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1
